@@ -1,0 +1,33 @@
+# Shared by scripts/play and scripts/test: installs what is missing, configures and builds.
+# Source it; it defines functions and changes nothing by itself.
+set -euo pipefail
+
+TARNVALE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+TARNVALE_JOBS=${TARNVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# Debian packages the build, the tests and the play script need.
+TARNVALE_PACKAGES=(build-essential cmake pkg-config clang libclang-rt-dev
+  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libgtest-dev libbenchmark-dev)
+
+install_missing_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${TARNVALE_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S "$TARNVALE_ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$TARNVALE_JOBS"
+}
