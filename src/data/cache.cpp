@@ -1,0 +1,159 @@
+// Cache manager start-up and shut-down, whole-file helpers and the low-level file access of the
+// data-file readers.
+#include "data/cache.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/quit.h"
+
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
+uint8_t bufferseg[BufferSegBytes];
+
+void CA_CannotOpen(const char *name)
+{
+    Quit("Can't open %s!\n", name);
+}
+
+int CAL_OpenFile(const char *name)
+{
+    return open(name, O_RDONLY | O_BINARY);
+}
+
+void CAL_CloseFile(int *handle)
+{
+    if (*handle >= 0)
+        close(*handle);
+    *handle = -1;
+}
+
+int64_t CAL_FileSize(int handle)
+{
+    struct stat info;
+    if (handle < 0 || fstat(handle, &info) != 0)
+        return -1;
+    return (int64_t)info.st_size;
+}
+
+bool CAL_ReadAt(int handle, int64_t offset, void *dest, size_t length)
+{
+    if (handle < 0 || offset < 0 || lseek(handle, (off_t)offset, SEEK_SET) != (off_t)offset)
+        return false;
+    uint8_t *out = (uint8_t *)dest;
+    while (length > 0)
+    {
+        ssize_t got = read(handle, out, length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        length -= (size_t)got;
+    }
+    return true;
+}
+
+void *CAL_Allocate(size_t size, const char *file, int line)
+{
+    void *block = malloc(size ? size : 1);
+    if (!block)
+    {
+        const char *slash = strrchr(file, '/');
+        Quit("Out of memory at %s:%i", slash ? slash + 1 : file, line);
+    }
+    return block;
+}
+
+void CA_Startup()
+{
+    CAL_SetupMapFile();
+    CAL_SetupGrFile();
+    CAL_SetupAudioFile();
+    mapon = -1;
+}
+
+void CA_Shutdown()
+{
+    CAL_ShutdownMapFile();
+    CAL_ShutdownGrFile();
+    CAL_ShutdownAudioFile();
+}
+
+bool CA_LoadFile(const char *filename, void **ptr, int32_t *size)
+{
+    *ptr = nullptr;
+    if (size)
+        *size = 0;
+    int handle = CAL_OpenFile(filename);
+    if (handle < 0)
+        return false;
+    int64_t length = CAL_FileSize(handle);
+    // GUARD: a file too large for a 32-bit length is not loaded.
+    if (length <= 0 || length > 0x7FFFFFFE)
+    {
+        CAL_CloseFile(&handle);
+        return false;
+    }
+    uint8_t *block = (uint8_t *)CA_ALLOCATE((size_t)length + 1);
+    *ptr = block;
+    bool read = CAL_ReadAt(handle, 0, block, (size_t)length);
+    CAL_CloseFile(&handle);
+    if (!read)
+    {
+        free(block);
+        *ptr = nullptr;
+        return false;
+    }
+    block[length] = 0;
+    if (size)
+        *size = (int32_t)length;
+    return true;
+}
+
+bool CA_WriteFile(const char *filename, const void *ptr, int32_t length)
+{
+    if (length < 0 || (!ptr && length > 0))
+        return false;
+    // GUARD: the file is replaced, never overwritten in place: no stale bytes remain past the end of
+    // a shorter new file, and a failed write leaves the old file whole.
+    // The new contents go to a temporary file beside the old one and replace it only when complete,
+    // so a failed write never leaves a cut or mixed file.
+    char temporary[4096];
+    if (snprintf(temporary, sizeof temporary, "%s.tmp", filename) >= (int)sizeof temporary)
+        return false;
+    int handle = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0644);
+    if (handle < 0)
+        return false;
+    const uint8_t *data = (const uint8_t *)ptr;
+    size_t left = (size_t)length;
+    bool ok = true;
+    while (left > 0)
+    {
+        ssize_t wrote = write(handle, data, left);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+        {
+            ok = false;
+            break;
+        }
+        data += wrote;
+        left -= (size_t)wrote;
+    }
+    if (close(handle) != 0)
+        ok = false;
+    if (!ok || rename(temporary, filename) != 0)
+    {
+        remove(temporary);
+        return false;
+    }
+    return true;
+}

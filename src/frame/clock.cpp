@@ -1,0 +1,54 @@
+// Real time from SDL, or virtual time for tests.
+#include "frame/clock.h"
+
+#include <SDL/SDL.h>
+
+static bool virtualClock = false;
+static uint32_t virtualMs = 0;
+static SleepHook sleepHook = nullptr;
+
+uint32_t GetMilliseconds()
+{
+    return virtualClock ? virtualMs : SDL_GetTicks();
+}
+
+uint32_t GetTimeCount()
+{
+    return (uint32_t)((uint64_t)GetMilliseconds() * 7 / 100);
+}
+
+void SleepMilliseconds(uint32_t ms)
+{
+    if (!virtualClock)
+    {
+        SDL_Delay(ms);
+        return;
+    }
+    virtualMs += ms;
+    if (sleepHook)
+        sleepHook(virtualMs);
+}
+
+void SetVirtualClock(bool enabled, uint32_t startMs)
+{
+    virtualClock = enabled;
+    virtualMs = startMs;
+}
+
+bool IsVirtualClock()
+{
+    return virtualClock;
+}
+
+void AdvanceVirtualClock(uint32_t ms)
+{
+    if (virtualClock)
+        virtualMs += ms;
+}
+
+SleepHook SetSleepHook(SleepHook hook)
+{
+    SleepHook previous = sleepHook;
+    sleepHook = hook;
+    return previous;
+}

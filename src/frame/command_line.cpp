@@ -1,0 +1,308 @@
+// The command line: options, their checks and messages, the help text.
+#include "frame/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/quit.h"
+
+static const int defaultSampleRate = 44100;
+
+bool param_debugmode = false;
+int param_difficulty = 1;
+bool param_nowait = false;
+int param_tedlevel = -1;
+bool fullscreen = true;
+bool forcegrabmouse = false;
+unsigned screenWidth = 640, screenHeight = 400;
+unsigned screenBits = 0;
+bool usedoublebuffering = true;
+int extravbls = 0;
+int param_joystickindex = 0;
+int param_joystickhat = -1;
+int param_samplerate = defaultSampleRate;
+// The buffer rule applied to the built-in rate at load, as after a --samplerate alone.
+int param_audiobuffer = 2048 / (44100 / defaultSampleRate);
+int param_mission = 0;
+char configdir[256] = "";
+bool param_ignorenumchunks = false;
+
+// The lowest sample rate the mixer is asked for; below it (and for 0, which would divide by zero
+// in the buffer rule) the option is refused.
+static const int minimumSampleRate = 8000;
+
+void ResetParameters()
+{
+    param_debugmode = false;
+    param_difficulty = 1;
+    param_nowait = false;
+    param_tedlevel = -1;
+    fullscreen = true;
+    forcegrabmouse = false;
+    screenWidth = 640;
+    screenHeight = 400;
+    screenBits = 0;
+    usedoublebuffering = true;
+    extravbls = 0;
+    param_joystickindex = 0;
+    param_joystickhat = -1;
+    param_samplerate = defaultSampleRate;
+    param_audiobuffer = 2048 / (44100 / defaultSampleRate);
+    param_mission = 0;
+    configdir[0] = 0;
+    param_ignorenumchunks = false;
+}
+
+// The help text; "%i" is the sample rate before the command line was read.
+static const char helpText[] =
+    "Tarnvale v1.7 ($Revision: 256 $)\n"
+    "Ported to SDL by the Tarnvale developers (https://tarnvale.example.org)\n"
+    "Original game by the makers of Brackmoor 3D\n"
+    "\n"
+    "Usage: Tarnvale [options]\n"
+    "Options:\n"
+    " --help                 This help page\n"
+    " --tedlevel <level>     Starts the game in the given level\n"
+    " --baby                 Sets the difficulty to baby for tedlevel\n"
+    " --easy                 Sets the difficulty to easy for tedlevel\n"
+    " --normal               Sets the difficulty to normal for tedlevel\n"
+    " --hard                 Sets the difficulty to hard for tedlevel\n"
+    " --nowait               Skips intro screens\n"
+    " --windowed[-mouse]     Starts the game in a window [and grabs mouse]\n"
+    " --res <width> <height> Sets the screen resolution\n"
+    "                        (must be multiple of 320x200 or 320x240)\n"
+    " --resf <w> <h>         Sets any screen resolution >= 320x200\n"
+    "                        (which may result in graphic errors)\n"
+    " --bits <b>             Sets the screen color depth\n"
+    "                        (use this when you have palette/fading problems\n"
+    "                        allowed: 8, 16, 24, 32, default: \"best\" depth)\n"
+    " --nodblbuf             Don't use SDL's double buffering\n"
+    " --extravbls <vbls>     Sets a delay after each frame, which may help to\n"
+    "                        reduce flickering (unit is currently 8 ms, default: 0)\n"
+    " --joystick <index>     Use the index-th joystick if available\n"
+    "                        (-1 to disable joystick, default: 0)\n"
+    " --joystickhat <index>  Enables movement with the given coolie hat\n"
+    " --samplerate <rate>    Sets the sound sample rate (given in Hz, default: %i)\n"
+    " --audiobuffer <size>   Sets the size of the audio buffer (-> sound latency)\n"
+    "                        (given in bytes, default: 2048 / (44100 / samplerate))\n"
+    " --ignorenumchunks      Ignores the number of chunks in VGAHEAD.*\n"
+    "                        (may be useful for some broken mods)\n"
+    " --configdir <dir>      Directory where config file and save games are stored\n"
+    "                        (default: current directory)\n";
+
+int CheckParameters(int argc, char **argv)
+{
+    const int sampleRateBefore = param_samplerate;
+    bool hasError = false, showHelp = false;
+    bool sampleRateGiven = false, audioBufferGiven = false;
+    int i;
+
+    // An option with one argument: consumes it when there is one, else prints `missing`.
+    auto takeArgument = [&](const char *missing) -> const char * {
+        if (++i >= argc)
+        {
+            printf("%s", missing);
+            hasError = true;
+            return nullptr;
+        }
+        return argv[i];
+    };
+
+    for (i = 1; i < argc; i++)
+    {
+        const char *arg = argv[i];
+        const char *value;
+        if (!strcmp(arg, "--quimpet"))
+            param_debugmode = true;
+        else if (!strcmp(arg, "--baby"))
+            param_difficulty = 0;
+        else if (!strcmp(arg, "--easy"))
+            param_difficulty = 1;
+        else if (!strcmp(arg, "--normal"))
+            param_difficulty = 2;
+        else if (!strcmp(arg, "--hard"))
+            param_difficulty = 3;
+        else if (!strcmp(arg, "--nowait"))
+            param_nowait = true;
+        else if (!strcmp(arg, "--tedlevel"))
+        {
+            if ((value = takeArgument("The tedlevel option is missing the level argument!\n")))
+                param_tedlevel = atoi(value);
+        }
+        else if (!strcmp(arg, "--windowed"))
+            fullscreen = false;
+        else if (!strcmp(arg, "--windowed-mouse"))
+        {
+            fullscreen = false;
+            forcegrabmouse = true;
+        }
+        else if (!strcmp(arg, "--res"))
+        {
+            if (i + 2 >= argc)
+            {
+                printf("The res option needs the width and/or the height argument!\n");
+                hasError = true;
+            }
+            else
+            {
+                screenWidth = (unsigned)atoi(argv[++i]);
+                screenHeight = (unsigned)atoi(argv[++i]);
+                unsigned factor = screenWidth / 320;
+                // GUARD: 0 x 0 passes the multiple test but gives no screen at all.
+                if (screenWidth == 0 || screenWidth % 320 ||
+                    (screenHeight != 200 * factor && screenHeight != 240 * factor))
+                {
+                    printf("Screen size must be a multiple of 320x200 or 320x240!\n");
+                    hasError = true;
+                }
+            }
+        }
+        else if (!strcmp(arg, "--resf"))
+        {
+            if (i + 2 >= argc)
+            {
+                printf("The resf option needs the width and/or the height argument!\n");
+                hasError = true;
+            }
+            else
+            {
+                screenWidth = (unsigned)atoi(argv[++i]);
+                screenHeight = (unsigned)atoi(argv[++i]);
+                if (screenWidth < 320)
+                {
+                    printf("Screen width must be at least 320!\n");
+                    hasError = true;
+                }
+                if (screenHeight < 200)
+                {
+                    printf("Screen height must be at least 200!\n");
+                    hasError = true;
+                }
+            }
+        }
+        else if (!strcmp(arg, "--bits"))
+        {
+            if ((value = takeArgument("The bits option is missing the color depth argument!\n")))
+            {
+                screenBits = (unsigned)atoi(value);
+                if (screenBits != 8 && screenBits != 16 && screenBits != 24 && screenBits != 32)
+                {
+                    printf("Screen color depth must be 8, 16, 24, or 32!\n");
+                    hasError = true;
+                }
+            }
+        }
+        else if (!strcmp(arg, "--nodblbuf"))
+            usedoublebuffering = false;
+        else if (!strcmp(arg, "--extravbls"))
+        {
+            if ((value = takeArgument("The extravbls option is missing the vbls argument!\n")))
+            {
+                extravbls = atoi(value);
+                if (extravbls < 0)
+                {
+                    printf("Extravbls must be positive!\n");
+                    hasError = true;
+                }
+            }
+        }
+        else if (!strcmp(arg, "--joystick"))
+        {
+            if ((value = takeArgument("The joystick option is missing the index argument!\n")))
+                param_joystickindex = atoi(value);
+        }
+        else if (!strcmp(arg, "--joystickhat"))
+        {
+            if ((value = takeArgument("The joystickhat option is missing the index argument!\n")))
+                param_joystickhat = atoi(value);
+        }
+        else if (!strcmp(arg, "--samplerate"))
+        {
+            if ((value = takeArgument("The samplerate option is missing the rate argument!\n")))
+            {
+                param_samplerate = atoi(value);
+                sampleRateGiven = true;
+                // GUARD: a rate of 0 would divide by zero in the buffer rule, and the mixer
+                // cannot run at a rate this low.
+                if (param_samplerate < minimumSampleRate)
+                {
+                    printf("The sample rate must be at least %i Hz!\n", minimumSampleRate);
+                    hasError = true;
+                }
+            }
+        }
+        else if (!strcmp(arg, "--audiobuffer"))
+        {
+            if ((value = takeArgument("The audiobuffer option is missing the size argument!\n")))
+            {
+                param_audiobuffer = atoi(value);
+                audioBufferGiven = true;
+            }
+        }
+        else if (!strcmp(arg, "--mission"))
+        {
+            if ((value = takeArgument("The mission option is missing the mission argument!\n")))
+            {
+                param_mission = atoi(value);
+                if (param_mission < 0 || param_mission > 3)
+                {
+                    printf("The mission option must be between 0 and 3!\n");
+                    hasError = true;
+                }
+            }
+        }
+        else if (!strcmp(arg, "--configdir"))
+        {
+            if ((value = takeArgument("The configdir option is missing the dir argument!\n")))
+            {
+                size_t len = strlen(value);
+                if (len + 2 > sizeof configdir)
+                {
+                    // The directory is not stored: with its separator it would not fit.
+                    printf("The config directory is too long!\n");
+                    hasError = true;
+                }
+                else if (len == 0)
+                {
+                    // GUARD: an empty directory means the current one, not the root "/".
+                    configdir[0] = 0;
+                }
+                else
+                {
+                    memcpy(configdir, value, len + 1);
+                    if (configdir[len - 1] != '/' && configdir[len - 1] != '\\')
+                    {
+                        configdir[len] = '/';
+                        configdir[len + 1] = 0;
+                    }
+                }
+            }
+        }
+        else if (!strcmp(arg, "--ignorenumchunks"))
+            param_ignorenumchunks = true;
+        else if (!strcmp(arg, "--help"))
+            showHelp = true;
+        else
+            hasError = true;
+    }
+
+    if (hasError || showHelp)
+    {
+        if (hasError)
+            printf("\n");
+        printf(helpText, sampleRateBefore);
+        fflush(stdout);
+        EndProgram(1);
+    }
+
+    if (sampleRateGiven && !audioBufferGiven)
+    {
+        // GUARD: above 44100 Hz the divisor 44100 / rate is 0; the buffer stays at 2048 bytes.
+        if (param_samplerate <= 44100)
+            param_audiobuffer = 2048 / (44100 / param_samplerate);
+        else
+            param_audiobuffer = 2048;
+    }
+    return i;
+}

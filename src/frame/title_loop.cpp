@@ -1,0 +1,88 @@
+// The title loop: the attract sequence and the menu, for ever.
+#include "frame/title_loop.h"
+
+#include "data/graphics_file.h"
+#include "data/map_file.h"
+#include "frame/builtin_art.h"
+#include "frame/command_line.h"
+#include "frame/quit.h"
+#include "frame/startup.h"
+#include "game/game_loop.h"
+#include "game/game_state.h"
+#include "input/input_manager.h"
+#include "video/display.h"
+#include "video/drawing.h"
+
+// Until the control panel exists, the menu is a wait for a key: Escape ends the program normally,
+// any other key runs the attract sequence again (with --nowait: waits again). A key that ended an
+// attract wait counts as that key.
+static void MenuStandIn(ScanCode pressed)
+{
+    if (!pressed)
+        pressed = IN_WaitForKey();
+    if (pressed == SDLK_ESCAPE)
+        Quit(nullptr);
+}
+
+// GUARD: a --tedlevel level must exist in the data set (episode within it, level 0 to 9, a map
+// in the map file); otherwise the level set-up would read a map that is not there.
+static void CheckTedLevel()
+{
+    const int episodes = 6 - numEpisodesMissing;
+    if (param_tedlevel < 0 || param_tedlevel / 10 >= episodes || param_tedlevel >= NUMMAPS ||
+        !mapheaderseg[param_tedlevel])
+        Quit("The tedlevel option must name a level between 0 and %i of this data set!",
+             episodes * 10 - 1);
+}
+
+// Shows a full-screen picture and fades it in.
+static void ShowFullScreen(int chunk)
+{
+    CA_CacheScreen(chunk);
+    VH_UpdateScreen();
+    VL_FadeIn(0, 255, gamepal, 30);
+}
+
+// One pass of the attract sequence; true when a wait ended on a key or button.
+static bool AttractSequence()
+{
+    ShowFullScreen(TitleScreenChunk);
+    if (IN_UserInput(1050))
+        return true;
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    ShowFullScreen(CreditsScreenChunk);
+    if (IN_UserInput(700))
+        return true;
+    // The high-score table and the built-in demo join here.
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    if (screenHeight % 200 != 0)
+        VL_ClearScreen(0);
+    return false;
+}
+
+void DemoLoop()
+{
+    if (param_tedlevel != -1)
+    {
+        CheckTedLevel();
+        NewGame(param_difficulty, 0);
+        gamestate.episode = (int16_t)(param_tedlevel / 10);
+        gamestate.level = (int16_t)(param_tedlevel % 10);
+        GameLoop();
+        Quit(nullptr);
+    }
+
+    for (;;)
+    {
+        ScanCode pressed = 0;
+        if (!param_nowait)
+        {
+            while (!AttractSequence())
+            {
+            }
+            pressed = LastScan;
+            LastScan = 0;
+        }
+        MenuStandIn(pressed);
+    }
+}

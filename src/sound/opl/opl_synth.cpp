@@ -1,0 +1,61 @@
+// The YM3812 interface over the adplug library's Nuked OPL3 emulator class, which starts in OPL2
+// compatible mode. This is the only file that knows the emulator.
+#include "sound/opl/opl_synth.h"
+
+#include <adplug/nemuopl.h>
+
+#include <new>
+
+static CNemuopl *emulator = nullptr;
+
+int YM3812Init(int chips, int clock, int rate)
+{
+    (void)clock;  // the emulator derives its timing from the OPL's own 49716 Hz cycle
+    if (chips != 1 || rate <= 0)
+        return -1;
+    delete emulator;
+    emulator = new (std::nothrow) CNemuopl(rate);
+    if (!emulator)
+        return -1;
+    emulator->init();
+    return 0;
+}
+
+void YM3812Shutdown()
+{
+    delete emulator;
+    emulator = nullptr;
+}
+
+void YM3812Write(int chip, int reg, int value)
+{
+    if (!emulator || chip != 0)
+        return;
+    // Registers are written directly; the emulator's write takes the full register number
+    // (0x000 ... 0x0FF is the first register bank, the OPL2's only one).
+    emulator->write(reg & 0xFF, value & 0xFF);
+}
+
+void YM3812UpdateOne(int chip, int16_t *buffer, int frames)
+{
+    if (frames <= 0)
+        return;
+    if (!emulator || chip != 0) {
+        for (int i = 0; i < 2 * frames; i++)
+            buffer[i] = 0;
+        return;
+    }
+    // The emulator computes its left and right outputs at different points of the chip's cycle, so
+    // even a mono OPL2 voice differs slightly between them; both sides get their average.
+    // It renders in place, interleaved stereo, so nothing is allocated here.
+    emulator->update(reinterpret_cast<short *>(buffer), frames);
+    for (int i = 0; i < frames; i++) {
+        int32_t mixed = (static_cast<int32_t>(buffer[2 * i]) + buffer[2 * i + 1]) / 2;
+        buffer[2 * i] = static_cast<int16_t>(mixed);
+        buffer[2 * i + 1] = static_cast<int16_t>(mixed);
+    }
+}
+
+const OplSynthCalls oplsynth_emulator = {YM3812Init, YM3812Write, YM3812UpdateOne};
+
+OplSynthCalls oplsynth = oplsynth_emulator;

@@ -1,0 +1,780 @@
+// The wall ray caster and the frame it draws.
+#include "world/raycast.h"
+
+#include <cstring>
+
+#include "actors/actor_pool.h"
+#include "data/map_file.h"
+#include "data/page_file.h"
+#include "frame/clock.h"
+#include "frame/command_line.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "input/input_manager.h"
+#include "player/status_bar.h"
+#include "video/display.h"
+#include "video/drawing.h"
+#include "video/fizzle_fade.h"
+#include "video/fonts.h"
+#include "video/text_windows.h"
+#include "world/doors.h"
+#include "world/push_walls.h"
+#include "world/sprites.h"
+#include "world/view_geometry.h"
+
+int32_t *wallheight;
+
+int32_t viewx, viewy;
+int16_t viewangle;
+int16_t midangle;
+int32_t viewsin, viewcos;
+int16_t focaltx, focalty;
+int16_t viewtx, viewty;
+int32_t xpartialdown, xpartialup;
+int32_t ypartialdown, ypartialup;
+
+int pixx;
+int16_t xtile, ytile;
+int16_t xtilestep, ytilestep;
+int32_t xintercept, yintercept;
+uint16_t xspot, yspot;
+uint16_t tilehit;
+int32_t texdelta;
+
+int postx;
+const uint8_t *postsource;
+int lastside;
+int lastintercept;
+int lasttilehit;
+int lasttexture;
+
+uint8_t *vbuf;
+int vbufPitch;
+
+bool fizzlein;
+bool fpscounter;
+int fps;
+int fps_frames;
+int fps_time;
+
+// clang-format off
+const uint8_t vgaCeiling[NUMCEILINGS] = {
+    29, 29, 29, 29, 29, 29, 29, 29, 29, 191,    // episode 1
+    78, 78, 78, 29, 141, 78, 29, 45, 29, 141,   // episode 2
+    29, 29, 29, 29, 29, 45, 221, 29, 29, 152,   // episode 3
+    29, 157, 45, 221, 221, 157, 45, 77, 29, 221, // episode 4
+    125, 29, 45, 45, 221, 215, 29, 29, 29, 45,  // episode 5
+    29, 29, 29, 29, 221, 221, 125, 221, 221, 221 // episode 6
+};
+// clang-format on
+
+// Key code of the Tab key, which shows the status bar over a whole-screen view.
+static constexpr int kTabKey = 9;
+// tilemap value of a tile covered by the moving push wall.
+static constexpr uint16_t kPushWallTile = 64;
+
+// Arithmetic right shift of a signed value without shifting a negative number.
+static inline int32_t Sar(int32_t v, int n)
+{
+    return v >= 0 ? (v >> n) : ~((~v) >> n);
+}
+
+// v × 65536 (a tile index to a global coordinate) without shifting a negative number.
+static inline int32_t TileToGlobal(int32_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v) << 16);
+}
+
+// Wrapping 32-bit sum and product: the ray's intercepts and the push-wall offsets are 32-bit
+// quantities that the game lets wrap.
+static inline int32_t Add32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+static inline int32_t Mul32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The linear tile index x × 64 + y kept to 16 bits, as the crossings compute it.
+static inline uint16_t SpotOf(int32_t tilex, uint32_t tiley)
+{
+    return static_cast<uint16_t>((static_cast<uint32_t>(tilex) << 6) + tiley);
+}
+
+// tilemap at (x, y); off the map counts as solid wall 1.
+static inline uint8_t TileOrSolid(int x, int y)
+{
+    // GUARD: the eye point and the jamb test can look one tile beyond the edge of a map without a
+    // closed border; such a tile is treated as solid (no door, no push wall).
+    if (static_cast<unsigned>(x) >= MAPSIZE || static_cast<unsigned>(y) >= MAPSIZE)
+        return 1;
+    return tilemap[x][y];
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Posts
+
+void ScalePost()
+{
+    // GUARD: drawing happens only inside a frame (vbuf set); outside one there is nowhere to draw.
+    if (!vbuf)
+        return;
+    const int h = Sar(wallheight[postx], 3);
+    int count = h;
+    const int step = h > 0 ? h : 100;
+    const int half = viewheight / 2;
+
+    const int toprow = half - count > 0 ? half - count : 0;
+    int bottom = half + count - 1;
+    int t = 63;
+
+    // A wall taller than the window: the rows below the window are skipped in one step. Each row
+    // takes 32 from count, and count is brought back into (0, step] by adding step once per texel, so
+    // after k rows count and t follow in closed form.
+    if (bottom >= viewheight) {
+        const int k = bottom - viewheight + 1;
+        const int64_t d = static_cast<int64_t>(32) * k - count;  // count after k rows is −d before normalising
+        if (d < 0) {
+            count = static_cast<int>(-d);
+        } else {
+            const int64_t n = d / step + 1;
+            count = static_cast<int>(n * step - d);
+            t -= static_cast<int>(n);
+        }
+        bottom = viewheight - 1;
+    }
+    if (t < 0)
+        return;
+
+    int rows = bottom - toprow + 1;  // rows the post covers inside the window
+    const uint8_t *src = postsource;
+    const int pitch = vbufPitch;
+    uint8_t *dest = vbuf + static_cast<ptrdiff_t>(bottom) * pitch + postx;
+    uint8_t colour = src[t];
+    while (rows > 0) {
+        // This texel covers ceil(count / 32) rows: each row takes 32 from count until it drops to 0.
+        int run = (count + 31) >> 5;
+        if (run > rows)
+            run = rows;
+        rows -= run;
+        count -= run * 32;
+        for (int i = 0; i < run; i++) {
+            *dest = colour;
+            dest -= pitch;
+        }
+        if (rows == 0)
+            break;
+        do {
+            count += step;
+            t--;
+        } while (count <= 0);
+        if (t < 0)
+            break;
+        colour = src[t];
+    }
+}
+
+int CalcHeight()
+{
+    int32_t z = FixedMul(xintercept - viewx, viewcos) - FixedMul(yintercept - viewy, viewsin);
+    if (z < MINDIST)
+        z = MINDIST;
+    return heightnumerator / (z >> 8);
+}
+
+// The page of a door texture for the door's lock; horizontal: the door lies along a horizontal line.
+static int DoorPage(int door, bool horizontal)
+{
+    const uint8_t lock = doorobjlist[door].lock;
+    int back;
+    if (lock == dl_elevator)
+        back = horizontal ? ELEVATOR_HORIZ : ELEVATOR_VERT;
+    else if (lock >= dl_lock1 && lock <= dl_lock4)
+        back = horizontal ? LOCKEDDOOR_HORIZ : LOCKEDDOOR_VERT;
+    else
+        back = horizontal ? DOORWALL_HORIZ : DOORWALL_VERT;
+    return PMSpriteStart - back;
+}
+
+// Continues the waiting post with the texture column of this column (same face as the last column).
+static void ContinuePost(int texture)
+{
+    if ((pixx & 3) != 0 && texture == lasttexture) {
+        // Inside an aligned group of four columns with the same texture column the height is copied.
+        ScalePost();
+        postx = pixx;
+        wallheight[pixx] = wallheight[pixx - 1];
+        return;
+    }
+    ScalePost();
+    wallheight[pixx] = CalcHeight();
+    postsource += texture - lasttexture;
+    postx = pixx;
+    lasttexture = texture;
+}
+
+void HitVertWall()
+{
+    int texture = static_cast<int>((static_cast<uint32_t>(Add32(yintercept, texdelta)) >> 4) & 0xFC0);
+    if (xtilestep == -1) {
+        texture = 0xFC0 - texture;
+        xintercept = Add32(xintercept, 0x10000);
+    }
+    if (lastside == 1 && lastintercept == xtile && lasttilehit == tilehit && !(lasttilehit & 0x40)) {
+        ContinuePost(texture);
+        return;
+    }
+    if (lastside != -1)
+        ScalePost();
+    lastside = 1;
+    lastintercept = xtile;
+    lasttilehit = tilehit;
+    lasttexture = texture;
+    wallheight[pixx] = CalcHeight();
+    postx = pixx;
+
+    int page;
+    if (tilehit & 0x40) {
+        // A wall framing a door shows the jamb on the face toward the door only.
+        ytile = static_cast<int16_t>(Sar(yintercept, 16));
+        if (TileOrSolid(xtile - xtilestep, ytile) & 0x80)
+            page = PMSpriteStart - JAMB_VERT;
+        else
+            page = vertwall[tilehit & 0x3F];
+    } else {
+        page = vertwall[tilehit & 0x3F];
+    }
+    postsource = PM_GetTexture(page) + texture;
+}
+
+void HitHorizWall()
+{
+    int texture = static_cast<int>((static_cast<uint32_t>(Add32(xintercept, texdelta)) >> 4) & 0xFC0);
+    if (ytilestep == -1)
+        yintercept = Add32(yintercept, 0x10000);
+    else
+        texture = 0xFC0 - texture;
+    if (lastside == 0 && lastintercept == ytile && lasttilehit == tilehit && !(lasttilehit & 0x40)) {
+        ContinuePost(texture);
+        return;
+    }
+    if (lastside != -1)
+        ScalePost();
+    lastside = 0;
+    lastintercept = ytile;
+    lasttilehit = tilehit;
+    lasttexture = texture;
+    wallheight[pixx] = CalcHeight();
+    postx = pixx;
+
+    int page;
+    if (tilehit & 0x40) {
+        xtile = static_cast<int16_t>(Sar(xintercept, 16));
+        if (TileOrSolid(xtile, ytile - ytilestep) & 0x80)
+            page = PMSpriteStart - JAMB_HORIZ;
+        else
+            page = horizwall[tilehit & 0x3F];
+    } else {
+        page = horizwall[tilehit & 0x3F];
+    }
+    postsource = PM_GetTexture(page) + texture;
+}
+
+// The door hit routines: the texture slides with the door (no flip).
+static void HitDoor(int texture, bool horizontal)
+{
+    if (lastside == 2 && lasttilehit == tilehit) {
+        ContinuePost(texture);
+        return;
+    }
+    if (lastside != -1)
+        ScalePost();
+    lastside = 2;
+    lasttilehit = tilehit;
+    lasttexture = texture;
+    wallheight[pixx] = CalcHeight();
+    postx = pixx;
+    postsource = PM_GetTexture(DoorPage(tilehit & 0x7F, horizontal)) + texture;
+}
+
+void HitHorizDoor()
+{
+    const int d = tilehit & 0x7F;
+    HitDoor(static_cast<int>((static_cast<uint32_t>(xintercept - doorposition[d]) >> 4) & 0xFC0), true);
+}
+
+void HitVertDoor()
+{
+    const int d = tilehit & 0x7F;
+    HitDoor(static_cast<int>((static_cast<uint32_t>(yintercept - doorposition[d]) >> 4) & 0xFC0), false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The ray caster
+
+// Results of the push-wall rules: the ray stopped (a hit routine ran) or passes the tile.
+enum class PushWallResult { hit, pass };
+
+// A vertical crossing into a tile holding 64.
+static PushWallResult PushWallVertical(int32_t xstep, int32_t ystep)
+{
+    const int32_t p = pwallpos;
+    const bool backtile = xtile == static_cast<int16_t>(pwallx) && (static_cast<uint32_t>(yintercept) >> 16) == pwally;
+    if (pwalldir == 1 || pwalldir == 3) {  // east or west: front and back faces on vertical lines
+        const bool east = pwalldir == 1;
+        const int32_t n = east ? p : 64 - p;
+        const int32_t i = 64 - n;
+        int32_t yprime;
+        if ((east && backtile) || (!east && !backtile)) {
+            yprime = Add32(yintercept, Sar(Mul32(ystep, n), 6));
+            if (Sar(yprime, 16) != Sar(yintercept, 16))
+                return PushWallResult::pass;
+            xintercept = TileToGlobal(xtile) + 0x10000 - (i << 10);
+        } else {
+            yprime = Add32(yintercept, Sar(Mul32(ystep, i), 6));
+            if (Sar(yprime, 16) != Sar(yintercept, 16))
+                return PushWallResult::pass;
+            xintercept = TileToGlobal(xtile) - (i << 10);
+        }
+        yintercept = yprime;
+        ytile = static_cast<int16_t>(Sar(yprime, 16));
+        tilehit = pwalltile;
+        HitVertWall();
+        return PushWallResult::hit;
+    }
+    // north or south: the side face at the crossing, or the front or back face inside the tile
+    const bool south = pwalldir == 2;
+    const int32_t s = south ? p : 64 - p;
+    const int32_t S = s << 10;
+    const int32_t f = yintercept & 0xFFFF;
+    if ((south && f < S) || (!south && f > S)) {
+        if (backtile) {
+            if ((south && f + ystep < S) || (!south && f + ystep > S))
+                return PushWallResult::pass;
+            yintercept = static_cast<int32_t>(static_cast<uint32_t>(yintercept) & 0xFFFF0000u) + (south ? S : S - 0x10000);
+            xintercept = xintercept - Sar(Mul32(xstep, 64 - p), 6);
+            xtile = static_cast<int16_t>(Sar(xintercept, 16));
+            tilehit = pwalltile;
+            HitHorizWall();
+            return PushWallResult::hit;
+        }
+        texdelta = -S;
+        xintercept = TileToGlobal(xtile);
+        ytile = static_cast<int16_t>(Sar(yintercept, 16));
+        tilehit = pwalltile;
+        HitVertWall();
+        return PushWallResult::hit;
+    }
+    if (backtile) {
+        texdelta = -S;
+        xintercept = TileToGlobal(xtile);
+        ytile = static_cast<int16_t>(Sar(yintercept, 16));
+        tilehit = pwalltile;
+        HitVertWall();
+        return PushWallResult::hit;
+    }
+    if ((south && f + ystep > S) || (!south && f + ystep < S))
+        return PushWallResult::pass;
+    const int32_t back = (64 - p) << 10;
+    yintercept = static_cast<int32_t>(static_cast<uint32_t>(yintercept) & 0xFFFF0000u) + (south ? -back : back);
+    xintercept = xintercept - Sar(Mul32(xstep, p), 6);
+    xtile = static_cast<int16_t>(Sar(xintercept, 16));
+    tilehit = pwalltile;
+    HitHorizWall();
+    return PushWallResult::hit;
+}
+
+// A horizontal crossing into a tile holding 64 (x and y exchanged).
+static PushWallResult PushWallHorizontal(int32_t xstep, int32_t ystep)
+{
+    const int32_t p = pwallpos;
+    const bool backtile = ytile == static_cast<int16_t>(pwally) && (static_cast<uint32_t>(xintercept) >> 16) == pwallx;
+    if (pwalldir == 0 || pwalldir == 2) {  // north or south: front and back faces on horizontal lines
+        const bool south = pwalldir == 2;
+        const int32_t n = south ? p : 64 - p;
+        const int32_t i = 64 - n;
+        int32_t xprime;
+        if ((south && backtile) || (!south && !backtile)) {
+            xprime = Add32(xintercept, Sar(Mul32(xstep, n), 6));
+            if (Sar(xprime, 16) != Sar(xintercept, 16))
+                return PushWallResult::pass;
+            yintercept = TileToGlobal(ytile) + 0x10000 - (i << 10);
+        } else {
+            xprime = Add32(xintercept, Sar(Mul32(xstep, i), 6));
+            if (Sar(xprime, 16) != Sar(xintercept, 16))
+                return PushWallResult::pass;
+            yintercept = TileToGlobal(ytile) - (i << 10);
+        }
+        xintercept = xprime;
+        xtile = static_cast<int16_t>(Sar(xprime, 16));
+        tilehit = pwalltile;
+        HitHorizWall();
+        return PushWallResult::hit;
+    }
+    // east or west
+    const bool east = pwalldir == 1;
+    const int32_t s = east ? p : 64 - p;
+    const int32_t S = s << 10;
+    const int32_t f = xintercept & 0xFFFF;
+    if ((east && f < S) || (!east && f > S)) {
+        if (backtile) {
+            if ((east && f + xstep < S) || (!east && f + xstep > S))
+                return PushWallResult::pass;
+            xintercept = static_cast<int32_t>(static_cast<uint32_t>(xintercept) & 0xFFFF0000u) + (east ? S : S - 0x10000);
+            yintercept = yintercept - Sar(Mul32(ystep, 64 - p), 6);
+            ytile = static_cast<int16_t>(Sar(yintercept, 16));
+            tilehit = pwalltile;
+            HitVertWall();
+            return PushWallResult::hit;
+        }
+        texdelta = -S;
+        yintercept = TileToGlobal(ytile);
+        xtile = static_cast<int16_t>(Sar(xintercept, 16));
+        tilehit = pwalltile;
+        HitHorizWall();
+        return PushWallResult::hit;
+    }
+    if (backtile) {
+        texdelta = -S;
+        yintercept = TileToGlobal(ytile);
+        xtile = static_cast<int16_t>(Sar(xintercept, 16));
+        tilehit = pwalltile;
+        HitHorizWall();
+        return PushWallResult::hit;
+    }
+    if ((east && f + xstep > S) || (!east && f + xstep < S))
+        return PushWallResult::pass;
+    const int32_t back = (64 - p) << 10;
+    xintercept = static_cast<int32_t>(static_cast<uint32_t>(xintercept) & 0xFFFF0000u) + (east ? -back : back);
+    yintercept = yintercept - Sar(Mul32(ystep, p), 6);
+    ytile = static_cast<int16_t>(Sar(yintercept, 16));
+    tilehit = pwalltile;
+    HitVertWall();
+    return PushWallResult::hit;
+}
+
+void AsmRefresh()
+{
+    uint8_t *const tiles = &tilemap[0][0];
+    uint8_t *const seen = &spotvis[0][0];
+    // The eye is in a tile the moving push wall has left or is entering.
+    const bool eyeinpushwall = TileOrSolid(focaltx, focalty) == kPushWallTile;
+
+    for (pixx = 0; pixx < viewwidth; pixx++) {
+        int a = static_cast<int16_t>(midangle + pixelangle[pixx]);
+        if (a < 0)
+            a += FINEANGLES;
+        if (a > FINEANGLES - 1)
+            a -= FINEANGLES;
+
+        int32_t xstep, ystep, xpartial, ypartial;
+        if (a < ANG90) {
+            xtilestep = 1;
+            ytilestep = -1;
+            xstep = finetangent[ANG90 - 1 - a];
+            ystep = -finetangent[a];
+            xpartial = xpartialup;
+            ypartial = ypartialdown;
+        } else if (a < ANG180) {
+            xtilestep = -1;
+            ytilestep = -1;
+            xstep = -finetangent[a - ANG90];
+            ystep = -finetangent[ANG180 - 1 - a];
+            xpartial = xpartialdown;
+            ypartial = ypartialdown;
+        } else if (a < ANG270) {
+            xtilestep = -1;
+            ytilestep = 1;
+            xstep = -finetangent[ANG270 - 1 - a];
+            ystep = finetangent[a - ANG180];
+            xpartial = xpartialdown;
+            ypartial = ypartialup;
+        } else {
+            xtilestep = 1;
+            ytilestep = 1;
+            xstep = finetangent[a - ANG270];
+            ystep = finetangent[FINEANGLES - 1 - a];
+            xpartial = xpartialup;
+            ypartial = ypartialup;
+        }
+
+        yintercept = Add32(FixedMul(ystep, xpartial), viewy);
+        xtile = static_cast<int16_t>(focaltx + xtilestep);
+        xspot = SpotOf(xtile, static_cast<uint32_t>(yintercept) >> 16);
+        xintercept = Add32(FixedMul(xstep, ypartial), viewx);
+        ytile = static_cast<int16_t>(focalty + ytilestep);
+        yspot = SpotOf(static_cast<int32_t>(static_cast<uint32_t>(xintercept) >> 16), static_cast<uint32_t>(ytile));
+        texdelta = 0;
+
+        if (eyeinpushwall) {
+            const int32_t p = pwallpos;
+            if ((pwalldir == 1 && xtilestep == 1) || (pwalldir == 3 && xtilestep == -1)) {
+                const int32_t yprime = yintercept - Sar(Mul32(64 - p, ystep), 6);
+                if (Sar(yprime, 16) == focalty) {
+                    if (pwalldir == 1)
+                        xintercept = TileToGlobal(focaltx) + (p << 10);
+                    else
+                        xintercept = TileToGlobal(focaltx) + ((64 - p) << 10) - 0x10000;
+                    yintercept = yprime;
+                    ytile = static_cast<int16_t>(Sar(yprime, 16));
+                    tilehit = pwalltile;
+                    HitVertWall();
+                    continue;
+                }
+            } else if ((pwalldir == 2 && ytilestep == 1) || (pwalldir == 0 && ytilestep == -1)) {
+                const int32_t xprime = xintercept - Sar(Mul32(64 - p, xstep), 6);
+                if (Sar(xprime, 16) == focaltx) {
+                    xintercept = xprime;
+                    if (pwalldir == 2)
+                        yintercept = TileToGlobal(focalty) + (p << 10);
+                    else
+                        yintercept = TileToGlobal(focalty) + ((64 - p) << 10) - 0x10000;
+                    xtile = static_cast<int16_t>(Sar(xprime, 16));
+                    tilehit = pwalltile;
+                    HitHorizWall();
+                    continue;
+                }
+            }
+        }
+
+        // The stepping loop starts at the vertical check.
+        for (;;) {
+            // ---- vertical check and crossing ----
+            {
+                const int32_t yt = Sar(yintercept, 16);
+                if ((ytilestep == -1 && yt <= ytile) || (ytilestep == 1 && yt >= ytile))
+                    goto horizentry;
+            }
+        vertentry:
+            if (static_cast<uint32_t>(yintercept) > static_cast<uint32_t>(MAXGLOBAL) ||
+                static_cast<uint16_t>(xtile) > MAPSIZE - 1) {
+                // Off the map: the ray ends at the clamped edge on texture page 0.
+                if (xtile < 0) {
+                    xintercept = 0;
+                    xtile = 0;
+                } else if (xtile > MAPSIZE - 1) {
+                    xintercept = MAXGLOBAL + 1;
+                    xtile = MAPSIZE - 1;
+                } else {
+                    xtile = static_cast<int16_t>(Sar(xintercept, 16));
+                }
+                if (yintercept < 0) {
+                    yintercept = 0;
+                    ytile = 0;
+                } else if (yintercept > MAXGLOBAL) {
+                    yintercept = MAXGLOBAL + 1;
+                    ytile = MAPSIZE - 1;
+                }
+                yspot = 0xFFFF;
+                tilehit = 0;
+                HitHorizWall();
+                break;
+            }
+            tilehit = tiles[xspot];
+            if (tilehit != 0) {
+                if (tilehit & 0x80) {
+                    const int32_t yprime = Add32(yintercept, Sar(ystep, 1));
+                    if (Sar(yprime, 16) == Sar(yintercept, 16) && (yprime & 0xFFFF) >= doorposition[tilehit & 0x7F]) {
+                        yintercept = yprime;
+                        xintercept = TileToGlobal(xtile) | 0x8000;
+                        ytile = static_cast<int16_t>(Sar(yprime, 16));
+                        HitVertDoor();
+                        break;
+                    }
+                } else if (tilehit == kPushWallTile) {
+                    if (PushWallVertical(xstep, ystep) == PushWallResult::hit)
+                        break;
+                } else {
+                    xintercept = TileToGlobal(xtile);
+                    ytile = static_cast<int16_t>(Sar(yintercept, 16));
+                    HitVertWall();
+                    break;
+                }
+            }
+            seen[xspot] = 1;
+            xtile = static_cast<int16_t>(xtile + xtilestep);
+            yintercept = Add32(yintercept, ystep);
+            xspot = SpotOf(xtile, static_cast<uint32_t>(yintercept) >> 16);
+            continue;
+
+            // ---- horizontal check and crossing ----
+        horizcheck:
+            {
+                const int32_t xt = Sar(xintercept, 16);
+                if ((xtilestep == -1 && xt <= xtile) || (xtilestep == 1 && xt >= xtile))
+                    goto vertentry;
+            }
+        horizentry:
+            if (static_cast<uint32_t>(xintercept) > static_cast<uint32_t>(MAXGLOBAL) ||
+                static_cast<uint16_t>(ytile) > MAPSIZE - 1) {
+                if (ytile < 0) {
+                    yintercept = 0;
+                    ytile = 0;
+                } else if (ytile > MAPSIZE - 1) {
+                    yintercept = MAXGLOBAL + 1;
+                    ytile = MAPSIZE - 1;
+                } else {
+                    ytile = static_cast<int16_t>(Sar(yintercept, 16));
+                }
+                if (xintercept < 0) {
+                    xintercept = 0;
+                    xtile = 0;
+                } else if (xintercept > MAXGLOBAL) {
+                    xintercept = MAXGLOBAL + 1;
+                    xtile = MAPSIZE - 1;
+                }
+                xspot = 0xFFFF;
+                tilehit = 0;
+                HitVertWall();
+                break;
+            }
+            tilehit = tiles[yspot];
+            if (tilehit != 0) {
+                if (tilehit & 0x80) {
+                    const int32_t xprime = Add32(xintercept, Sar(xstep, 1));
+                    if (Sar(xprime, 16) == Sar(xintercept, 16) && (xprime & 0xFFFF) >= doorposition[tilehit & 0x7F]) {
+                        xintercept = xprime;
+                        yintercept = TileToGlobal(ytile) + 0x8000;
+                        xtile = static_cast<int16_t>(Sar(xprime, 16));
+                        HitHorizDoor();
+                        break;
+                    }
+                } else if (tilehit == kPushWallTile) {
+                    if (PushWallHorizontal(xstep, ystep) == PushWallResult::hit)
+                        break;
+                } else {
+                    yintercept = TileToGlobal(ytile);
+                    xtile = static_cast<int16_t>(Sar(xintercept, 16));
+                    HitHorizWall();
+                    break;
+                }
+            }
+            seen[yspot] = 1;
+            ytile = static_cast<int16_t>(ytile + ytilestep);
+            xintercept = Add32(xintercept, xstep);
+            yspot = SpotOf(static_cast<int32_t>(static_cast<uint32_t>(xintercept) >> 16), static_cast<uint32_t>(ytile));
+            goto horizcheck;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame
+
+void CalcViewVariables()
+{
+    viewangle = player->angle;
+    midangle = static_cast<int16_t>(viewangle * 10);
+    viewsin = sintable[viewangle];
+    viewcos = costable[viewangle];
+    viewx = player->x - FixedMul(focallength, viewcos);
+    viewy = player->y + FixedMul(focallength, viewsin);
+    focaltx = static_cast<int16_t>(Sar(viewx, 16));
+    focalty = static_cast<int16_t>(Sar(viewy, 16));
+    viewtx = static_cast<int16_t>(Sar(player->x, 16));
+    viewty = static_cast<int16_t>(Sar(player->y, 16));
+}
+
+void VGAClearScreen()
+{
+    const int level = gamestate.episode * 10 + mapon;
+    // GUARD: a level outside the 60 of the ceiling table (a damaged saved game) gets the usual grey.
+    const uint8_t ceiling = level >= 0 && level < NUMCEILINGS ? vgaCeiling[level] : 29;
+    uint8_t *row = vbuf;
+    const int half = viewheight / 2;
+    for (int y = 0; y < half; y++, row += vbufPitch)
+        std::memset(row, ceiling, static_cast<size_t>(viewwidth));
+    for (int y = half; y < viewheight; y++, row += vbufPitch)
+        std::memset(row, FLOORCOLOR, static_cast<size_t>(viewwidth));
+}
+
+void WallRefresh()
+{
+    xpartialdown = viewx & 0xFFFF;
+    xpartialup = 0x10000 - xpartialdown;
+    ypartialdown = viewy & 0xFFFF;
+    ypartialup = 0x10000 - ypartialdown;
+    lastside = -1;
+    AsmRefresh();
+    ScalePost();
+}
+
+// The part of the screen that a whole-screen view leaves uncovered (the columns past a width that is
+// not a multiple of 16, and the last row of an odd height) is painted black each frame.
+static void FillOutsideView(uint8_t *pixels)
+{
+    // GUARD: without this those pixels keep whatever the last screen drew there.
+    if (screenofs != 0 || viewscreenx != 0 || viewscreeny != 0)
+        return;  // a window with a border: the border covers the rest
+    const int width = static_cast<int>(screenWidth);
+    const int height = static_cast<int>(screenHeight);
+    if (viewwidth < width) {
+        uint8_t *row = pixels + viewwidth;
+        for (int y = 0; y < viewheight && y < height; y++, row += bufferPitch)
+            std::memset(row, 0, static_cast<size_t>(width - viewwidth));
+    }
+    for (int y = viewheight; y < height; y++)
+        std::memset(pixels + static_cast<size_t>(y) * bufferPitch, 0, static_cast<size_t>(width));
+}
+
+// The frame-rate counter in the top-left corner.
+static void DrawFrameRate()
+{
+    fontnumber = 0;
+    fontcolor = 7;
+    backcolor = 127;
+    VWB_Bar(0, 0, 50, 10, bordercol);
+    PrintX = 4;
+    PrintY = 1;
+    US_PrintSigned(fps);
+    US_Print(" fps");
+}
+
+void ThreeDRefresh()
+{
+    std::memset(spotvis, 0, sizeof spotvis);
+    // GUARD: a player outside the map (damaged saved game) marks no tile.
+    if (player->tilex < MAPSIZE && player->tiley < MAPSIZE)
+        spotvis[player->tilex][player->tiley] = 1;
+
+    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    if (!pixels)
+        return;
+    vbuf = pixels + screenofs;
+    vbufPitch = static_cast<int>(bufferPitch);
+
+    CalcViewVariables();
+    VGAClearScreen();
+    WallRefresh();
+    DrawScaleds();
+    DrawPlayerWeapon();
+    FillOutsideView(pixels);
+
+    if (Keyboard[kTabKey] && viewsize == 21 && gamestate.weapon != -1)
+        ShowActStatus();
+
+    VL_UnlockSurface(screenBuffer);
+    vbuf = nullptr;
+
+    if (fizzlein) {
+        FizzleFade(screenBuffer, 0, 0, screenWidth, screenHeight, 20, false);
+        fizzlein = false;
+        lasttimecount = static_cast<int32_t>(GetTimeCount());
+    } else {
+        if (fpscounter)
+            DrawFrameRate();
+        VH_UpdateScreen();
+    }
+
+    if (fpscounter) {
+        fps_frames++;
+        fps_time += tics;
+        if (fps_time > 35) {
+            fps_time -= 35;
+            fps = fps_frames << 1;
+            fps_frames = 0;
+        }
+    }
+}

@@ -1,0 +1,318 @@
+// The sprite pass: static objects and actors in seen tiles, projected, sorted farthest first and
+// drawn column by column behind the walls; then the weapon over the view.
+#include "world/sprites.h"
+
+#include "actors/actor_pool.h"
+#include "actors/state_table.h"
+#include "data/page_file.h"
+#include "frame/clock.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "player/status_bar.h"
+#include "world/raycast.h"
+#include "world/statics.h"
+#include "world/view_geometry.h"
+
+visentry vislist[MAXVISABLE];
+visentry *visptr;
+visentry *visstep;
+visentry *farthest;
+
+const int32_t dirangle[9] = {0, 45, 90, 135, 180, 225, 270, 315, 360};
+const int32_t weaponscale[4] = {416, 421, 426, 431};
+
+// Nearest depth at which a sprite is projected; nearer ones are not drawn.
+static constexpr int32_t MINSPRITEDEPTH = 0x5800;
+
+// The projection shared by actors and tile centres. The lateral product is taken in 64 bits:
+// at 1920 columns and beyond ny * scale no longer fits 32 bits (the gun's aim reads screenx too).
+static void ProjectPoint(int32_t gx, int32_t gy, int32_t back, int32_t *depth, int32_t *lateral,
+                         int32_t *screenx, int32_t *screenheight)
+{
+    const int32_t nx = FixedMul(gx, viewcos) - FixedMul(gy, viewsin) - back;
+    const int32_t ny = FixedMul(gx, viewsin) + FixedMul(gy, viewcos);
+    *depth = nx;
+    *lateral = ny;
+    if (nx < MINSPRITEDEPTH) {
+        *screenheight = 0;
+        return;
+    }
+    *screenx = static_cast<int32_t>(centerx + static_cast<int64_t>(ny) * scale / nx);
+    *screenheight = heightnumerator / (nx >> 8);
+}
+
+// The actor's projected height in 32 bits (its record keeps 16 bits for the saved layout).
+static int32_t TransformActorHeight(objstruct *ob)
+{
+    int32_t depth, lateral, sx = ob->screenx, sh;
+    ProjectPoint(ob->x - viewx, ob->y - viewy, 0x4000, &depth, &lateral, &sx, &sh);
+    ob->depth = depth;
+    ob->lateral = lateral;
+    ob->screenx = static_cast<int16_t>(sx);
+    ob->screenheight = static_cast<uint16_t>(sh > 0xFFFF ? 0xFFFF : sh);
+    return sh;
+}
+
+void TransformActor(objstruct *ob)
+{
+    TransformActorHeight(ob);
+}
+
+// 32-bit form of TransformTile used by the sprite pass.
+static bool TransformTile32(int tx, int ty, int32_t *screenx, int32_t *screenheight)
+{
+    const int32_t gx = static_cast<int32_t>(static_cast<uint32_t>(tx) << 16) + 0x8000 - viewx;
+    const int32_t gy = static_cast<int32_t>(static_cast<uint32_t>(ty) << 16) + 0x8000 - viewy;
+    int32_t nx, ny;
+    ProjectPoint(gx, gy, 0x2000, &nx, &ny, screenx, screenheight);
+    return nx < 0x10000 && ny > -0x8000 && ny <= 0x7FFF;
+}
+
+bool TransformTile(int tx, int ty, int16_t *screenx, int16_t *screenheight)
+{
+    int32_t sx = *screenx, sh;
+    const bool grab = TransformTile32(tx, ty, &sx, &sh);
+    *screenx = static_cast<int16_t>(sx);
+    *screenheight = static_cast<int16_t>(sh > 0x7FFF ? 0x7FFF : sh);
+    return grab;
+}
+
+int CalcRotate(objstruct *ob)
+{
+    int32_t a = player->angle + (centerx - ob->screenx) / 8;
+    if (ob->kind == ak_rocket)
+        a -= ob->angle + 180;
+    else
+        // GUARD: a direction outside 0 ... 8 (a damaged saved game) reads dir_none's angle.
+        a -= dirangle[static_cast<uint32_t>(ob->dir) <= dir_none ? ob->dir : dir_none] + 180;
+    a += 22;
+    while (a >= 360)
+        a -= 360;
+    while (a < 0)
+        a += 360;
+    if (statetable[ob->state].rotation == 2)
+        return 0;
+    return a / 45;
+}
+
+// Reads a little-endian 16-bit word of a sprite page.
+static inline uint16_t SpriteWord(const uint8_t *page, uint32_t offset)
+{
+    return static_cast<uint16_t>(page[offset] | (page[offset + 1] << 8));
+}
+
+// Draws a sprite whose half-height is halfheight pixels centred on column xcenter; with clipheight
+// non-negative every column whose wall is nearer (wallheight > clipheight) is left alone.
+// Every offset read from the page is checked against the page's size, so a damaged shape is
+// clipped to its page instead of being read out of bounds.
+static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64_t clipheight)
+{
+    if (halfheight <= 0 || vbuf == nullptr)
+        return;
+    const uint8_t *page = reinterpret_cast<const uint8_t *>(PM_GetSprite(sprite));
+    const uint32_t pagesize = PM_GetPageSize(PMSpriteStart + sprite);
+    // GUARD: a page too short for its column range draws nothing.
+    if (pagesize < 4)
+        return;
+    const int64_t pixheight = 2 * static_cast<int64_t>(halfheight);
+    const int64_t left = static_cast<int64_t>(xcenter) - halfheight;
+    const int64_t top = static_cast<int64_t>(viewheight / 2) - halfheight;
+    uint32_t firstcol = SpriteWord(page, 0);
+    uint32_t lastcol = SpriteWord(page, 2);
+    // GUARD: the picture is 64 columns wide and its offset table must lie inside the page.
+    if (lastcol > 63)
+        lastcol = 63;
+    if (firstcol > lastcol)
+        return;
+    if (4 + 2 * (lastcol - firstcol + 1) > pagesize)
+        lastcol = firstcol + (pagesize - 4) / 2 - 1;
+    if (firstcol > lastcol || 4 + 2 * (lastcol - firstcol + 1) > pagesize)
+        return;
+
+    for (uint32_t c = firstcol; c <= lastcol; c++) {
+        int64_t x0 = left + ((static_cast<int64_t>(c) * pixheight) >> 6);
+        int64_t x1 = left + ((static_cast<int64_t>(c + 1) * pixheight) >> 6);
+        if (x0 >= viewwidth)
+            break;
+        if (x0 == x1 || x1 <= 0)
+            continue;
+        bool lastcolumn = false;
+        if (x0 < 0)
+            x0 = 0;
+        if (x1 > viewwidth) {
+            x1 = viewwidth;
+            lastcolumn = true;
+        }
+        // Columns of this picture column that no nearer wall covers.
+        int visiblefrom = -1, visibleto = -1;
+        for (int64_t x = x0; x < x1; x++)
+            if (clipheight < 0 || wallheight[x] <= clipheight) {
+                if (visiblefrom < 0)
+                    visiblefrom = static_cast<int>(x);
+                visibleto = static_cast<int>(x) + 1;
+            }
+        if (visiblefrom >= 0) {
+            uint32_t post = SpriteWord(page, 4 + 2 * (c - firstcol));
+            // GUARD: every post read stays inside the page.
+            while (post + 2 <= pagesize) {
+                const uint32_t endrow2 = SpriteWord(page, post);
+                if (endrow2 == 0 || post + 6 > pagesize)
+                    break;
+                const int32_t pixoffset = static_cast<int16_t>(SpriteWord(page, post + 2));
+                const uint32_t startrow2 = SpriteWord(page, post + 4);
+                post += 6;
+                // GUARD: rows beyond the 64-row picture, or pixels outside the page, are not drawn.
+                int32_t rstart = static_cast<int32_t>(startrow2 >> 1);
+                int32_t rend = static_cast<int32_t>(endrow2 >> 1);
+                if (rend > 64)
+                    rend = 64;
+                if (rstart < -pixoffset)
+                    rstart = -pixoffset;
+                if (static_cast<int64_t>(rend) + pixoffset > static_cast<int64_t>(pagesize))
+                    rend = static_cast<int32_t>(static_cast<int64_t>(pagesize) - pixoffset);
+                for (int32_t r = rstart; r < rend; r++) {
+                    int64_t y0 = top + ((static_cast<int64_t>(r) * pixheight) >> 6);
+                    int64_t y1 = top + ((static_cast<int64_t>(r + 1) * pixheight) >> 6);
+                    if (y0 == y1 || y1 <= 0)
+                        continue;
+                    bool lastrow = false;
+                    if (y0 < 0)
+                        y0 = 0;
+                    if (y1 > viewheight) {
+                        y1 = viewheight;
+                        lastrow = true;
+                    }
+                    const uint8_t colour = page[pixoffset + r];
+                    for (int64_t y = y0; y < y1; y++) {
+                        uint8_t *row = vbuf + y * vbufPitch;
+                        for (int x = visiblefrom; x < visibleto; x++)
+                            if (clipheight < 0 || wallheight[x] <= clipheight)
+                                row[x] = colour;
+                    }
+                    if (lastrow)
+                        break;
+                }
+            }
+        }
+        if (lastcolumn)
+            break;
+    }
+}
+
+void ScaleShape(int xcenter, int sprite, uint32_t height, uint32_t /*flags*/)
+{
+    DrawSpriteColumns(xcenter, sprite, static_cast<int32_t>(height >> 3), height);
+}
+
+void SimpleScaleShape(int xcenter, int sprite, uint32_t height)
+{
+    DrawSpriteColumns(xcenter, sprite, static_cast<int32_t>(height >> 1), -1);
+}
+
+// Whether an actor can be seen: its own tile was passed by a ray, or an open neighbour was.
+// GUARD: neighbours beyond the map edge are not read.
+static bool ActorTileSeen(const objstruct *ob)
+{
+    const int tx = ob->tilex, ty = ob->tiley;
+    if (tx >= MAPSIZE || ty >= MAPSIZE)
+        return false;
+    if (spotvis[tx][ty])
+        return true;
+    for (int dx = -1; dx <= 1; dx++)
+        for (int dy = -1; dy <= 1; dy++) {
+            if (dx == 0 && dy == 0)
+                continue;
+            const int nx = tx + dx, ny = ty + dy;
+            if (nx < 0 || ny < 0 || nx >= MAPSIZE || ny >= MAPSIZE)
+                continue;
+            if (spotvis[nx][ny] && tilemap[nx][ny] == 0)
+                return true;
+        }
+    return false;
+}
+
+void DrawScaleds()
+{
+    visentry *const lastvisable = &vislist[MAXVISABLE - 1];
+    visptr = vislist;
+
+    // Static objects in seen tiles; a pick-up within reach is handed to GetBonus even when it
+    // is too near to be drawn.
+    for (statstruct *statptr = statobjlist; statptr < laststatobj; statptr++) {
+        visptr->sprite = statptr->sprite;
+        if (statptr->sprite == -1 || statptr->seenspot == nullptr || *statptr->seenspot == 0)
+            continue;
+        int32_t sx = visptr->screenx, sh = 0;
+        const bool grab = TransformTile32(statptr->tilex, statptr->tiley, &sx, &sh);
+        visptr->screenx = static_cast<int16_t>(sx);
+        visptr->screenheight = sh;
+        if (grab && (statptr->flags & SF_PICKUP)) {
+            GetBonus(statptr);
+            if (statptr->sprite == -1)
+                continue;
+        }
+        if (sh == 0)
+            continue;
+        if (visptr < lastvisable) {
+            visptr->flags = static_cast<int16_t>(statptr->flags & 0xFFFF);
+            visptr++;
+        }
+    }
+
+    // Actors: every one in view wakes up.
+    for (objstruct *ob = player->next; ob; ob = ob->next) {
+        const statestruct &state = statetable[ob->state];
+        visptr->sprite = state.sprite;
+        if (visptr->sprite == 0)
+            continue;
+        if (!ActorTileSeen(ob)) {
+            ob->flags &= ~OF_VISIBLE;
+            continue;
+        }
+        ob->activity = act_awake;
+        const int32_t sh = TransformActorHeight(ob);
+        if (sh == 0)
+            continue;
+        visptr->screenx = ob->screenx;
+        visptr->screenheight = sh;
+        if (visptr->sprite == -1)
+            visptr->sprite = ob->counter;
+        if (state.rotation)
+            visptr->sprite = static_cast<int16_t>(visptr->sprite + CalcRotate(ob));
+        if (visptr < lastvisable) {
+            visptr->flags = static_cast<int16_t>(ob->flags & 0xFFFF);
+            visptr++;
+        }
+        ob->flags |= OF_VISIBLE;
+    }
+
+    // Farthest first; of equal heights the earlier record is drawn first. A drawn flag replaces
+    // the old sentinel height, which wide views can reach.
+    const int numvisable = static_cast<int>(visptr - vislist);
+    for (visstep = vislist; visstep < visptr; visstep++)
+        visstep->drawn = false;
+    for (int i = 0; i < numvisable; i++) {
+        farthest = nullptr;
+        for (visstep = vislist; visstep < visptr; visstep++)
+            if (!visstep->drawn && (farthest == nullptr || visstep->screenheight < farthest->screenheight))
+                farthest = visstep;
+        ScaleShape(farthest->screenx, farthest->sprite, static_cast<uint32_t>(farthest->screenheight),
+                   static_cast<uint32_t>(static_cast<uint16_t>(farthest->flags)));
+        farthest->drawn = true;
+    }
+}
+
+void DrawPlayerWeapon()
+{
+    if (gamestate.victory) {
+        if (player->state == s_deathcam && (GetTimeCount() & 32))
+            SimpleScaleShape(viewwidth / 2, 1, static_cast<uint32_t>(viewheight + 1));
+        return;
+    }
+    if (gamestate.weapon >= 0 && gamestate.weapon < 4)
+        SimpleScaleShape(viewwidth / 2, weaponscale[gamestate.weapon] + gamestate.weaponpic,
+                         static_cast<uint32_t>(viewheight + 1));
+    if (demorecord || demoplayback)
+        SimpleScaleShape(viewwidth / 2, 0, static_cast<uint32_t>(viewheight + 1));
+}

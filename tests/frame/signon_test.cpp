@@ -1,0 +1,185 @@
+// Start-up in this process on a built data set: the sign-on screen, its key wait, the title loop
+// and the exits, with synthetic events on virtual time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "data/graphics_file.h"
+#include "frame/builtin_art.h"
+#include "frame/clock.h"
+#include "frame/command_line.h"
+#include "frame/quit.h"
+#include "frame/startup.h"
+#include "frame/title_loop.h"
+#include "input/input_manager.h"
+#include "mkdata/fixtures.h"
+#include "video/display.h"
+#include "video/fonts.h"
+#include "video/screen_capture.h"
+
+namespace {
+
+void PushKey(int sym, bool down)
+{
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = (SDLKey)sym;
+    SDL_PushEvent(&event);
+}
+
+std::multimap<uint32_t, std::function<void()>> timeline;
+void RunTimeline(uint32_t now)
+{
+    while (!timeline.empty() && timeline.begin()->first <= now)
+    {
+        auto action = timeline.begin()->second;
+        timeline.erase(timeline.begin());
+        action();
+    }
+}
+
+uint8_t Pixel(int x, int y)
+{
+    return ((const uint8_t *)screenBuffer->pixels)[y * bufferPitch + x];
+}
+
+class Startup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        data.WriteTo(dir.path());
+        here = std::make_unique<mkdata::ScopedChdir>(dir.path());
+        ResetParameters();
+        ResetEpisodes();
+        fullscreen = false;
+        previousHandler = SetQuitHandler(QuitThrowingHandler);
+        SetVirtualClock(true, 0);
+        SetSleepHook(RunTimeline);
+        timeline.clear();
+    }
+    void TearDown() override
+    {
+        SetSleepHook(nullptr);
+        SetVirtualClock(false);
+        SetQuitHandler(previousHandler);
+        here.reset();
+        ResetParameters();
+        ResetEpisodes();
+    }
+    // Runs `body` until it quits; returns what Quit saw.
+    QuitCalled RunUntilQuit(std::function<void()> body)
+    {
+        try
+        {
+            body();
+        }
+        catch (const QuitCalled &quit)
+        {
+            return quit;
+        }
+        ADD_FAILURE() << "no Quit";
+        return {};
+    }
+
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data{mkdata::DataSet::bk6};
+    std::unique_ptr<mkdata::ScopedChdir> here;
+    QuitHandler previousHandler = nullptr;
+};
+
+TEST_F(Startup, SignonWaitsForAKeyThenTheMenuStandInQuitsOnEscape)
+{
+    CheckForEpisodes();
+    // The key wait of the sign-on screen ends on a key pressed at 3 s.
+    timeline.emplace(3000, [] { PushKey(SDLK_SPACE, true); });
+    InitGame();
+    EXPECT_GE(GetMilliseconds(), 3000u) << "the sign-on screen waited for the key";
+    EXPECT_NE(pictable, nullptr);
+    ASSERT_NE(screenBuffer, nullptr);
+    EXPECT_EQ(scaleFactor, 2u);
+
+    // The strip is the colour of pixel (0, 0) with "Betoltes..." in colour 10 on it; the last
+    // 20 screen pixels (layout x 300 to 319) are not part of the bar.
+    const uint8_t strip = Pixel(0, 0);
+    EXPECT_EQ(strip, signon[0]);
+    int text = 0, other = 0;
+    for (int y = 189 * 2; y < 400; y++)
+        for (int x = 0; x < 600; x++)
+        {
+            uint8_t p = Pixel(x, y);
+            text += p == 10;
+            other += p != 10 && p != strip;
+        }
+    EXPECT_GT(text, 0) << "the loading line is printed";
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(fontcolor, 0);
+    EXPECT_EQ(backcolor, 15);
+
+    // --nowait makes the title loop go straight to the menu, where Escape ends the program
+    // normally: exit code 0 now that the pictures are loaded.
+    param_nowait = true;
+    timeline.emplace(GetMilliseconds() + 100, [] { PushKey(SDLK_ESCAPE, true); });
+    QuitCalled quit = RunUntilQuit(DemoLoop);
+    EXPECT_EQ(quit.exitCode, 0);
+    EXPECT_EQ(quit.message, "");
+    EXPECT_EQ(pictable, nullptr) << "Quit shut the managers down";
+}
+
+TEST_F(Startup, NowaitSkipsTheKeyWaitAndTheAttractSequenceShowsTitleAndCredits)
+{
+    param_nowait = true;
+    CheckForEpisodes();
+    InitGame();
+    EXPECT_EQ(GetMilliseconds(), 0u) << "no wait with --nowait";
+
+    // The attract sequence: the title for 15 s, then the credits; Escape during the credits.
+    param_nowait = false;
+    uint32_t start = GetMilliseconds();
+    std::string titleHash, creditsHash;
+    timeline.emplace(start + 5000, [&] { titleHash = ScreenHash(); });
+    timeline.emplace(start + 20000, [&] {
+        creditsHash = ScreenHash();
+        PushKey(SDLK_ESCAPE, true);
+    });
+    QuitCalled quit = RunUntilQuit(DemoLoop);
+    EXPECT_EQ(quit.exitCode, 0);
+    EXPECT_NE(titleHash, "");
+    EXPECT_NE(creditsHash, "");
+    EXPECT_NE(titleHash, creditsHash) << "two different pictures were shown";
+}
+
+TEST_F(Startup, CloseRequestDuringTheSignonQuitsNormally)
+{
+    CheckForEpisodes();
+    timeline.emplace(1000, [] {
+        SDL_Event event = {};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    });
+    QuitCalled quit = RunUntilQuit(InitGame);
+    EXPECT_EQ(quit.exitCode, 0);
+    EXPECT_EQ(quit.message, "");
+}
+
+TEST_F(Startup, TedlevelOutsideTheDataSetIsRefused)
+{
+    for (int level : {60, 99, -5})
+    {
+        ResetEpisodes();
+        CheckForEpisodes();
+        param_nowait = true;
+        param_tedlevel = level;
+        InitGame();
+        QuitCalled quit = RunUntilQuit(DemoLoop);
+        EXPECT_EQ(quit.exitCode, 1) << level;
+        EXPECT_EQ(quit.message, "The tedlevel option must name a level between 0 and 59 of this data set!");
+    }
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// Digitized sound: the WAV image and the conversion, the sound-info list and the map, playing on
+// fixed and group channels, and the routing and priorities of SD_PlaySound in each mode.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+#include <vector>
+
+#include "expect_quit.h"
+#include "fake_synth.h"
+#include "frame/clock.h"
+#include "frame/quit.h"
+#include "game/positional_sound.h"
+#include "sound/adlib_effects.h"
+#include "sound/adlib_music.h"
+#include "sound/digitized_sound.h"
+#include "sound/sound_manager.h"
+#include "sound_fixture.h"
+
+namespace {
+
+uint32_t U32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int16_t S16(const uint8_t *p) { return static_cast<int16_t>(U16(p)); }
+
+TEST(WaveImage, HeaderAndConversionLength) {
+    std::vector<uint8_t> source(7042);
+    for (size_t k = 0; k < source.size(); k++)
+        source[k] = static_cast<uint8_t>(k * 7);
+    uint32_t size = 0;
+    uint8_t *image = SD_MakeWaveImage(source.data(), 7042, 22050, &size);
+    ASSERT_NE(image, nullptr);
+    const uint32_t n = 22050;
+    EXPECT_EQ(size, 44 + 2 * n);
+    EXPECT_EQ(std::memcmp(image, "RIFF", 4), 0);
+    EXPECT_EQ(U32(image + 4), 36 + 2 * n);
+    EXPECT_EQ(std::memcmp(image + 8, "WAVEfmt ", 8), 0);
+    EXPECT_EQ(U32(image + 16), 16u);
+    EXPECT_EQ(U16(image + 20), 1);
+    EXPECT_EQ(U16(image + 22), 1);
+    EXPECT_EQ(U32(image + 24), 22050u);
+    EXPECT_EQ(U32(image + 28), 44100u);
+    EXPECT_EQ(U16(image + 32), 2);
+    EXPECT_EQ(U16(image + 34), 16);
+    EXPECT_EQ(std::memcmp(image + 36, "data", 4), 0);
+    EXPECT_EQ(U32(image + 40), 2 * n);
+    // Output samples that fall exactly on a source sample carry it unchanged: L * i / n is whole
+    // for i = 0 and i = 11025 (source sample 3521).
+    EXPECT_EQ(S16(image + 44), (source[0] - 128) * 256);
+    EXPECT_EQ(S16(image + 44 + 2 * 11025), (source[3521] - 128) * 256);
+    std::free(image);
+}
+
+TEST(WaveImage, FirstSampleIsTheFirstByteCentred) {
+    for (int b : {0, 1, 127, 128, 200, 255}) {
+        SCOPED_TRACE(b);
+        std::vector<uint8_t> source = {static_cast<uint8_t>(b), 40, 250};
+        int16_t out[9];
+        SD_ConvertSamples(source.data(), 3, out, 9);
+        EXPECT_EQ(out[0], (b - 128) * 256);
+    }
+}
+
+TEST(WaveImage, InterpolatesAlongTheParabola) {
+    const uint8_t samples[] = {128 + 10, 128 + 20, 128 + 40};
+    // Between samples 1 and 2, t = 0.5: 10 * -0.125 + 20 * 0.75 + 40 * 0.375 = 28.75.
+    EXPECT_EQ(GetSample(1.5f, samples, 3), static_cast<int16_t>(28.75f * 256));
+    // The neighbours outside the sound count as 0.
+    EXPECT_EQ(GetSample(0.5f, samples, 3), static_cast<int16_t>((0 * -0.125f + 10 * 0.75f + 20 * 0.375f) * 256));
+    EXPECT_EQ(GetSample(2.5f, samples, 3), static_cast<int16_t>((20 * -0.125f + 40 * 0.75f) * 256));
+    // Clamped to 16 bits: a steep rise overshoots.
+    const uint8_t steep[] = {0, 0, 255, 255};
+    EXPECT_EQ(GetSample(1.0f, steep, 4), -32768);
+    for (float p = 0.0f; p < 4.0f; p += 0.125f) {
+        const int v = GetSample(p, steep, 4);
+        EXPECT_GE(v, -32768);
+        EXPECT_LE(v, 32767);
+    }
+}
+
+TEST(WaveImage, LongSoundsAtHighRatesConvertWithout32BitOverflow) {
+    // 200000 samples at 44100 Hz: L * rate and L * i both pass 2^32.
+    const int32_t length = 200000;
+    std::vector<uint8_t> ramp(static_cast<size_t>(length));
+    for (int32_t k = 0; k < length; k++)
+        ramp[static_cast<size_t>(k)] = static_cast<uint8_t>(static_cast<int64_t>(k) * 256 / length);
+    uint32_t size = 0;
+    uint8_t *image = SD_MakeWaveImage(ramp.data(), length, 44100, &size);
+    ASSERT_NE(image, nullptr);
+    const uint32_t n = static_cast<uint32_t>(static_cast<uint64_t>(length) * 44100 / 7042);
+    EXPECT_EQ(n, 1252485u);
+    EXPECT_EQ(size, 44 + 2 * n);
+    // The ramp survives: the output rises steadily to the last source sample.
+    int previous = -32768;
+    for (uint32_t i = 0; i < n - 1; i += 997) {
+        const int v = S16(image + 44 + 2 * i);
+        ASSERT_GE(v, previous - 256) << "sample " << i;
+        previous = v;
+    }
+    // Three quarters in is source sample 150000 (ramp value 192); wrapped products would land
+    // elsewhere in the ramp.
+    const uint32_t at = n / 4 * 3;
+    EXPECT_NEAR(S16(image + 44 + 2 * at), (192 - 128) * 256, 512);
+    std::free(image);
+}
+
+class SoundManager : public ::testing::Test {
+ protected:
+    soundtest::StartedSoundManager manager{46, 22050};
+};
+
+TEST_F(SoundManager, StartsTheMixerWithReservedAndGroupedChannels) {
+    ASSERT_TRUE(SD_Started);
+    EXPECT_TRUE(AdLibPresent);
+    EXPECT_TRUE(SoundBlasterPresent);
+    EXPECT_EQ(SoundMode, sdm_Off);
+    EXPECT_EQ(MusicMode, smm_Off);
+    EXPECT_EQ(samplesPerMusicTick, 31);
+    EXPECT_EQ(Mix_AllocateChannels(-1), 8);
+    EXPECT_EQ(Mix_GroupCount(1), 6);
+    for (int ch = 2; ch <= 7; ch++)
+        EXPECT_EQ(Mix_GroupChannel(ch, 1), 1) << "channel " << ch << " still in group 1";
+    // The digitized list and the map.
+    EXPECT_EQ(NumDigi, 46);
+    EXPECT_EQ(DigiList[0].length, 9000);
+    EXPECT_EQ(DigiMap[21], 0);
+    EXPECT_EQ(DigiMap[25], 13);
+    EXPECT_EQ(DigiMap[22], 13);
+    EXPECT_EQ(DigiMap[1], -1);
+    EXPECT_EQ(DigiChannel[4], 0);
+    EXPECT_EQ(DigiChannel[10], 1);
+    EXPECT_EQ(DigiChannel[0], -1);
+    for (int d = 0; d < 46; d++)
+        EXPECT_NE(SoundChunks[d], nullptr) << "digitized sound " << d;
+    // Converted at the mixer's rate: sound 1 (710 bytes) gives 710 * 22050 / 7042 samples.
+    EXPECT_EQ(U32(SoundBuffers[1] + 40), 2u * (710u * 22050u / 7042u));
+    EXPECT_EQ(S16(SoundBuffers[1] + 44), (soundtest::SampleByte(1, 0) - 128) * 256);
+}
+
+TEST_F(SoundManager, FixedChannelsAndTheGroupChooseTheChannel) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    // Sounds 26, 24 and 11 share channel 0; sound 59 has channel 1. The result is channel + 1.
+    EXPECT_EQ(SD_PlaySound(26), 1);
+    EXPECT_EQ(Mix_GetChunk(0), SoundChunks[4]);
+    EXPECT_EQ(SD_PlaySound(24), 1);
+    EXPECT_EQ(Mix_GetChunk(0), SoundChunks[5]) << "the second cuts the first off";
+    EXPECT_EQ(SD_PlaySound(59), 2);
+    EXPECT_EQ(Mix_GetChunk(1), SoundChunks[10]);
+    EXPECT_TRUE(DigiPlaying);
+    EXPECT_EQ(DigiNumber, 59);
+
+    // Sounds without a fixed channel take free channels of group 1, never 0 or 1.
+    const int unfixed[] = {21, 41, 19, 18, 51, 55};
+    std::vector<int> channels;
+    for (int s : unfixed)
+        channels.push_back(SD_PlaySound(s) - 1);
+    EXPECT_EQ(channels, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    // All six busy: a seventh cuts one of them off.
+    const int seventh = SD_PlaySound(50) - 1;
+    EXPECT_GE(seventh, 2);
+    EXPECT_LE(seventh, 7);
+    EXPECT_EQ(Mix_GetChunk(seventh), SoundChunks[9]);
+    EXPECT_EQ(Mix_Playing(-1), 8);
+    EXPECT_EQ(Mix_GetChunk(0), SoundChunks[5]);
+    EXPECT_EQ(Mix_GetChunk(1), SoundChunks[10]);
+
+    SD_StopSound();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_FALSE(DigiPlaying);
+}
+
+TEST_F(SoundManager, PlayDigitizedReportsChannelZeroAndFailureApart) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    EXPECT_EQ(SD_PlayDigitized(4, 0, 0), 0);
+    SD_SetDigiDevice(sds_Off);
+    EXPECT_EQ(SD_PlayDigitized(4, 0, 0), -1);
+    EXPECT_EQ(SD_PlaySound(26), 0);
+    SD_SetDigiDevice(sds_SoundBlaster);
+    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlayDigitized(46, 0, 0); }), "SD_PlayDigitized: bad sound number 46");
+}
+
+TEST_F(SoundManager, PositionsOutsideTheScaleAreClampedNotFatal) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    ASSERT_EQ(SD_PlaySound(21), 3);
+    struct Case {
+        int left, right;
+    };
+    for (const Case c : {Case{15, 15}, Case{0, 15}, Case{-4, 3}, Case{16, 40}, Case{8, 8}})
+        EXPECT_NO_THROW(SD_SetPosition(2, c.left, c.right)) << c.left << "," << c.right;
+    EXPECT_NO_THROW(SD_SetPosition(99, 0, 0));
+    EXPECT_NO_THROW(SD_SetPosition(-1, 0, 0));
+}
+
+TEST_F(SoundManager, AdLibPrioritiesDecideWhichEffectPlays) {
+    manager.SetAdLibEffect(3, 20, {1, 2});
+    manager.SetAdLibEffect(4, 10, {5});
+    manager.SetAdLibEffect(5, 20, {7, 8, 9});
+    soundtest::ScopedFakeSynth synth;
+    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    EXPECT_EQ(SD_PlaySound(3), 0);
+    EXPECT_EQ(SD_SoundPlaying(), 3);
+    EXPECT_EQ(SD_PlaySound(4), 0);
+    EXPECT_EQ(SD_SoundPlaying(), 3) << "priority 10 is refused while 20 plays";
+    EXPECT_EQ(SD_PlaySound(5), 0);
+    EXPECT_EQ(SD_SoundPlaying(), 5) << "equal priority replaces";
+    // Let the effect run out (3 steps of 5 ticks of 31 frames).
+    std::vector<int16_t> block(2 * 1024);
+    SDL_IMFMusicPlayer(nullptr, reinterpret_cast<uint8_t *>(block.data()), 1024 * 4);
+    EXPECT_EQ(SD_SoundPlaying(), 0);
+    EXPECT_EQ(SoundPriority, 0);
+    EXPECT_EQ(SD_PlaySound(4), 0);
+    EXPECT_EQ(SD_SoundPlaying(), 4) << "accepted once the higher one has ended";
+}
+
+TEST_F(SoundManager, PCSpeakerModeIsSilentButKeepsPriorities) {
+    manager.SetAdLibEffect(3, 20, {1, 2});
+    // The PC-speaker set: chunks 0 + s, same 6-byte header.
+    uint8_t high[8] = {2, 0, 0, 0, 30, 0, 1, 1};
+    uint8_t low[8] = {2, 0, 0, 0, 5, 0, 1, 1};
+    audiosegs[STARTPCSOUNDS + 3] = high;
+    audiosegs[STARTPCSOUNDS + 4] = low;
+    ASSERT_TRUE(SD_SetSoundMode(sdm_PC));
+    EXPECT_EQ(SD_PlaySound(3), 0);
+    EXPECT_EQ(SD_SoundPlaying(), 0) << "nothing sounds in PC-speaker mode";
+    EXPECT_EQ(SoundPriority, 30);
+    EXPECT_EQ(SD_PlaySound(4), 0);
+    EXPECT_EQ(SoundNumber, 3) << "the lower priority is still blocked";
+    SD_StopSound();
+    EXPECT_EQ(SD_PlaySound(4), 0);
+    EXPECT_EQ(SoundNumber, 4);
+    SD_SetSoundMode(sdm_Off);
+    audiosegs[STARTPCSOUNDS + 3] = nullptr;
+    audiosegs[STARTPCSOUNDS + 4] = nullptr;
+}
+
+TEST_F(SoundManager, DigitizedWithEffectsOffTakesThePriorityFromTheEffectSet) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    manager.SetAdLibEffect(21, 42, {1});
+    EXPECT_EQ(SD_PlaySound(21), 3);
+    EXPECT_EQ(DigiPriority, 42);
+    // Sound 41's effect chunk is not loaded: played all the same, priority 0.
+    EXPECT_EQ(SD_PlaySound(41), 4);
+    EXPECT_EQ(DigiNumber, 41);
+    EXPECT_EQ(DigiPriority, 0);
+    // A sound without a digitized version plays nothing with effects off.
+    EXPECT_EQ(SD_PlaySound(1), 0);
+    EXPECT_EQ(SoundNumber, 0);
+}
+
+TEST_F(SoundManager, MissingEffectChunkIsFatal) {
+    soundtest::ScopedFakeSynth synth;
+    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    EXPECT_EQ(SD_PlaySound(-1), 0);
+    EXPECT_EQ(SD_PlaySound(87), 0);
+    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "SD_PlaySound() - Uncached sound");
+}
+
+TEST_F(SoundManager, EmptyEffectChunkIsFatal) {
+    soundtest::ScopedFakeSynth synth;
+    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    manager.SetAdLibEffect(6, 1, {});
+    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "SD_PlaySound() - Zero length sound");
+}
+
+TEST_F(SoundManager, PendingPositionGoesWithTheNextSoundOnly) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    SD_PositionSound(3, 9);
+    EXPECT_TRUE(nextsoundpos);
+    EXPECT_EQ(SD_PlaySound(21), 3);
+    EXPECT_TRUE(SoundPositioned);
+    EXPECT_FALSE(nextsoundpos);
+    EXPECT_EQ(LeftPosition, 0);
+    EXPECT_EQ(SD_PlaySound(41), 4);
+    EXPECT_FALSE(SoundPositioned);
+}
+
+TEST_F(SoundManager, WaitSoundDoneIsBoundedWhenTheMixerStalls) {
+    manager.SetAdLibEffect(3, 20, std::vector<uint8_t>(140, 1));  // 140 notes: 1 s of effect
+    soundtest::ScopedFakeSynth synth;
+    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    SetVirtualClock(true, 1000);
+    SD_PlaySound(3);
+    ASSERT_EQ(SD_SoundPlaying(), 3);
+    const uint32_t start = GetMilliseconds();
+    SD_WaitSoundDone();  // the mixer is paused: the hook never ends the effect
+    const uint32_t waited = GetMilliseconds() - start;
+    SetVirtualClock(false);
+    EXPECT_GE(waited, 1000u);
+    EXPECT_LE(waited, 2100u);
+}
+
+TEST_F(SoundManager, ChannelFinishedForgetsThePositionedSound) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    channelSoundPos[3].valid = 1;
+    channelSoundPos[5].valid = 1;
+    Mix_PlayChannel(3, SoundChunks[1], 0);
+    Mix_HaltChannel(3);  // calls the channel-finished notification
+    EXPECT_EQ(channelSoundPos[3].valid, 0);
+    EXPECT_EQ(channelSoundPos[5].valid, 1);
+    SD_ChannelFinished(8);  // beyond the table: ignored
+    SD_ChannelFinished(-1);
+    channelSoundPos[5].valid = 0;
+}
+
+TEST(SoundManagerShortPageFile, SoundsThePageFileLacksAreNotConverted) {
+    soundtest::StartedSoundManager manager(12, 22050);
+    EXPECT_EQ(NumDigi, 12);
+    EXPECT_EQ(DigiMap[21], 0);
+    EXPECT_EQ(DigiMap[29], -1) << "digitized sound 12 is not in the page file";
+    for (int d = 12; d < DigitizedTableSize; d++)
+        EXPECT_EQ(SoundChunks[d], nullptr);
+    SD_SetDigiDevice(sds_SoundBlaster);
+    EXPECT_EQ(SD_PlaySound(29), 0) << "falls back to the (absent) effect";
+}
+
+}  // namespace

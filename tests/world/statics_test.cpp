@@ -1,0 +1,208 @@
+// Static objects: what each map code places, the blocking marker, the treasure count, the
+// 400-record limit and the drops of PlaceItemType.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "frame/quit.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "world/statics.h"
+
+namespace {
+
+// Kinds by map code, written out from the level designer's list rather than from the table.
+int ExpectedKind(int code)
+{
+    static const std::set<int> blocking = {24, 25, 26, 28, 30, 31, 33, 34, 35, 36, 39,
+                                           40, 41, 45, 58, 59, 60, 62, 63, 68, 69};
+    static const std::set<int> dressing = {23, 27, 32, 37, 38, 42, 46, 64, 65, 66, 67, 70};
+    if (blocking.count(code))
+        return st_block;
+    if (dressing.count(code))
+        return st_dressing;
+    switch (code) {
+    case 29: return st_heal4;
+    case 43: return st_key1;
+    case 44: return st_key2;
+    case 47: return st_heal10;
+    case 48: return st_heal25;
+    case 49: return st_ammo8;
+    case 50: return st_machinegun;
+    case 51: return st_chaingun;
+    case 52: return st_treasure100;
+    case 53: return st_treasure500;
+    case 54: return st_treasure1000;
+    case 55: return st_treasure5000;
+    case 56: return st_extralife;
+    case 57: case 61: return st_heal1;
+    case 71: return st_ammo4;
+    }
+    return -1;
+}
+
+class StaticsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = SetQuitHandler(QuitThrowingHandler);
+        std::memset(actorat, 0, sizeof actorat);
+        std::memset(spotvis, 0, sizeof spotvis);
+        std::memset(statobjlist, 0xAA, sizeof statobjlist);
+        gamestate = gametype{};
+        loadedgame = false;
+        InitStaticList();
+    }
+    void TearDown() override
+    {
+        SetQuitHandler(previous_);
+        loadedgame = false;
+    }
+    QuitHandler previous_ = nullptr;
+};
+
+TEST_F(StaticsTest, EveryMapCodeGivesItsKindFlagsAndBlocking)
+{
+    for (int code = 23; code <= 71; code++) {
+        SCOPED_TRACE(code);
+        std::memset(actorat, 0, sizeof actorat);
+        gamestate.treasurestotal = 0;
+        InitStaticList();
+        SpawnStatic(5, 7, code - 23);
+        ASSERT_EQ(laststatobj, statobjlist + 1);
+        const statstruct &st = statobjlist[0];
+        const int kind = ExpectedKind(code);
+        ASSERT_NE(kind, -1);
+        EXPECT_EQ(statinfo[code - 23].kind, kind);
+        EXPECT_EQ(st.sprite, code == 71 ? 28 : code - 21);
+        EXPECT_EQ(st.tilex, 5);
+        EXPECT_EQ(st.tiley, 7);
+        EXPECT_EQ(st.seenspot, &spotvis[5][7]);
+        const uint32_t extra = (code == 26 || code == 27 || code == 37 || code == 56) ? 0x100 : 0;
+        const bool pickup = kind != st_block && kind != st_dressing && kind != st_ammo4;
+        EXPECT_EQ(st.flags, (pickup ? SF_PICKUP : 0) | extra);
+        if (pickup)
+            EXPECT_EQ(st.itemkind, kind);
+        EXPECT_EQ(actorat[5][7], kind == st_block ? 64u : 0u);
+        const bool treasure = code >= 52 && code <= 56;
+        EXPECT_EQ(gamestate.treasurestotal, treasure ? 1 : 0);
+    }
+}
+
+TEST_F(StaticsTest, CodeSeventyTwoLeavesAFreeSlot)
+{
+    SpawnStatic(3, 3, 72 - 23);
+    ASSERT_EQ(laststatobj, statobjlist + 1);
+    EXPECT_EQ(statobjlist[0].sprite, -1);
+    EXPECT_EQ(statobjlist[0].flags, 0u);
+    EXPECT_EQ(actorat[3][3], 0u);
+}
+
+TEST_F(StaticsTest, TreasureIsNotCountedWhileASavedGameLoads)
+{
+    loadedgame = true;
+    for (int code = 52; code <= 56; code++)
+        SpawnStatic(1, code - 50, code - 23);
+    EXPECT_EQ(gamestate.treasurestotal, 0);
+    EXPECT_EQ(statobjlist[4].flags & SF_PICKUP, SF_PICKUP);
+    loadedgame = false;
+    SpawnStatic(9, 9, 52 - 23);
+    EXPECT_EQ(gamestate.treasurestotal, 1);
+}
+
+TEST_F(StaticsTest, AListHoldsThreeHundredNinetyNineObjectsAndRefusesTheFourHundredth)
+{
+    for (int i = 0; i < MAXSTATS - 1; i++)
+        SpawnStatic(i % 64, i / 64, 23 - 23);
+    EXPECT_EQ(laststatobj - statobjlist, MAXSTATS - 1);
+    try {
+        SpawnStatic(10, 10, 0);
+        FAIL() << "the 400th object was accepted";
+    } catch (const QuitCalled &q) {
+        EXPECT_EQ(q.message, "Too many static objects!\n");
+    }
+    // Even a handler that came back could not make the list write past its end.
+    try {
+        SpawnStatic(11, 11, 0);
+        FAIL();
+    } catch (const QuitCalled &q) {
+        EXPECT_EQ(q.message, "Too many static objects!\n");
+    }
+    EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
+}
+
+TEST_F(StaticsTest, PlaceItemTypeUsesTheFirstRowOfItsKind)
+{
+    struct Case { int kind; int16_t sprite; uint32_t flags; };
+    const Case cases[] = {
+        {st_ammo8, 28, SF_PICKUP},            // code 49
+        {st_ammo4, 28, SF_PICKUP},            // code 71: a pick-up when dropped
+        {st_key1, 22, SF_PICKUP},             // code 43
+        {st_heal1, 36, SF_PICKUP},            // code 57, not 61
+        {st_extralife, 35, SF_PICKUP | 0x100},
+        {st_machinegun, 29, SF_PICKUP},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        InitStaticList();
+        PlaceItemType(c.kind, 12, 34);
+        ASSERT_EQ(laststatobj, statobjlist + 1);
+        EXPECT_EQ(statobjlist[0].sprite, c.sprite);
+        EXPECT_EQ(statobjlist[0].flags, c.flags);
+        EXPECT_EQ(statobjlist[0].itemkind, c.kind);
+        EXPECT_EQ(statobjlist[0].seenspot, &spotvis[12][34]);
+        EXPECT_EQ(actorat[12][34], 0u);
+    }
+    EXPECT_EQ(gamestate.treasurestotal, 0) << "drops are never counted as treasure";
+}
+
+TEST_F(StaticsTest, DropsReuseTheLowestFreedSlotThenAppend)
+{
+    for (int i = 0; i < 5; i++)
+        SpawnStatic(i, 0, 52 - 23);
+    statobjlist[3].sprite = -1;  // picked up
+    statobjlist[1].sprite = -1;
+    PlaceItemType(st_ammo4, 20, 21);
+    EXPECT_EQ(statobjlist[1].sprite, 28);
+    EXPECT_EQ(statobjlist[1].tilex, 20);
+    EXPECT_EQ(laststatobj, statobjlist + 5);
+    PlaceItemType(st_ammo4, 22, 23);
+    EXPECT_EQ(statobjlist[3].tilex, 22);
+    PlaceItemType(st_ammo4, 24, 25);
+    EXPECT_EQ(laststatobj, statobjlist + 6);
+    EXPECT_EQ(statobjlist[5].tilex, 24);
+}
+
+TEST_F(StaticsTest, ADropIntoAFullListIsLostSilently)
+{
+    for (int i = 0; i < MAXSTATS - 1; i++)
+        SpawnStatic(i % 64, i / 64, 0);
+    PlaceItemType(st_ammo4, 1, 1);  // takes the last record
+    EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
+    const statstruct before = statobjlist[MAXSTATS - 1];
+    PlaceItemType(st_ammo4, 2, 2);  // nowhere to go
+    EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
+    EXPECT_EQ(std::memcmp(&before, &statobjlist[MAXSTATS - 1], sizeof before), 0);
+}
+
+TEST_F(StaticsTest, AnItemKindWithoutARowEndsTheProgram)
+{
+    try {
+        PlaceItemType(99, 1, 1);
+        FAIL();
+    } catch (const QuitCalled &q) {
+        EXPECT_EQ(q.message, "PlaceItemType: couldn't find type!");
+    }
+    EXPECT_EQ(laststatobj, statobjlist);
+}
+
+TEST_F(StaticsTest, InitStaticListRestartsWithoutClearing)
+{
+    SpawnStatic(4, 4, 52 - 23);
+    InitStaticList();
+    EXPECT_EQ(laststatobj, statobjlist);
+    EXPECT_EQ(statobjlist[0].sprite, 31);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Assembling a whole data set: content from the art, sound and level modules, text pages,
+// and the encoding of every file (see fixtures.h).
+#include <stdexcept>
+
+#include "mkdata/art.h"
+#include "mkdata/fixtures.h"
+#include "mkdata/levels.h"
+#include "mkdata/sounds.h"
+
+namespace mkdata {
+
+// The help article: pages with pictures (chunks 3, 4, 5) and coloured text, ended by ^E.
+static std::string HelpText() {
+  return "^P\n"
+         "^C0F^G24,16,3\n"
+         "^L16,56\n"
+         "TARNVALE SUGO\n\n"
+         "^C0A A nyilakkal jarsz, a Ctrl a loves, a szokoz nyitja az ajtot. "
+         "A Shift futas, az Alt oldalazas.\n"
+         "^P\n"
+         "^G24,256,4\n"
+         "^C0E Kulcsok: az arany es az ezust kulcs nyitja a zart ajtokat. "
+         "A lift kapcsoloja viszi tovabb a szintet.\n"
+         "^P\n"
+         "^G40,16,5\n"
+         "^C0F Titkos falak: nyomd meg a sima falat, es talan elmozdul.\n"
+         "^E\n";
+}
+
+static std::string EndText(int episode) {
+  return "^P\n"
+         "^C0F^G24,16,3\n"
+         "^L16,56\n"
+         "Az " + std::to_string(episode + 1) + ". epizod vege.\n\n"
+         "^C0A Gratulalunk! Legyozted a fonokot.\n"
+         "^P\n"
+         "^C0E A kaland folytatodik a kovetkezo epizodban.\n"
+         "^E\n";
+}
+
+DataSetContent MakeDataSetContent(const DataSetOptions &options) {
+  DataSetContent c;
+  c.set = options.set;
+  c.wall_pages = MakeWallPages();
+  if (options.coded_wall_texels)
+    for (size_t p = 0; p < c.wall_pages.size(); p++) c.wall_pages[p] = CodedWallPage(static_cast<int>(p));
+  c.sprite_pages = MakeSpritePages();
+  c.digitized = MakeDigitizedSounds();
+  c.graphics = MakeGraphicsChunks();
+  c.audio = MakeAudioChunks();
+  const int episodes = EpisodeCount(options.set);
+  c.levels = MakeLevels(episodes, options.seed);
+  // Demos 0..3 play maps 0..3 (the first episode's first levels exist in every set).
+  for (int d = 0; d < 4; d++) c.graphics[139 + d] = MakeDemo(d, d);
+  c.help_text = HelpText();
+  for (int e = 0; e < episodes; e++) c.end_texts.push_back(EndText(e));
+  return c;
+}
+
+FileSet EncodeDataSet(const DataSetContent &c) {
+  FileSet files;
+  const DataSet set = c.set;
+  // Page file: walls, sprites, sound pages, sound-info page.
+  PageFileContent pf;
+  for (const Bytes &p : c.wall_pages) pf.pages.emplace_back(p);
+  pf.sprite_start = static_cast<uint16_t>(pf.pages.size());
+  for (const Bytes &p : c.sprite_pages) pf.pages.emplace_back(p);
+  pf.sound_start = static_cast<uint16_t>(pf.pages.size());
+  std::vector<std::pair<uint16_t, uint32_t>> info;
+  for (const Bytes &s : c.digitized) {
+    info.emplace_back(static_cast<uint16_t>(pf.pages.size() - pf.sound_start), static_cast<uint32_t>(s.size()));
+    for (size_t at = 0; at < s.size() || at == 0; at += 4096) {
+      const size_t end = std::min(s.size(), at + 4096);
+      pf.pages.emplace_back(Bytes(s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(end)));
+      if (s.empty()) break;
+    }
+  }
+  pf.pages.emplace_back(EncodeSoundInfo(info));
+  files[FileName("vswap", set)] = EncodePageFile(pf);
+  // Map files.
+  MapFiles maps = EncodeMaps(c.levels, c.rlew_tag);
+  files[FileName("maphead", set)] = std::move(maps.maphead);
+  files[FileName("gamemaps", set)] = std::move(maps.gamemaps);
+  // Graphics files.
+  GraphicsFiles gr = EncodeGraphics(c.graphics, static_cast<size_t>(GraphicsHeaderEntries(set)), kTileChunk);
+  files[FileName("vgadict", set)] = std::move(gr.dictionary);
+  files[FileName("vgahead", set)] = std::move(gr.header);
+  files[FileName("vgagraph", set)] = std::move(gr.graph);
+  // Audio files.
+  AudioFiles au = EncodeAudio(c.audio);
+  files[FileName("audiohed", set)] = std::move(au.header);
+  files[FileName("audiot", set)] = std::move(au.data);
+  // Text pages.
+  files[FileName("HELPART", set)] = Bytes(c.help_text.begin(), c.help_text.end());
+  for (size_t e = 0; e < c.end_texts.size(); e++)
+    files[FileName("ENDART" + std::to_string(e + 1), set)] = Bytes(c.end_texts[e].begin(), c.end_texts[e].end());
+  return files;
+}
+
+}  // namespace mkdata

@@ -1,0 +1,49 @@
+// mkdata OUTDIR --set bk6|bk3|bk1 [--seed N]: writes a complete free data set into OUTDIR.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "mkdata/fixtures.h"
+
+static int Usage() {
+  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N]\n");
+  return 2;
+}
+
+int main(int argc, char **argv) {
+  std::string dir;
+  mkdata::DataSetOptions options;
+  bool have_set = false;
+  for (int i = 1; i < argc; i++) {
+    const std::string a = argv[i];
+    if (a == "--set" && i + 1 < argc) {
+      auto set = mkdata::ParseDataSet(argv[++i]);
+      if (!set) return Usage();
+      options.set = *set;
+      have_set = true;
+    } else if (a == "--seed" && i + 1 < argc) {
+      char *end = nullptr;
+      const unsigned long v = std::strtoul(argv[++i], &end, 10);
+      if (!end || *end || v > 0xFFFFFFFFul) return Usage();
+      options.seed = static_cast<uint32_t>(v);
+    } else if (dir.empty() && !a.empty() && a[0] != '-') {
+      dir = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (dir.empty() || !have_set) return Usage();
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) mkdir(dir.c_str(), 0777);
+  try {
+    mkdata::WriteDataSet(dir, options);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "mkdata: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
