@@ -12,6 +12,7 @@
 #include "actors/state_table.h"
 
 // The routines referred to by the rows come from these headers (added with each kind's module).
+#include "player/player_movement.h"
 
 statestruct statetable[] = {
     {0, 0, 0, nullptr, nullptr, s_none},                    // s_none
@@ -317,7 +318,7 @@ statestruct statetable[] = {
     {},                                                     // s_bjjump2
     {},                                                     // s_bjjump3
     {},                                                     // s_bjjump4
-    {0, 0, 0, nullptr, nullptr, s_none},                    // s_player
+    {0, 0, 0, PlayerWalkThink, nullptr, s_none},            // s_player
     {0, 0, 0, nullptr, nullptr, s_none},                    // s_attack
     {0, 0, 0, nullptr, nullptr, s_none},                    // s_deathcam
 };

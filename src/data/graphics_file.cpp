@@ -23,6 +23,15 @@ int32_t chunkexplen = 0;
 // Name and size of the open graphics file, for messages and bounds.
 static char graphname[32];
 static int64_t graphsize = 0;
+// Chunks the header describes: one fewer than its entries (the last entry ends the data). A header of
+// a data set with fewer episodes holds fewer; the chunks past it are absent.
+static int grchunksinfile = 0;
+
+// Whether chunk `chunk` (0 ... 148) is stored in the graphics file.
+static bool ChunkPresent(int chunk)
+{
+    return chunk < grchunksinfile && grstarts[chunk] != -1;
+}
 
 // Chunks larger than bufferseg while they are expanded; kept for the next one (a Quit in between
 // leaves it for shut-down to release).
@@ -181,7 +190,7 @@ void CAL_GetGrChunkLength(int chunk)
 {
     int32_t position, length;
     // GUARD: an absent chunk has no length to measure.
-    if (GRFILEPOS(chunk) == -1)
+    if (chunk < 0 || chunk >= NUMCHUNKS || !ChunkPresent(chunk))
         Quit("%s is damaged: chunk %i is absent", graphname, chunk);
     ChunkExtent(chunk, &position, &length);
     uint8_t prefix[4];
@@ -248,6 +257,9 @@ void CAL_SetupGrFile()
         int32_t value = i < entries ? (int32_t)(head[3 * i] | (head[3 * i + 1] << 8) | (head[3 * i + 2] << 16)) : -1;
         grstarts[i] = value == 0xFFFFFF ? -1 : value;
     }
+    grchunksinfile = entries > 0 ? entries - 1 : 0;
+    if (grchunksinfile > NUMCHUNKS)
+        grchunksinfile = NUMCHUNKS;
 
     grhandle = CAL_OpenFile(graphname);
     if (grhandle < 0)
@@ -303,7 +315,7 @@ void CA_CacheGrChunk(int chunk)
     // GUARD: a chunk number outside the table.
     if (chunk < 0 || chunk >= NUMCHUNKS)
         Quit("CA_CacheGrChunk: chunk %i does not exist", chunk);
-    if (grsegs[chunk] || grstarts[chunk] == -1)
+    if (grsegs[chunk] || !ChunkPresent(chunk))
         return;
     int32_t position, length;
     ChunkExtent(chunk, &position, &length);
@@ -324,7 +336,7 @@ void CA_CacheScreen(int chunk)
     // GUARD: a chunk number outside the table.
     if (chunk < 0 || chunk >= NUMCHUNKS)
         Quit("CA_CacheScreen: chunk %i does not exist", chunk);
-    if (grstarts[chunk] == -1)
+    if (!ChunkPresent(chunk))
         return; // an absent screen draws nothing
     int32_t position, length;
     ChunkExtent(chunk, &position, &length);
@@ -387,4 +399,5 @@ void CAL_ShutdownGrFile()
     pictable = nullptr;
     std::vector<uint8_t>().swap(chunkscratch);
     graphsize = 0;
+    grchunksinfile = 0;
 }

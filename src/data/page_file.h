@@ -38,10 +38,11 @@ inline uint8_t *PM_GetPage(int page)
     return PMPages[page];
 }
 
-// One past the last stored byte of the page data (entry ChunksInFile of PMPages).
+// One past the last stored byte of the page data (entry ChunksInFile of PMPages); null when the page
+// file is not loaded.
 inline uint8_t *PM_GetEnd()
 {
-    return PMPages[ChunksInFile];
+    return PMPages ? PMPages[ChunksInFile] : nullptr;
 }
 
 // Size of page `page` in bytes (a pad byte stored after it counts); 0 for an empty page.

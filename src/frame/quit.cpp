@@ -72,6 +72,8 @@ void Quit(const char *format, ...)
 
     if (!PicturesLoaded())
     {
+        // QUIRK: before the picture table is loaded even a normal exit has code 1 and writes no
+        // configuration (nothing worth keeping has been read yet).
         ShutdownId();
         if (message[0])
         {

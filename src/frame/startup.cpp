@@ -45,9 +45,6 @@ char endfilename[13] = "ENDART1.";
 
 bool jukeboxran = false;
 
-// The letter that starts the music player when held at start-up ("z" for zene).
-static const ScanCode jukeboxKey = SDLK_z;
-
 void ResetEpisodes()
 {
     extension[0] = graphext[0] = audioext[0] = 0;
@@ -129,7 +126,8 @@ void SignonScreen()
 
 void FinishSignon()
 {
-    // 300 wide, not 320: the right end of the strip is left as the picture has it.
+    // QUIRK: the bar is 300 wide, not 320: the right end of the strip is left as the picture has
+    // it (our picture keeps that end in the strip colour, so nothing shows).
     uint8_t stripColour = VL_GetPixel(0, 0);
     VL_Bar(0, 189, 300, 11, stripColour);
     WindowX = 0;
@@ -206,9 +204,9 @@ void InitGame()
     InitDigiMap();
 
     // Key presses made while the managers started are seen before the jukebox key is tested.
-    // (The music player is not built yet: holding the key changes nothing so far.)
+    // The music player is not built yet: when it is, holding Z (for zene) here runs DoJukebox
+    // and sets jukeboxran instead of the device display.
     IN_ProcessEvents();
-    (void)jukeboxKey;
     IntroScreen();
 
     CA_CacheGrChunk(STARTFONT);

@@ -140,7 +140,10 @@ void CalcTics()
     if (count <= 0)
     {
         // Wait for the moment the next tic begins; a frame is never 0 tics.
-        const int64_t next = (static_cast<int64_t>(lasttimecount) * 100 + 100) / 7 - now;
+        // GUARD: the first millisecond of the next tic is rounded up. Rounded down, the wait ends up to a
+        // millisecond early, still inside the old tic; the next frames then resync and count tics that
+        // have not passed, and a loop that takes no time (virtual time) never gets out of that tic.
+        const int64_t next = (static_cast<int64_t>(lasttimecount) * 100 + 100 + 6) / 7 - now;
         if (next > 0)
             SleepMilliseconds(static_cast<uint32_t>(next));
         count = 1;

@@ -70,7 +70,8 @@ void SD_MusicOn()
 {
     // GUARD: without a whole command loaded there is nothing to play, and music whose chunk has been
     // freed since it was started (the cache entry no longer holds it) is not resumed from freed memory.
-    bool playable = sqHack != nullptr && sqHackSeqLen >= CommandBytes;
+    // With music off (a pause ending after the music was switched off) nothing resumes either.
+    bool playable = MusicMode == smm_AdLib && sqHack != nullptr && sqHackSeqLen >= CommandBytes;
     if (musicChunk >= 0 && audiosegs[musicChunk] != musicChunkData)
         playable = false;
     SDL_LockAudio();

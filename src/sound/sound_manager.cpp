@@ -42,6 +42,8 @@ int RightPosition;
 // First audio chunk of the PC-speaker and of the AdLib effect sets.
 static const int PCSoundChunks = STARTPCSOUNDS;
 static const int AdLibSoundChunks = STARTADLIBSOUNDS;
+// Offset in an AdLib effect chunk of the instrument's sustain/release bytes (6 and 7).
+static const int InstrumentSustainOffset = 6 + 6;
 // Synthesizer clock in Hz.
 static const int OplClock = 3579545;
 
@@ -117,6 +119,7 @@ void SD_Shutdown()
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
     SDL_ShutdownDigi();
+    YM3812Shutdown();
     ClearSoundLocs();
     SD_Started = false;
 }
@@ -250,9 +253,14 @@ int SD_PlaySound(soundnames sound)
     if (priority < SoundPriority)
         return 0;
 
+    // The instrument is checked before the device is locked (Quit must not run with it locked);
+    // the effect and its number and priority are then set in one step, so an effect the hook ends
+    // at once cannot leave its priority behind.
+    if (SoundMode == sdm_AdLib && chunk[InstrumentSustainOffset] == 0 && chunk[InstrumentSustainOffset + 1] == 0)
+        Quit("SDL_ALPlaySound() - Bad instrument");
+    SDL_LockAudio();
     if (SoundMode == sdm_AdLib)
         SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(const_cast<uint8_t *>(chunk)));
-    SDL_LockAudio();
     SoundNumber = static_cast<uint16_t>(sound);
     SoundPriority = priority;
     SDL_UnlockAudio();

@@ -1,7 +1,9 @@
 // The wall ray caster and the frame it draws.
 #include "world/raycast.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "actors/actor_pool.h"
 #include "data/map_file.h"
@@ -88,6 +90,8 @@ static inline int32_t TileToGlobal(int32_t v)
 
 // Wrapping 32-bit sum and product: the ray's intercepts and the push-wall offsets are 32-bit
 // quantities that the game lets wrap.
+// GUARD: a step times a push-wall distance overflows 32 bits on steep rays (finetangent[899] × 64);
+// the product wraps through unsigned arithmetic, giving the same bits without undefined behaviour.
 static inline int32_t Add32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -116,63 +120,90 @@ static inline uint8_t TileOrSolid(int x, int y)
 // ---------------------------------------------------------------------------------------------------
 // Posts
 
+// The posts of a frame are drawn after all columns are cast, in bands of rows, so that the rows a band
+// touches stay in the first-level cache from one column to the next; column by column over the whole
+// height every pixel store would miss it at large screen sizes. The pixels are the same.
+static constexpr int kPostBandRows = 128;
+
+// The texture column of each view column, recorded by ScalePost while a frame is cast (its height is
+// wallheight[x]). Grows only when a view wider than any before is cast, never per frame.
+static std::vector<const uint8_t *> framepostsources;
+// True while WallRefresh casts: ScalePost records the post instead of drawing it.
+static bool deferposts = false;
+
+// Draws rows r0 … r1 − 1 of the post of one column (height wallh as in wallheight, texture column src).
+// The post's 64 texels spread over 2h rows centred on the middle row, h = wallh >> 3; counted from its
+// unclipped bottom row B = viewheight/2 + h − 1, row r shows texel 63 − ⌊32 (B − r) / h⌋. This is the
+// closed form of the row-by-row stepping (count −= 32 per row, count += h per texel), so rows outside
+// the window or the band are skipped without stepping through them.
+static void DrawPostRows(int x, int r0, int r1, int32_t wallh, const uint8_t *src)
+{
+    const int h = Sar(wallh, 3);
+    if (h <= 0)
+        return;  // a post of height 0 covers no row
+    const int half = viewheight / 2;
+    const int top = std::max(half - h, std::max(r0, 0));
+    const int64_t unclippedbottom = static_cast<int64_t>(half) + h - 1;
+    const int bottom = static_cast<int>(std::min<int64_t>(unclippedbottom, std::min(r1, viewheight) - 1));
+    if (bottom < top)
+        return;
+
+    const int64_t k = unclippedbottom - bottom;  // rows between the unclipped bottom and the first row drawn
+    int n = static_cast<int>(32 * k / h);         // texels passed
+    int acc = static_cast<int>(32 * k - static_cast<int64_t>(n) * h);  // 0 … h − 1
+    int rows = bottom - top + 1;
+    const ptrdiff_t pitch = vbufPitch;
+    uint8_t *dest = vbuf + static_cast<ptrdiff_t>(bottom) * pitch + x;
+    while (rows > 0) {
+        const uint8_t colour = src[63 - n];
+        // The texel holds while acc + 32 j stays below h.
+        int run = (h - acc + 31) >> 5;
+        if (run > rows)
+            run = rows;
+        rows -= run;
+        for (int i = 0; i < run; i++) {
+            *dest = colour;
+            dest -= pitch;
+        }
+        acc += run * 32;
+        if (acc >= h) {
+            if (h >= 32) {
+                acc -= h;
+                n++;
+            } else {
+                n += acc / h;
+                acc %= h;
+            }
+        }
+    }
+}
+
 void ScalePost()
 {
     // GUARD: drawing happens only inside a frame (vbuf set); outside one there is nowhere to draw.
     if (!vbuf)
         return;
-    const int h = Sar(wallheight[postx], 3);
-    int count = h;
-    const int step = h > 0 ? h : 100;
-    const int half = viewheight / 2;
-
-    const int toprow = half - count > 0 ? half - count : 0;
-    int bottom = half + count - 1;
-    int t = 63;
-
-    // A wall taller than the window: the rows below the window are skipped in one step. Each row
-    // takes 32 from count, and count is brought back into (0, step] by adding step once per texel, so
-    // after k rows count and t follow in closed form.
-    if (bottom >= viewheight) {
-        const int k = bottom - viewheight + 1;
-        const int64_t d = static_cast<int64_t>(32) * k - count;  // count after k rows is −d before normalising
-        if (d < 0) {
-            count = static_cast<int>(-d);
-        } else {
-            const int64_t n = d / step + 1;
-            count = static_cast<int>(n * step - d);
-            t -= static_cast<int>(n);
-        }
-        bottom = viewheight - 1;
-    }
-    if (t < 0)
+    if (deferposts) {
+        framepostsources[static_cast<size_t>(postx)] = postsource;
         return;
+    }
+    DrawPostRows(postx, 0, viewheight, wallheight[postx], postsource);
+}
 
-    int rows = bottom - toprow + 1;  // rows the post covers inside the window
-    const uint8_t *src = postsource;
-    const int pitch = vbufPitch;
-    uint8_t *dest = vbuf + static_cast<ptrdiff_t>(bottom) * pitch + postx;
-    uint8_t colour = src[t];
-    while (rows > 0) {
-        // This texel covers ceil(count / 32) rows: each row takes 32 from count until it drops to 0.
-        int run = (count + 31) >> 5;
-        if (run > rows)
-            run = rows;
-        rows -= run;
-        count -= run * 32;
-        for (int i = 0; i < run; i++) {
-            *dest = colour;
-            dest -= pitch;
+// Draws the recorded posts of the frame, band by band.
+static void DrawFramePosts()
+{
+    for (int r0 = 0; r0 < viewheight; r0 += kPostBandRows) {
+        const int r1 = std::min(r0 + kPostBandRows, viewheight);
+        const int half = viewheight / 2;
+        for (int x = 0; x < viewwidth; x++) {
+            const int32_t wallh = wallheight[x];
+            const int h = Sar(wallh, 3);
+            // Skip at once the columns whose post does not reach this band.
+            if (half - h >= r1 || half + h <= r0)
+                continue;
+            DrawPostRows(x, r0, r1, wallh, framepostsources[static_cast<size_t>(x)]);
         }
-        if (rows == 0)
-            break;
-        do {
-            count += step;
-            t--;
-        } while (count <= 0);
-        if (t < 0)
-            break;
-        colour = src[t];
     }
 }
 
@@ -202,7 +233,9 @@ static int DoorPage(int door, bool horizontal)
 static void ContinuePost(int texture)
 {
     if ((pixx & 3) != 0 && texture == lasttexture) {
-        // Inside an aligned group of four columns with the same texture column the height is copied.
+        // QUIRK: inside an aligned group of four columns with the same texture column the height is
+        // copied, not recomputed, so a post can be a pixel off its exact height; the frames as they
+        // have always looked (and the golden frame hashes) rely on it.
         ScalePost();
         postx = pixx;
         wallheight[pixx] = wallheight[pixx - 1];
@@ -550,7 +583,9 @@ void AsmRefresh()
         vertentry:
             if (static_cast<uint32_t>(yintercept) > static_cast<uint32_t>(MAXGLOBAL) ||
                 static_cast<uint16_t>(xtile) > MAPSIZE - 1) {
-                // Off the map: the ray ends at the clamped edge on texture page 0.
+                // QUIRK: off the map the ray ends at the clamped edge and draws texture page 0 there, its
+                // column taken from whichever intercept the clamp left; maps without a closed border
+                // have always looked like this.
                 if (xtile < 0) {
                     xintercept = 0;
                     xtile = 0;
@@ -697,8 +732,14 @@ void WallRefresh()
     ypartialdown = viewy & 0xFFFF;
     ypartialup = 0x10000 - ypartialdown;
     lastside = -1;
+    if (framepostsources.size() < static_cast<size_t>(viewwidth))
+        framepostsources.resize(static_cast<size_t>(viewwidth));
+    deferposts = true;
     AsmRefresh();
     ScalePost();
+    deferposts = false;
+    if (vbuf)
+        DrawFramePosts();
 }
 
 // The part of the screen that a whole-screen view leaves uncovered (the columns past a width that is

@@ -2,6 +2,8 @@
 // drawn column by column behind the walls; then the weapon over the view.
 #include "world/sprites.h"
 
+#include <cstring>
+
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
 #include "data/page_file.h"
@@ -25,8 +27,9 @@ const int32_t weaponscale[4] = {416, 421, 426, 431};
 // Nearest depth at which a sprite is projected; nearer ones are not drawn.
 static constexpr int32_t MINSPRITEDEPTH = 0x5800;
 
-// The projection shared by actors and tile centres. The lateral product is taken in 64 bits:
-// at 1920 columns and beyond ny * scale no longer fits 32 bits (the gun's aim reads screenx too).
+// The projection shared by actors and tile centres.
+// GUARD: the lateral product is taken in 64 bits: at 1920 columns and beyond ny * scale no longer
+// fits 32 bits and things far to the side wrapped onto the screen (the gun's aim reads screenx too).
 static void ProjectPoint(int32_t gx, int32_t gy, int32_t back, int32_t *depth, int32_t *lateral,
                          int32_t *screenx, int32_t *screenheight)
 {
@@ -102,6 +105,53 @@ static inline uint16_t SpriteWord(const uint8_t *page, uint32_t offset)
     return static_cast<uint16_t>(page[offset] | (page[offset + 1] << 8));
 }
 
+// Draws the post list at byte `post` of a sprite page into the screen columns starting at `dest`
+// (`width` of them), the picture's row r filling screen rows top + (r * pixheight) >> 6 up to the
+// next row's start, clipped to the view.
+static void DrawPostsInRun(const uint8_t *page, uint32_t pagesize, uint32_t post, int64_t top, int64_t pixheight,
+                           uint8_t *dest, size_t width)
+{
+    // GUARD: every post read stays inside the page.
+    while (post + 2 <= pagesize) {
+        const uint32_t endrow2 = SpriteWord(page, post);
+        if (endrow2 == 0 || post + 6 > pagesize)
+            break;
+        const int32_t pixoffset = static_cast<int16_t>(SpriteWord(page, post + 2));
+        const uint32_t startrow2 = SpriteWord(page, post + 4);
+        post += 6;
+        // GUARD: rows beyond the 64-row picture, or pixels outside the page, are not drawn.
+        int32_t rstart = static_cast<int32_t>(startrow2 >> 1);
+        int32_t rend = static_cast<int32_t>(endrow2 >> 1);
+        if (rend > 64)
+            rend = 64;
+        if (rstart < -pixoffset)
+            rstart = -pixoffset;
+        if (static_cast<int64_t>(rend) + pixoffset > static_cast<int64_t>(pagesize))
+            rend = static_cast<int32_t>(static_cast<int64_t>(pagesize) - pixoffset);
+        int64_t y1 = top + ((static_cast<int64_t>(rstart) * pixheight) >> 6);
+        for (int32_t r = rstart; r < rend; r++) {
+            int64_t y0 = y1;
+            y1 = top + ((static_cast<int64_t>(r + 1) * pixheight) >> 6);
+            if (y0 == y1 || y1 <= 0)
+                continue;
+            bool lastrow = false;
+            if (y0 < 0)
+                y0 = 0;
+            int64_t yend = y1;
+            if (yend > viewheight) {
+                yend = viewheight;
+                lastrow = true;
+            }
+            const uint8_t colour = page[pixoffset + r];
+            uint8_t *row = dest + y0 * vbufPitch;
+            for (int64_t y = y0; y < yend; y++, row += vbufPitch)
+                std::memset(row, colour, width);
+            if (lastrow)
+                break;
+        }
+    }
+}
+
 // Draws a sprite whose half-height is halfheight pixels centred on column xcenter; with clipheight
 // non-negative every column whose wall is nearer (wallheight > clipheight) is left alone.
 // Every offset read from the page is checked against the page's size, so a damaged shape is
@@ -144,56 +194,19 @@ static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64
             x1 = viewwidth;
             lastcolumn = true;
         }
-        // Columns of this picture column that no nearer wall covers.
-        int visiblefrom = -1, visibleto = -1;
-        for (int64_t x = x0; x < x1; x++)
-            if (clipheight < 0 || wallheight[x] <= clipheight) {
-                if (visiblefrom < 0)
-                    visiblefrom = static_cast<int>(x);
-                visibleto = static_cast<int>(x) + 1;
+        // Each run of screen columns that no nearer wall covers gets the column's posts; every
+        // picture pixel then fills a rectangle, one row at a time.
+        int64_t x = x0;
+        while (x < x1) {
+            if (clipheight >= 0 && wallheight[x] > clipheight) {
+                x++;
+                continue;
             }
-        if (visiblefrom >= 0) {
-            uint32_t post = SpriteWord(page, 4 + 2 * (c - firstcol));
-            // GUARD: every post read stays inside the page.
-            while (post + 2 <= pagesize) {
-                const uint32_t endrow2 = SpriteWord(page, post);
-                if (endrow2 == 0 || post + 6 > pagesize)
-                    break;
-                const int32_t pixoffset = static_cast<int16_t>(SpriteWord(page, post + 2));
-                const uint32_t startrow2 = SpriteWord(page, post + 4);
-                post += 6;
-                // GUARD: rows beyond the 64-row picture, or pixels outside the page, are not drawn.
-                int32_t rstart = static_cast<int32_t>(startrow2 >> 1);
-                int32_t rend = static_cast<int32_t>(endrow2 >> 1);
-                if (rend > 64)
-                    rend = 64;
-                if (rstart < -pixoffset)
-                    rstart = -pixoffset;
-                if (static_cast<int64_t>(rend) + pixoffset > static_cast<int64_t>(pagesize))
-                    rend = static_cast<int32_t>(static_cast<int64_t>(pagesize) - pixoffset);
-                for (int32_t r = rstart; r < rend; r++) {
-                    int64_t y0 = top + ((static_cast<int64_t>(r) * pixheight) >> 6);
-                    int64_t y1 = top + ((static_cast<int64_t>(r + 1) * pixheight) >> 6);
-                    if (y0 == y1 || y1 <= 0)
-                        continue;
-                    bool lastrow = false;
-                    if (y0 < 0)
-                        y0 = 0;
-                    if (y1 > viewheight) {
-                        y1 = viewheight;
-                        lastrow = true;
-                    }
-                    const uint8_t colour = page[pixoffset + r];
-                    for (int64_t y = y0; y < y1; y++) {
-                        uint8_t *row = vbuf + y * vbufPitch;
-                        for (int x = visiblefrom; x < visibleto; x++)
-                            if (clipheight < 0 || wallheight[x] <= clipheight)
-                                row[x] = colour;
-                    }
-                    if (lastrow)
-                        break;
-                }
-            }
+            const int64_t runstart = x;
+            while (x < x1 && (clipheight < 0 || wallheight[x] <= clipheight))
+                x++;
+            DrawPostsInRun(page, pagesize, SpriteWord(page, 4 + 2 * (c - firstcol)), top, pixheight,
+                           vbuf + runstart, static_cast<size_t>(x - runstart));
         }
         if (lastcolumn)
             break;
@@ -287,8 +300,9 @@ void DrawScaleds()
         ob->flags |= OF_VISIBLE;
     }
 
-    // Farthest first; of equal heights the earlier record is drawn first. A drawn flag replaces
-    // the old sentinel height, which wide views can reach.
+    // Farthest first; of equal heights the earlier record is drawn first.
+    // GUARD: a drawn flag and 32-bit heights replace the 16-bit heights and the sentinel height
+    // 32000, which things near the eye reach at wide views and which then were never drawn.
     const int numvisable = static_cast<int>(visptr - vislist);
     for (visstep = vislist; visstep < visptr; visstep++)
         visstep->drawn = false;
@@ -310,6 +324,7 @@ void DrawPlayerWeapon()
             SimpleScaleShape(viewwidth / 2, 1, static_cast<uint32_t>(viewheight + 1));
         return;
     }
+    // GUARD: a weapon outside 0 ... 3 (a damaged saved game) has no picture to draw.
     if (gamestate.weapon >= 0 && gamestate.weapon < 4)
         SimpleScaleShape(viewwidth / 2, weaponscale[gamestate.weapon] + gamestate.weaponpic,
                          static_cast<uint32_t>(viewheight + 1));

@@ -15,7 +15,7 @@ int16_t *pixelangle;
 uint16_t horizwall[NUMWALLCODES];
 uint16_t vertwall[NUMWALLCODES];
 
-int viewsize;
+int viewsize = 19;  // the first-run view size, until a configuration file sets another
 int viewwidth;
 int viewheight;
 int16_t centerx;

@@ -168,7 +168,7 @@ TEST(HuffmanExpansion, WalksInnerNodes)
 
 TEST(HuffmanExpansion, DamageIsReported)
 {
-    uint8_t out[4] = {};
+    uint8_t out[16] = {};
     const uint8_t source[] = {0xFF, 0xFF};
     // A 1 bit that leads to node 255 (value 511), past the last node.
     std::vector<huffnode> outside = RootOnlyTree('a', 256 + 255);

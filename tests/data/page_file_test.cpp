@@ -147,11 +147,21 @@ TEST_F(PageFileTest, GettersRefusePagesOutsideTheFile)
     content.sound_start = 1;
     content.pages = {Filled(4, 1), Filled(4, 10)};
     Load(content);
-    EXPECT_QUIT_WITH(PM_GetPage(2), "PM_GetPage: Tried to access illegal page: 2");
-    EXPECT_QUIT_WITH(PM_GetPage(-1), "PM_GetPage: Tried to access illegal page: -1");
-    EXPECT_QUIT_WITH(PM_GetPageSize(2), "PM_GetPageSize: Tried to access illegal page: 2");
-    EXPECT_QUIT_WITH(PM_GetSprite(1), "PM_GetPage: Tried to access illegal page: 2");
+    // Entry n of the table exists, but only PM_GetEnd hands it out.
     EXPECT_EQ(PM_GetEnd(), PMPages[2]);
+    // Quit shuts the page file down, so each case starts it again.
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] { PM_GetPage(2); }, "PM_GetPage: Tried to access illegal page: 2"},
+        {[] { PM_GetPage(-1); }, "PM_GetPage: Tried to access illegal page: -1"},
+        {[] { PM_GetPageSize(2); }, "PM_GetPageSize: Tried to access illegal page: 2"},
+        {[] { PM_GetSprite(1); }, "PM_GetPage: Tried to access illegal page: 2"},
+        {[] { PM_GetSound(1); }, "PM_GetPage: Tried to access illegal page: 2"},
+    };
+    for (const auto &c : cases)
+    {
+        PM_Startup();
+        EXPECT_QUIT_WITH(c.first(), c.second);
+    }
 }
 
 TEST_F(PageFileTest, MissingFileIsReported)
@@ -175,17 +185,21 @@ mkdata::PageFileContent SoundFile(const std::vector<size_t> &soundpages,
 
 TEST_F(PageFileTest, LongSoundLengthIsRebuiltFromThePageSizes)
 {
-    // Two sound pages of 35000 bytes: 70000 = 0x11170, low half 4464.
-    Load(SoundFile({35000, 35000, 10}, {{0, 4464}, {0, 5000}, {2, 10}}));
-    PMDigitizedSound list[3] = {};
-    ASSERT_EQ(PM_ReadDigitizedSounds(list, 3), 3);
-    // Sounds 0 and 1 both start at page 0 and end where the next sound's page begins: sound 0 ends at
-    // the next entry's first page 0, which means the sound-info page, so both span all 70010 bytes.
+    // Sound pages of 35000, 35000 and 10 bytes. Sounds 0 and 2 span the first two pages (they end
+    // where the next entry's first page, 2, begins): 70000 bytes = 0x11170, low half 4464. A stored
+    // length of 4464 gives 70000; 5000 gives 5000 (65536 taken off before the low half is replaced).
+    // Sounds 1 and 3 are the 10-byte page (a next first page of 0, or no next entry, ends at the
+    // sound-info page).
+    Load(SoundFile({35000, 35000, 10}, {{0, 4464}, {2, 10}, {0, 5000}, {2, 10}}));
+    ASSERT_FALSE(PMSoundInfoPagePadded);
+    PMDigitizedSound list[4] = {};
+    ASSERT_EQ(PM_ReadDigitizedSounds(list, 4), 4);
     EXPECT_EQ(list[0].firstpage, 0);
-    EXPECT_EQ(list[0].length, 70000 + 4464 - 4464 + 0 * 10 + (70010 - 70000 + 0) * 0 + 0);
-    EXPECT_EQ(list[1].length, 5000);
-    EXPECT_EQ(list[2].firstpage, 2);
-    EXPECT_EQ(list[2].length, 10);
+    EXPECT_EQ(list[0].length, 70000);
+    EXPECT_EQ(list[1].firstpage, 2);
+    EXPECT_EQ(list[1].length, 10);
+    EXPECT_EQ(list[2].length, 5000);
+    EXPECT_EQ(list[3].length, 10);
 }
 
 TEST_F(PageFileTest, SoundListEndsAtAnEntryBeyondTheSoundPages)

@@ -167,6 +167,29 @@ TEST_F(Startup, CloseRequestDuringTheSignonQuitsNormally)
     EXPECT_EQ(quit.message, "");
 }
 
+TEST_F(Startup, JoystickIndexIsCheckedAgainstTheJoysticksPresent)
+{
+    // The dummy driver has no joystick: 0 and -1 pass, any other index ends with code 1.
+    for (int index : {0, -1})
+    {
+        ResetEpisodes();
+        CheckForEpisodes();
+        param_joystickindex = index;
+        param_nowait = true;
+        EXPECT_NO_THROW(InitGame()) << index;
+        ShutdownId();
+    }
+    for (int index : {1, 3, -2})
+    {
+        param_joystickindex = index;
+        testing::internal::CaptureStdout();
+        QuitCalled quit = RunUntilQuit(InitGame);
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(quit.exitCode, 1) << index;
+        EXPECT_EQ(output, "No joysticks are available to SDL!\n") << index;
+    }
+}
+
 TEST_F(Startup, TedlevelOutsideTheDataSetIsRefused)
 {
     for (int level : {60, 99, -5})

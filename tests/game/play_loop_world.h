@@ -15,6 +15,7 @@
 #include "actors/actor_pool.h"
 #include "data/map_file.h"
 #include "frame/clock.h"
+#include "frame/command_line.h"
 #include "frame/quit.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
@@ -31,6 +32,8 @@ namespace playtest {
 // Puts back every global the movement and play-loop code reads or writes.
 inline void ResetPlayGlobals()
 {
+    static const bool tablesBuilt = (BuildTables(), true);
+    (void)tablesBuilt;
     std::memset(&gamestate, 0, sizeof gamestate);
     gamestate.health = 100;
     gamestate.ammo = 8;
@@ -176,12 +179,13 @@ inline void PushKey(SDLKey key, bool down)
 // SDL with the dummy video driver, for the event queue and the mouse state (once per test program).
 inline void EnsureSdl()
 {
-  static bool started = false;
-  if (!started) {
+  // Other tests of the same program may have shut SDL down or changed the mode since.
+  if (!SDL_WasInit(SDL_INIT_VIDEO))
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
-    SDL_SetVideoMode(320, 200, 8, SDL_SWSURFACE);
-    started = true;
-  }
+  SDL_Surface *surface = SDL_GetVideoSurface();
+  // The size the play loop measures the mouse against (screenWidth × screenHeight).
+  if (!surface || surface->w != static_cast<int>(screenWidth) || surface->h != static_cast<int>(screenHeight))
+    SDL_SetVideoMode(static_cast<int>(screenWidth), static_cast<int>(screenHeight), 8, SDL_SWSURFACE);
 }
 
 }  // namespace playtest

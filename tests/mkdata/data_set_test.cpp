@@ -62,10 +62,13 @@ TEST_P(EverySet, ProgramReadersAcceptEveryFileAndChunk) {
     for (int p = 0; p < PMSpriteStart; p++) ASSERT_EQ(PM_GetPageSize(p), 4096u) << p;
     PMDigitizedSound sounds[100];
     EXPECT_GE(PM_ReadDigitizedSounds(sounds, 100), 46);
-    // Sprite pages: the pad-byte rule had to act (some sprite fell at an odd distance).
-    uint32_t stored = 0;
-    for (int p = 0; p < ChunksInFile; p++) stored += PM_GetPageSize(p);
-    EXPECT_GT(PMPageDataSize, stored - 0u - 0u - (PMPageDataSize - stored));
+    // Sprite pages: the pad-byte rule had to act (some sprites lie at odd distances in the file).
+    const Bytes vswap = ReadFileBytes(FileName("vswap", set));
+    const uint32_t data_start = GetU32(vswap, 6);
+    int odd_sprites = 0;
+    for (int s = 0; s < kSpriteCount; s++) odd_sprites += (GetU32(vswap, 6 + 4 * (kSpriteStart + s)) - data_start) % 2;
+    EXPECT_GT(odd_sprites, 0);
+    EXPECT_GT(PMPageDataSize, vswap.size() - data_start);
     for (int s = 0; s < kSpriteCount; s++)
       ASSERT_EQ((PM_GetPage(PMSpriteStart + s) - PMPageData) % 2, 0) << "sprite " << s;
     // Graphics: the picture table, every chunk the program uses.
@@ -119,7 +122,7 @@ TEST_P(EverySet, FilesAndSizesFollowTheSet) {
     EXPECT_EQ(files.count(std::string(stem) + "." + ext), 1u) << stem;
   for (int e = 1; e <= 6; e++)
     EXPECT_EQ(files.count("ENDART" + std::to_string(e) + "." + ext), e <= EpisodeCount(set) ? 1u : 0u) << e;
-  EXPECT_EQ(files.at("vgahead." + ext).size(), 3u * GraphicsHeaderEntries(set));
+  EXPECT_EQ(files.at("vgahead." + ext).size(), 3u * mkdata::GraphicsHeaderEntries(set));
   EXPECT_EQ(files.at("audiohed." + ext).size(), 4u * 289);
   EXPECT_EQ(files.at("maphead." + ext).size(), 242u);
   EXPECT_EQ(files.at("vgadict." + ext).size(), 1020u);
@@ -270,6 +273,20 @@ TEST(Levels, EveryLevelIsPlayableByTheLayoutRules) {
         if (p1 == 98) {
           pushwalls++;
           EXPECT_TRUE(p0 >= 1 && p0 <= 63 && p0 != 21);
+          EXPECT_TRUE(x > 0 && y > 0 && x < 63 && y < 63) << "a push wall is never part of the border";
+          // Pushed from a floor side, it needs two free tiles on the far side to slide into.
+          static const int kDirs[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+          int room = 0;
+          for (auto &d : kDirs) {
+            if (lv.at0(x - d[0], y - d[1]) < 107) continue;
+            bool free = true;
+            for (int k = 1; k <= 2; k++) {
+              const int ax = x + k * d[0], ay = y + k * d[1];
+              free = free && ax > 0 && ay > 0 && ax < 63 && ay < 63 && lv.at0(ax, ay) >= 107 && lv.at1(ax, ay) == 0;
+            }
+            room += free;
+          }
+          EXPECT_GE(room, 1) << "push wall at " << x << "," << y << " has no room to move";
         }
         if (p1 == 99) triggers++;
         if (p1 == 43) gold_key = true;
@@ -322,7 +339,6 @@ TEST(Levels, EveryLevelIsPlayableByTheLayoutRules) {
     const std::set<int> reach = Reachable(lv, sx, sy);
     for (int t = 0; t < 4096; t++)
       if (lv.plane0[t] >= 106 || (lv.plane0[t] >= 90 && lv.plane0[t] <= 101)) {
-        if (lv.at0(t % 64, t / 64 - 1) == 0) continue;
         const bool behind_push = lv.plane0[t] >= 107 && lv.plane0[t] == 107 + 18;
         if (!behind_push) EXPECT_TRUE(reach.count(t)) << "tile " << t % 64 << "," << t / 64 << " unreachable";
       }
@@ -343,4 +359,36 @@ TEST(Levels, VictoryTriggerHasRoomForTheRun) {
           }
         }
   }
+}
+
+TEST(PageFixtures, LongSoundAndOddSpritePageReachTheReaderAsBuilt) {
+  TempDir dir;
+  DataSetFixture data(DataSet::bk1);
+  data.content.digitized[0] = Bytes(70000, 0x80);  // 18 pages; the stored length is 70000 mod 65536
+  data.WriteTo(dir.path());
+  // A hand-made page file: one wall page, two sprites, the second at an odd distance.
+  PageFileContent pf;
+  pf.sprite_start = 1;
+  pf.sound_start = 3;
+  pf.pages = {Bytes(4096, 1), Bytes(7, 2), Bytes(8, 3), Bytes(10, 4), EncodeSoundInfo({{0, 10}})};
+  ScopedChdir here(dir.path());
+  const QuitHandler old = SetQuitHandler(QuitThrowingHandler);
+  std::strcpy(extension, "bk1");
+  try {
+    PM_Startup();
+    PMDigitizedSound sounds[64];
+    ASSERT_GE(PM_ReadDigitizedSounds(sounds, 64), 46);
+    EXPECT_EQ(sounds[0].length, 70000);
+    EXPECT_EQ(sounds[1].firstpage, 18);
+    PM_Shutdown();
+    WriteFileBytes("vswap.bk1", EncodePageFile(pf));
+    PM_Startup();
+    EXPECT_EQ(PM_GetPageSize(1), 8u);  // 7 bytes and the pad in front of the odd sprite
+    EXPECT_EQ(PM_GetPage(2)[0], 3);
+    EXPECT_EQ((PM_GetPage(2) - PMPageData) % 2, 0);
+    PM_Shutdown();
+  } catch (const QuitCalled &q) {
+    ADD_FAILURE() << q.message;
+  }
+  SetQuitHandler(old);
 }

@@ -304,6 +304,34 @@ TEST_F(SoundManager, ChannelFinishedForgetsThePositionedSound) {
     channelSoundPos[5].valid = 0;
 }
 
+TEST_F(SoundManager, ModesFollowThePresentDevices) {
+    soundtest::ScopedFakeSynth synth;
+    EXPECT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    EXPECT_EQ(SoundMode, sdm_AdLib);
+    EXPECT_EQ(SoundTable, &audiosegs[STARTADLIBSOUNDS]);
+    // Leaving AdLib mode silences channel 0 (rhythm off, zero instrument).
+    synth.fake.Clear();
+    EXPECT_TRUE(SD_SetSoundMode(sdm_PC));
+    EXPECT_EQ(SoundTable, &audiosegs[STARTPCSOUNDS]);
+    ASSERT_FALSE(synth.fake.WritesTo(0xBD).empty());
+    EXPECT_EQ(synth.fake.WritesTo(0x80).back().value, 0);
+    EXPECT_EQ(synth.fake.WritesTo(0x83).back().value, 0);
+
+    AdLibPresent = false;
+    SoundBlasterPresent = false;
+    EXPECT_TRUE(SD_SetSoundMode(sdm_AdLib)) << "becomes PC speaker";
+    EXPECT_EQ(SoundMode, sdm_PC);
+    EXPECT_FALSE(SD_SetMusicMode(smm_AdLib));
+    EXPECT_EQ(MusicMode, smm_Off);
+    EXPECT_TRUE(SD_SetMusicMode(smm_Off));
+    SD_SetDigiDevice(sds_SoundBlaster);
+    EXPECT_EQ(DigiMode, sds_Off);
+    SD_SetDigiDevice(sds_PC);
+    EXPECT_EQ(DigiMode, sds_PC);
+    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_SetSoundMode(static_cast<SDMode>(7)); }),
+              "SD_SetSoundMode: Invalid sound mode 7");
+}
+
 TEST(SoundManagerShortPageFile, SoundsThePageFileLacksAreNotConverted) {
     soundtest::StartedSoundManager manager(12, 22050);
     EXPECT_EQ(NumDigi, 12);

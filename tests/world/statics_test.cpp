@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
+#include <string>
 
+#include "data/cache.h"
 #include "frame/quit.h"
+#include "frame/startup.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
+#include "mkdata/fixtures.h"
 #include "world/statics.h"
 
 namespace {
@@ -203,6 +208,104 @@ TEST_F(StaticsTest, InitStaticListRestartsWithoutClearing)
     InitStaticList();
     EXPECT_EQ(laststatobj, statobjlist);
     EXPECT_EQ(statobjlist[0].sprite, 31);
+}
+
+}  // namespace
+
+// ---- through level set-up, on maps of the free data set ----
+
+
+namespace {
+
+class StaticsOnAMap : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = SetQuitHandler(QuitThrowingHandler); }
+    void TearDown() override
+    {
+        CA_Shutdown();
+        SetQuitHandler(previous_);
+        loadedgame = false;
+    }
+    // Writes a data set whose first level is `sketch` and sets that level up.
+    void SetUpLevel(const std::string &sketch)
+    {
+        mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+        data.SetLevel(0, sketch);
+        data.WriteTo(dir_.path());
+        here_ = std::make_unique<mkdata::ScopedChdir>(dir_.path());
+        std::strcpy(extension, "bk6");
+        std::strcpy(graphext, "bk6");
+        std::strcpy(audioext, "bk6");
+        CA_Startup();
+        gamestate = gametype{};
+        gamestate.difficulty = 3;
+        SetupGameLevel();
+    }
+    // The object placed on a tile, or null.
+    static const statstruct *At(int x, int y)
+    {
+        for (const statstruct *st = statobjlist; st < laststatobj; st++)
+            if (st->tilex == x && st->tiley == y && st->sprite != -1)
+                return st;
+        return nullptr;
+    }
+    mkdata::TempDir dir_;
+    std::unique_ptr<mkdata::ScopedChdir> here_;
+    QuitHandler previous_ = nullptr;
+};
+
+TEST_F(StaticsOnAMap, LevelSetUpSpawnsEveryStaticCode)
+{
+    SetUpLevel("##########\n"
+               "#>.k.y.o.#\n"
+               "#.$.+.a.c#\n"
+               "#.q.z.w..#\n"
+               "##########\n"
+               "c = static 56\n"
+               "q = static 71\n"
+               "z = static 72\n"
+               "w = static 61\n");
+    struct Case { int x, y; int16_t sprite; uint32_t flags; int kind; bool solid; };
+    const Case cases[] = {
+        {3, 1, 22, SF_PICKUP, st_key1, false},
+        {5, 1, 23, SF_PICKUP, st_key2, false},
+        {7, 1, 3, 0, -1, true},
+        {2, 2, 31, SF_PICKUP, st_treasure100, false},
+        {4, 2, 26, SF_PICKUP, st_heal10, false},
+        {6, 2, 28, SF_PICKUP, st_ammo8, false},
+        {8, 2, 35, SF_PICKUP | 0x100, st_extralife, false},
+        {2, 3, 28, 0, -1, false},  // a clip of 4 placed by the map lies there untouchable
+        {6, 3, 40, SF_PICKUP, st_heal1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const statstruct *st = At(c.x, c.y);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->sprite, c.sprite);
+        EXPECT_EQ(st->flags, c.flags);
+        if (c.kind >= 0)
+            EXPECT_EQ(st->itemkind, c.kind);
+        EXPECT_EQ(st->seenspot, &spotvis[c.x][c.y]);
+        EXPECT_EQ(actorat[c.x][c.y], c.solid ? 64u : 0u);
+    }
+    EXPECT_EQ(At(4, 3), nullptr) << "code 72 leaves a free record";
+    EXPECT_EQ(laststatobj - statobjlist, 10);
+    EXPECT_EQ(gamestate.treasurestotal, 2);
+}
+
+TEST_F(StaticsOnAMap, AMapWithFourHundredObjectsIsRefused)
+{
+    std::string sketch = "#>" + std::string(60, '.') + "#\n";
+    for (int row = 0; row < 8; row++)
+        sketch += "#" + std::string(61, 'q') + "#\n";
+    sketch += "q = static 23\n";
+    try {
+        SetUpLevel(sketch);
+        FAIL() << "488 objects were accepted";
+    } catch (const QuitCalled &q) {
+        EXPECT_EQ(q.message, "Too many static objects!\n");
+    }
+    EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
 }
 
 }  // namespace

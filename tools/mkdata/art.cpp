@@ -147,7 +147,7 @@ std::vector<Bytes> MakeWallPages() {
         c.Bar(0, 0, 64, 64, NearestColour(face ? 90 : 150, face ? 90 : 150, face ? 100 : 160));
         c.Bar(24, 12, 16, 40, NearestColour(40, 40, 40));
         c.Bar(28, 16, 8, 20, NearestColour(255, 0, 0));
-        c.Text(20, 54, "EXIT", mark);
+        c.Text(20, 54, "LIFT", mark);
       } else {
         // Bricks: rows of 16 pixels with staggered joints.
         for (int row = 0; row < 64; row += 16) {
@@ -189,6 +189,8 @@ std::vector<Bytes> MakeWallPages() {
       }
       if (kind == 0) c.Bar(50, 28, 4, 8, light);  // the handle
     }
+    // The vertical face of each pair carries a dark sill, so the two faces always differ.
+    if (face) c.Bar(0, 61, 64, 3, dark);
     pages.push_back(ColumnMajor(c));
   }
   return pages;
@@ -250,17 +252,55 @@ bool IsEightViewGroup(int s, int *view) {
   return false;
 }
 
+// The single pictures of the figures by what they show (from the state tables).
+bool InList(int s, std::initializer_list<int> list) {
+  for (int v : list)
+    if (v == s) return true;
+  return false;
+}
+bool IsDying(int s) {
+  return InList(s, {91, 92, 93, 95, 279, 280, 281, 283, 284, 179, 180, 181, 183, 228, 229, 230, 232, 233, 131,
+                    132, 133, 134, 303, 304, 305, 306, 392, 393, 394, 395, 313, 314, 315, 316, 366, 367, 368, 369,
+                    404, 405, 406, 407, 328, 329, 330, 331, 332, 333, 341, 342, 343, 344, 352, 353, 354, 355, 356,
+                    357, 358, 359});
+}
+bool IsDead(int s) {  // the last picture of a death: lying on the floor
+  return InList(s, {95, 284, 183, 233, 134, 303, 392, 316, 369, 407, 333, 341, 352});
+}
+bool IsShooting(int s) {
+  return InList(s, {96, 97, 98, 285, 286, 287, 184, 185, 186, 234, 235, 236, 237, 300, 301, 302, 389, 390, 391,
+                    311, 312, 364, 365, 400, 401, 402, 403, 325, 338, 339, 340, 349, 350, 351, 135, 136, 137});
+}
+bool IsPain(int s) { return InList(s, {90, 94, 278, 282, 178, 182, 227, 231}); }
+
 void DrawFigure(Shape &sh, int s, const Family &f) {
   const uint8_t body = HueColour(f.hue, 190), dark = HueColour(f.hue, 90), skin = NearestColour(230, 180, 140);
-  const uint8_t white = NearestColour(255, 255, 255), black = NearestColour(0, 0, 0);
+  const uint8_t white = NearestColour(255, 255, 255), red = NearestColour(255, 0, 0), flash = NearestColour(255, 255, 0);
   int view = -1;
   const bool eight = IsEightViewGroup(s, &view);
   const int step = eight ? (s - view - f.first) / 8 : s - f.first;  // walking frame or picture index
-  if (f.first == 99) {  // dogs: low four-legged shape
+  const bool dog = f.first == 99;
+  if (IsDead(s)) {
+    // Lying on the floor: a flat body along the bottom rows.
+    sh.Bar(8, 56, 40, 8, dark);
+    sh.Bar(12, 56, 28, 5, body);
+    sh.Disc(dog ? 12 : 50, 58, 5, dog ? body : skin);
+    sh.Bar(20, 60, 12, 3, red);
+  } else if (IsDying(s)) {
+    // Falling: each later picture lower and wider, with blood.
+    int k = 0;
+    for (int t = f.first; t < s; t++) k += IsDying(t) ? 1 : 0;
+    const int top = 20 + 10 * (k + 1);
+    sh.Bar(22 - 3 * k, 52, 20 + 6 * k, 12, dark);
+    sh.Bar(18 - 2 * k, top, 28 + 4 * k, 52 - top, body);
+    sh.Disc(32 + 6 * k, top - 6, 7, dog ? body : skin);
+    sh.Disc(30, top + 6, 4, red);
+  } else if (dog) {  // dogs: low four-legged shape
     sh.Bar(14, 40, 36, 14, body);
     sh.Bar(14 + (step % 2) * 2, 54, 4, 10, dark);
     sh.Bar(44 - (step % 2) * 2, 54, 4, 10, dark);
     sh.Disc(eight ? 20 + view * 3 : 48, 36, 6, body);
+    if (IsShooting(s)) sh.Bar(48, 30, 10, 4, white);  // the jump: teeth
   } else if (f.first == 370 || f.first == 378 || f.first == 317) {  // rocket, smoke, needle
     sh.Disc(32, 32, 10 + (s - f.first) % 4, body);
     sh.Disc(32, 32, 4, white);
@@ -271,19 +311,23 @@ void DrawFigure(Shape &sh, int s, const Family &f) {
     sh.Bar(22 - stride, 44, 8, 20, dark);
     sh.Bar(34 + stride, 44, 8, 20, dark);
     const int wide = (f.first >= 296 && f.first < 408) ? 8 : 0;  // bosses are broader
-    sh.Bar(18 - wide, 20, 28 + 2 * wide, 26, body);
+    sh.Bar(18 - wide, 20, 28 + 2 * wide, 26, IsPain(s) ? red : body);
     sh.Disc(32, 12, 8, skin);
+    if (IsShooting(s)) {
+      // The gun held forward with its flash on the middle picture.
+      sh.Bar(30, 26, 4, 14, NearestColour(60, 60, 60));
+      if ((s - f.first) % 2 == 1) sh.Disc(32, 24, 5, flash);
+    }
   }
   if (eight) {
     // The view: a bright marker travels round the figure, and the view number is written on it.
     static const int kDx[8] = {0, 10, 14, 10, 0, -10, -14, -10};
     sh.Disc(32 + kDx[view], 30, 3, white);
     sh.Text(29, 48, std::to_string(view), white);
-  } else {
+  } else if (!IsDead(s)) {
     sh.Text(26, 24, std::to_string((s - f.first) % 10), white);
   }
   sh.Text(2, 2, f.tag, white);
-  (void)black;
 }
 
 }  // namespace
@@ -306,9 +350,9 @@ std::vector<Bytes> MakeSpritePages() {
                                 .find("," + std::to_string(code) + ",") != std::string::npos;
       if (code == 43 || code == 44) {  // keys
         const uint8_t k = code == 43 ? gold : silver;
-        sh.Disc(26, 54, 5, k);
-        sh.Bar(30, 53, 14, 3, k);
-        sh.Bar(40, 56, 3, 4, k);
+        sh.Disc(26, 57, 5, k);
+        sh.Bar(30, 56, 14, 3, k);
+        sh.Bar(40, 59, 3, 5, k);
       } else if (code >= 52 && code <= 55) {  // treasure: bigger for more points
         const int r = 4 + 2 * (code - 52);
         sh.Disc(32, 63 - r, r, gold);
@@ -347,16 +391,21 @@ std::vector<Bytes> MakeSpritePages() {
         if (s >= f.first && s <= f.last) fam = &f;
       DrawFigure(sh, s, *fam);
     } else {
-      // Weapons: 4 weapons x 5 frames, held at the bottom centre; frames 2 and 3 fire.
+      // Weapons: 4 weapons x 5 frames, held at the bottom centre of the view (the sprite is
+      // drawn as tall as the view); frames 2 and 3 fire.
       const int w = (s - 416) / 5, frame = (s - 416) % 5;
-      const int rise = frame == 0 ? 0 : 4;
+      const int rise = frame == 0 ? 0 : frame == 4 ? 2 : 5;
+      const uint8_t metal = NearestColour(150 - 20 * w, 150 - 20 * w, 160 - 10 * w);
       if (w == 0) {
-        sh.Bar(30, 36 - rise, 4, 18, silver);
-        sh.Bar(28, 54 - rise, 8, 10 + rise, brown);
+        sh.Bar(30, 30 - 2 * rise, 5, 22, silver);
+        sh.Bar(27, 52 - rise, 11, 12 + rise, brown);
+        if (frame == 2 || frame == 3) sh.Bar(29, 26 - 2 * rise, 7, 4, white);
       } else {
-        sh.Bar(26, 34 - rise, 12 + 2 * w, 14, grey);
-        sh.Bar(28, 48 - rise, 8, 16 + rise, brown);
-        if (frame == 2 || frame == 3) sh.Disc(32, 28 - rise, 5, NearestColour(255, 255, 0));
+        sh.Bar(28 - 2 * w, 40 - rise, 8 + 4 * w, 14, metal);   // barrel and body
+        sh.Bar(30, 30 - rise, 4, 10, metal);
+        if (w == 3) sh.Bar(24, 34 - rise, 16, 4, metal);
+        sh.Bar(26, 54 - rise, 12, 10 + rise, brown);          // hand and grip
+        if (frame == 2 || frame == 3) sh.Disc(32, 24 - rise, 6, NearestColour(255, 255, 0));
       }
       sh.Text(2, 2, std::to_string(frame), white);
     }
@@ -462,14 +511,16 @@ static Canvas DrawPicture(int chunk) {
     else c.Bar(8, 21, 8, 1 + band / 3, NearestColour(150, 40, 40));
     return c;
   }
-  if (chunk == 86) {  // the status bar
+  if (chunk == 86) {  // the status bar: boxes where the numbers, face, keys and weapon go
     c = Canvas(w, h, NearestColour(0, 0, 140));
     c.Frame(0, 0, w, h, NearestColour(80, 80, 200));
-    static const int kBox[][2] = {{16, 24}, {48, 56}, {112, 16}, {136, 32}, {168, 32}, {216, 24}, {240, 16}, {256, 56}};
-    static const char *kLabels[] = {"SZINT", "PONT", "ELET", "", "ELETERO", "LOSZER", "", ""};
-    for (int k = 0; k < 8; k++) {
-      c.Frame(kBox[k][0] - 1, 3, kBox[k][1] + 2, 34, NearestColour(120, 120, 255));
-      c.Text(kBox[k][0], 5, kLabels[k], white);
+    // Left edge (pixels), width and top of each item's place, and its label.
+    static const struct { int x, w, y; const char *label; } kItems[] = {
+        {16, 16, 16, "SZ"}, {48, 48, 16, "PONT"}, {112, 8, 16, "EL"}, {136, 24, 4, ""},
+        {168, 24, 16, "ERO"}, {216, 16, 16, "TOL"}, {240, 8, 4, ""}, {256, 48, 8, ""}};
+    for (const auto &it : kItems) {
+      c.Frame(it.x - 1, it.y - 1, it.w + 2, (it.y == 16 ? 16 : it.y == 4 ? 32 : 24) + 2, NearestColour(120, 120, 255));
+      if (*it.label) c.Text(it.x + it.w / 2 - c.TextWidth(it.label) / 2, 6, it.label, white);
     }
     return c;
   }

@@ -132,15 +132,18 @@ static LevelPlanes MakeLevel(int episode, int level, uint32_t seed) {
     b.Floor(ex + 1, sy, 0);
     b.lv.at0(ex + 2, sy) = kSwitch;
   }
-  // A push wall on the south wall of room (1, 3) (an inner wall of the plain code), with a
-  // three-tile secret passage behind it holding treasure.
+  // A push wall on the south wall of room (1, 3) (an inner wall of the plain code). Behind it
+  // the two tiles it slides through (it rests on the second), and beside the first a secret
+  // alcove holding treasure and an extra life.
   {
     const int px = RoomX(1) + 3, py = 4 * kPitch;
     b.lv.at0(px, py) = inner;
     b.lv.at1(px, py) = 98;
-    for (int d = 1; d <= 3; d++) b.Floor(px, py + d, 18);
-    b.lv.at1(px, py + 3) = 55;  // treasure 5000
-    b.lv.at1(px, py + 2) = 56;  // extra life
+    b.Floor(px, py + 1, 18);
+    b.Floor(px, py + 2, 18);
+    for (int d = 1; d <= 3; d++) b.Floor(px + d, py + 1, 18);
+    b.lv.at1(px + 2, py + 1) = 55;  // treasure 5000
+    b.lv.at1(px + 3, py + 1) = 56;  // extra life
   }
   // Statics and enemies in every room.
   static const uint16_t kTreasure[] = {52, 53, 54};

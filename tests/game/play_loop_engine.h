@@ -1,0 +1,167 @@
+// The whole engine started in-process on a data set built by the data-set builder, for the play-loop
+// tests and the play-frame benchmark: the program's own start-up (InitGame) on virtual time, in a
+// temporary directory, with chosen levels drawn as map sketches. No GoogleTest in here.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/actor_pool.h"
+#include <SDL/SDL_mixer.h>
+
+#include "frame/clock.h"
+#include "frame/command_line.h"
+#include "frame/startup.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "mkdata/fixtures.h"
+#include "player/player_movement.h"
+#include "player/status_bar.h"
+#include "sound/sound_manager.h"
+#include "world/doors.h"
+#include "world/push_walls.h"
+#include "world/view_geometry.h"
+
+namespace playengine {
+
+// The levels of the engine's data set, by map number.
+// 0: corridor east with a door, a push wall behind it and a room beyond (replay and walking).
+inline const char *kCorridorLevel =
+    "#############\n"
+    "#>..|....*..#\n"
+    "#####.#######\n"
+    "#...........#\n"
+    "#############\n";
+
+// The engine's data set directory and the current-directory change made for it.
+struct EngineHome {
+  std::unique_ptr<mkdata::TempDir> dir;
+  std::unique_ptr<mkdata::ScopedChdir> here;
+  bool started = false;
+};
+inline EngineHome &Home()
+{
+  static EngineHome home;
+  return home;
+}
+
+// Starts the engine at width × height, on virtual time, in a temporary directory holding the data
+// set, which stays current until StopEngine. Does nothing while it is started.
+inline void StartEngine(unsigned width, unsigned height)
+{
+  EngineHome &home = Home();
+  if (home.started)
+    return;
+  home.started = true;
+  home.dir = std::make_unique<mkdata::TempDir>();
+  mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+  data.SetLevel(0, kCorridorLevel);
+  data.WriteTo(home.dir->path());
+  home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
+
+  SetVirtualClock(true, 1000);
+  ResetParameters();
+  param_nowait = true;
+  screenWidth = width;
+  screenHeight = height;
+  CheckForEpisodes();
+  InitGame();
+  // The configuration's first-run view size, if nothing has read a configuration.
+  if (viewsize < MINVIEWSIZE)
+    NewViewSize(19);
+}
+
+// Shuts every manager down again (as the program's exit does) and leaves the directory, so the tests
+// that follow in the same program start from nothing.
+inline void StopEngine()
+{
+  EngineHome &home = Home();
+  if (!home.started)
+    return;
+  ShutdownId();
+  while (Mix_QuerySpec(nullptr, nullptr, nullptr))
+    Mix_CloseAudio();
+  DigiMode = sds_Off;
+  SoundMode = sdm_Off;
+  MusicMode = smm_Off;
+  AdLibPresent = SoundBlasterPresent = false;
+  home.here.reset();
+  home.dir.reset();
+  SetVirtualClock(false);
+  ResetParameters();
+  ResetEpisodes();
+  home.started = false;
+}
+
+// A new game on map `mapnum` at the hardest difficulty, set up and drawn as the game loop does (a demo
+// being recorded or played keeps its flags).
+inline void StartLevel(int mapnum)
+{
+  NewGame(3, 0);
+  gamestate.level = static_cast<int16_t>(mapnum);
+  startgame = false;
+  SetupGameLevel();
+  DrawPlayScreen();
+  playstate = ps_playing;
+  lasttimecount = static_cast<int32_t>(GetTimeCount());
+}
+
+// FNV-1a over the game state the play loop changes: the player, doors, areas, push wall, the grids
+// the player changes, the game-state record and the controls.
+class StateHash {
+ public:
+  void Add(const void *data, size_t size)
+  {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    for (size_t i = 0; i < size; i++) {
+      value_ ^= p[i];
+      value_ *= 0x100000001B3ull;
+    }
+  }
+  template <typename T>
+  void AddValue(const T &v) { Add(&v, sizeof v); }
+  uint64_t value() const { return value_; }
+
+ private:
+  uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+inline uint64_t HashPlayState()
+{
+  StateHash h;
+  h.AddValue(player->x);
+  h.AddValue(player->y);
+  h.AddValue(player->angle);
+  h.AddValue(player->tilex);
+  h.AddValue(player->tiley);
+  h.AddValue(player->area);
+  h.AddValue(tics);
+  h.AddValue(controlx);
+  h.AddValue(controly);
+  h.Add(buttonstate, sizeof buttonstate);
+  for (int d = 0; d < doornum; d++) {
+    h.AddValue(doorobjlist[d].phase);
+    h.AddValue(doorobjlist[d].opentics);
+    h.AddValue(doorposition[d]);
+  }
+  h.Add(areaconnect, sizeof areaconnect);
+  h.Add(areabyplayer, sizeof areabyplayer);
+  h.AddValue(pwallstate);
+  h.AddValue(pwallpos);
+  if (pwallstate) {  // the back tile means nothing while no wall moves (and is kept between levels)
+    h.AddValue(pwallx);
+    h.AddValue(pwally);
+  }
+  h.Add(tilemap, sizeof tilemap);
+  h.AddValue(gamestate.secretsfound);
+  h.AddValue(gamestate.leveltics);
+  h.AddValue(thrustspeed);
+  h.AddValue(anglefrac);
+  return h.value();
+}
+
+}  // namespace playengine

@@ -1,0 +1,5 @@
+# Whole-program tests: tests/frame/program_test.cpp runs the built tarnvale executable as a child
+# process, so the frame tests need it built first.
+if(TARGET test_frame AND TARGET tarnvale)
+  add_dependencies(test_frame tarnvale)
+endif()
