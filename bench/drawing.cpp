@@ -5,8 +5,8 @@
 //     fetched and one pixel stored per screen pixel (a copy of the image already scaled);
 //   - 1000 characters of font 1 at scale factor 6 (VWB_DrawPropString), with the roofline: one
 //     store per screen pixel of the glyph cells the text covers.
-// Figures are nanoseconds per screen pixel (full screen) and per character (text), with the
-// ratio to the roofline as a counter.
+// Figures are nanoseconds per screen pixel (full screen) and per character (text); each roofline
+// is printed beside the figures it bounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -22,7 +22,7 @@ BENCHMARK(BM_WriteFullBk6Set)->Unit(benchmark::kMillisecond);
 
 // The builder's stages alone: drawing and generating the content, then encoding it.
 void BM_MakeContentBk6(benchmark::State &state) {
-  for (auto _ : state) benchmark::DoNotOptimize(mkdata::MakeDataSetContent());
+  for (auto _ : state) benchmark::DoNotOptimize(mkdata::DrawDataSetContent());
 }
 BENCHMARK(BM_MakeContentBk6)->Unit(benchmark::kMillisecond);
 

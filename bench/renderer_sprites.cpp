@@ -146,13 +146,14 @@ void BM_Roofline(benchmark::State &state)
     uint8_t *pixels = static_cast<uint8_t *>(screenBuffer->pixels);
     const int pitch = static_cast<int>(bufferPitch);
     for (auto _ : state) {
+        // The same loop as the wall benchmark's roofline, bottom to top like the wall posts.
         for (int x = 0; x < viewwidth; x++) {
-            const uint8_t *column = texture + ((x & 63) << 6);
-            uint8_t *dest = pixels + x;
-            uint32_t frac = 0;
-            const uint32_t step = (64u << 16) / static_cast<uint32_t>(viewheight);
-            for (int y = 0; y < viewheight; y++, dest += pitch, frac += step)
-                *dest = column[frac >> 16];
+            const uint8_t *src = texture + ((x & 63) << 6);
+            uint8_t *dest = pixels + screenofs + static_cast<ptrdiff_t>(viewheight - 1) * pitch + x;
+            for (int y = viewheight - 1; y >= 0; y--) {
+                *dest = src[y & 63];
+                dest -= pitch;
+            }
         }
         benchmark::ClobberMemory();
     }

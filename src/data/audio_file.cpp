@@ -29,6 +29,7 @@ void CAL_SetupAudioFile()
     char headname[32];
     snprintf(headname, sizeof headname, "audiohed.%s", audioext);
     snprintf(audiotname, sizeof audiotname, "audiot.%s", audioext);
+    CAL_ShutdownAudioFile(); // a second set-up replaces the first
 
     void *block = nullptr;
     int32_t size = 0;

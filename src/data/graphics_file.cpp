@@ -206,6 +206,7 @@ void CAL_SetupGrFile()
     snprintf(dictname, sizeof dictname, "vgadict.%s", graphext);
     snprintf(headname, sizeof headname, "vgahead.%s", graphext);
     snprintf(graphname, sizeof graphname, "vgagraph.%s", graphext);
+    CAL_ShutdownGrFile(); // a second set-up replaces the first
 
     // The dictionary: 255 nodes of two words.
     int handle = CAL_OpenFile(dictname);

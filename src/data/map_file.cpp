@@ -40,6 +40,7 @@ void CAL_SetupMapFile()
     char headname[32];
     snprintf(headname, sizeof headname, "maphead.%s", extension);
     snprintf(gamemapsname, sizeof gamemapsname, "gamemaps.%s", extension);
+    CAL_ShutdownMapFile(); // a second set-up replaces the first
 
     int handle = CAL_OpenFile(headname);
     if (handle < 0)

@@ -349,11 +349,7 @@ void CheckKeys()
     if (screenfaded || demoplayback)
         return;
 
-    const ScanCode scan = LastScan;
-
-    // The three cheat chords, the quick keys, the menu and the debug keys join with the control panel
-    // and its message box. While a demo is recorded only the pause will be taken: the others would
-    // change the game behind the recording's back.
+    // The pause changes nothing in the game, so it is taken while a demo is recorded too.
     if (buttonstate[btn_pause])
         Paused = true;
     if (Paused)
@@ -368,9 +364,10 @@ void CheckKeys()
         Resync();
         return;
     }
-    if (demorecord)
-        return;
-    (void)scan;
+
+    // The cheat chords, the quick keys, the menu and the debug keys join here with the control panel
+    // and its message box. While a demo is recorded they are to be skipped: they would change the game
+    // behind the recording's back.
 }
 
 void InitRedShifts()

@@ -33,6 +33,9 @@ void USL_XORICursor(int x, int y, const char *s, uint16_t cursor)
     uint16_t w, h;
     USL_MeasureString(start, &w, &h);
 
+    // QUIRK: the cursor is removed by drawing it again in backcolor, not by an exclusive or, so
+    // it also clears the text pixels under its column (the last column of the character before
+    // it); the edited line has always looked like this and screens of it are compared as they are.
     static const char cursorGlyph[2] = {char(CURSORGLYPH), '\0'};
     px = x + w - 1;
     py = y;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "actors/actor_pool.h"
 #include "data/map_file.h"
 #include "data/page_file.h"
@@ -120,51 +124,79 @@ static inline uint8_t TileOrSolid(int x, int y)
 // ---------------------------------------------------------------------------------------------------
 // Posts
 
-// The posts of a frame are drawn after all columns are cast, in bands of rows, so that the rows a band
-// touches stay in the first-level cache from one column to the next; column by column over the whole
-// height every pixel store would miss it at large screen sizes. The pixels are the same.
-static constexpr int kPostBandRows = 128;
+// A frame's columns are painted after all of them are cast: each column (ceiling, post, floor) into a
+// column-major buffer, where its rows are consecutive bytes, then the buffer is transposed into the
+// row-major screen in 16 × 16 blocks. Painting columns straight into the screen would cost one
+// cache-line touch per pixel; the pixels are the same.
+
+// Views of at most this many buffer bytes are painted column by column straight into the screen.
+static constexpr size_t kDirectViewBytes = 512 * 1024;
 
 // The texture column of each view column, recorded by ScalePost while a frame is cast (its height is
-// wallheight[x]). Grows only when a view wider than any before is cast, never per frame.
+// wallheight[x]).
 static std::vector<const uint8_t *> framepostsources;
+// The column-major copy of the view: column x's row y at x × columnpitch + y.
+static std::vector<uint8_t> columnbuffer;
+static int columnpitch = 0;
 // True while WallRefresh casts: ScalePost records the post instead of drawing it.
 static bool deferposts = false;
 
-// Draws rows r0 … r1 − 1 of the post of one column (height wallh as in wallheight, texture column src).
-// The post's 64 texels spread over 2h rows centred on the middle row, h = wallh >> 3; counted from its
-// unclipped bottom row B = viewheight/2 + h − 1, row r shows texel 63 − ⌊32 (B − r) / h⌋. This is the
-// closed form of the row-by-row stepping (count −= 32 per row, count += h per texel), so rows outside
-// the window or the band are skipped without stepping through them.
-static void DrawPostRows(int x, int r0, int r1, int32_t wallh, const uint8_t *src)
+// Stores `count` rows of one colour in a column, from row `last` upward.
+template <bool Contiguous>
+static inline uint8_t *StoreRun(uint8_t *last, ptrdiff_t rowstep, int count, uint8_t colour)
 {
-    const int h = Sar(wallh, 3);
-    if (h <= 0)
-        return;  // a post of height 0 covers no row
+    if (Contiguous) {
+        std::memset(last - (count - 1), colour, static_cast<size_t>(count));
+        return last - count;
+    }
+    for (int i = 0; i < count; i++) {
+        *last = colour;
+        last -= rowstep;
+    }
+    return last;
+}
+
+// Paints rows r0 … r1 − 1 of one view column; `column` is the column's pixel of row 0 and rows are
+// rowstep bytes apart. The post (height wallh as in wallheight, texture column src) spreads its 64
+// texels over 2h rows centred on the middle row, h = wallh >> 3: counted from its unclipped bottom row
+// B = viewheight/2 + h − 1, row r shows texel 63 − ⌊32 (B − r) / h⌋. That is the closed form of the
+// row-by-row stepping (count −= 32 per row, count += h per texel), so rows outside the window are
+// skipped without stepping through them. With `fill`, the rows above the post get the ceiling colour
+// and the rows below it the floor colour.
+template <bool Contiguous>
+static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int r0, int r1, int32_t wallh, const uint8_t *src,
+                           bool fill, uint8_t ceiling)
+{
+    const int h = std::max(Sar(wallh, 3), 0);
     const int half = viewheight / 2;
-    const int top = std::max(half - h, std::max(r0, 0));
+    r1 = std::min(r1, viewheight);
+    const int top = std::max(half - h, r0);  // first row of the post here
     const int64_t unclippedbottom = static_cast<int64_t>(half) + h - 1;
-    const int bottom = static_cast<int>(std::min<int64_t>(unclippedbottom, std::min(r1, viewheight) - 1));
-    if (bottom < top)
+    const int bottom = static_cast<int>(std::min<int64_t>(unclippedbottom, r1 - 1));  // last row of the post
+
+    if (fill) {
+        const int ceilingend = std::min(h > 0 ? top : half, r1);
+        if (ceilingend > r0)
+            StoreRun<Contiguous>(column + static_cast<ptrdiff_t>(ceilingend - 1) * rowstep, rowstep, ceilingend - r0, ceiling);
+        const int floorstart = std::max(h > 0 ? bottom + 1 : half, r0);
+        if (r1 > floorstart)
+            StoreRun<Contiguous>(column + static_cast<ptrdiff_t>(r1 - 1) * rowstep, rowstep, r1 - floorstart, FLOORCOLOR);
+    }
+    if (h <= 0 || bottom < top)
         return;
 
     const int64_t k = unclippedbottom - bottom;  // rows between the unclipped bottom and the first row drawn
     int n = static_cast<int>(32 * k / h);         // texels passed
     int acc = static_cast<int>(32 * k - static_cast<int64_t>(n) * h);  // 0 … h − 1
     int rows = bottom - top + 1;
-    const ptrdiff_t pitch = vbufPitch;
-    uint8_t *dest = vbuf + static_cast<ptrdiff_t>(bottom) * pitch + x;
+    uint8_t *dest = column + static_cast<ptrdiff_t>(bottom) * rowstep;
     while (rows > 0) {
-        const uint8_t colour = src[63 - n];
         // The texel holds while acc + 32 j stays below h.
         int run = (h - acc + 31) >> 5;
         if (run > rows)
             run = rows;
         rows -= run;
-        for (int i = 0; i < run; i++) {
-            *dest = colour;
-            dest -= pitch;
-        }
+        dest = StoreRun<Contiguous>(dest, rowstep, run, src[63 - n]);
         acc += run * 32;
         if (acc >= h) {
             if (h >= 32) {
@@ -187,23 +219,96 @@ void ScalePost()
         framepostsources[static_cast<size_t>(postx)] = postsource;
         return;
     }
-    DrawPostRows(postx, 0, viewheight, wallheight[postx], postsource);
+    DrawColumnRows<false>(vbuf + postx, vbufPitch, 0, viewheight, wallheight[postx], postsource, false, 0);
 }
 
-// Draws the recorded posts of the frame, band by band.
-static void DrawFramePosts()
+// Copies a 16 × 16 block: byte y of each of the 16 source runs (srcstride apart) becomes row y of dst.
+__attribute__((always_inline)) static inline void TransposeBlock16(const uint8_t *src, size_t srcstride, uint8_t *dst, size_t dststride)
 {
-    for (int r0 = 0; r0 < viewheight; r0 += kPostBandRows) {
-        const int r1 = std::min(r0 + kPostBandRows, viewheight);
-        const int half = viewheight / 2;
-        for (int x = 0; x < viewwidth; x++) {
-            const int32_t wallh = wallheight[x];
-            const int h = Sar(wallh, 3);
-            // Skip at once the columns whose post does not reach this band.
-            if (half - h >= r1 || half + h <= r0)
-                continue;
-            DrawPostRows(x, r0, r1, wallh, framepostsources[static_cast<size_t>(x)]);
+#if defined(__SSE2__)
+    // Interleaving the rows with their partners 8 apart, four times over, transposes the block.
+#define TV_ROUND(in, out)                                                                               \
+    out##0 = _mm_unpacklo_epi8(in##0, in##8), out##1 = _mm_unpackhi_epi8(in##0, in##8),               \
+    out##2 = _mm_unpacklo_epi8(in##1, in##9), out##3 = _mm_unpackhi_epi8(in##1, in##9),                \
+    out##4 = _mm_unpacklo_epi8(in##2, in##10), out##5 = _mm_unpackhi_epi8(in##2, in##10),              \
+    out##6 = _mm_unpacklo_epi8(in##3, in##11), out##7 = _mm_unpackhi_epi8(in##3, in##11),             \
+    out##8 = _mm_unpacklo_epi8(in##4, in##12), out##9 = _mm_unpackhi_epi8(in##4, in##12),             \
+    out##10 = _mm_unpacklo_epi8(in##5, in##13), out##11 = _mm_unpackhi_epi8(in##5, in##13),           \
+    out##12 = _mm_unpacklo_epi8(in##6, in##14), out##13 = _mm_unpackhi_epi8(in##6, in##14),           \
+    out##14 = _mm_unpacklo_epi8(in##7, in##15), out##15 = _mm_unpackhi_epi8(in##7, in##15)
+    const auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * srcstride)); };
+    __m128i a0 = load(0), a1 = load(1), a2 = load(2), a3 = load(3), a4 = load(4), a5 = load(5), a6 = load(6),
+            a7 = load(7), a8 = load(8), a9 = load(9), a10 = load(10), a11 = load(11), a12 = load(12),
+            a13 = load(13), a14 = load(14), a15 = load(15);
+    __m128i b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15;
+    TV_ROUND(a, b);
+    TV_ROUND(b, a);
+    TV_ROUND(a, b);
+    TV_ROUND(b, a);
+#undef TV_ROUND
+    const auto store = [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i * dststride), v); };
+    store(0, a0), store(1, a1), store(2, a2), store(3, a3), store(4, a4), store(5, a5), store(6, a6), store(7, a7);
+    store(8, a8), store(9, a9), store(10, a10), store(11, a11), store(12, a12), store(13, a13), store(14, a14);
+    store(15, a15);
+#else
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            dst[y * dststride + x] = src[x * srcstride + y];
+#endif
+}
+
+// The ceiling colour of the current level.
+static uint8_t CeilingColour()
+{
+    const int level = gamestate.episode * 10 + mapon;
+    // GUARD: a level outside the 60 of the ceiling table (a damaged saved game) gets the usual grey.
+    return level >= 0 && level < NUMCEILINGS ? vgaCeiling[level] : 29;
+}
+
+// Paints every column of the view (ceiling, recorded post, floor) and puts them on the screen.
+static void DrawFrameColumns()
+{
+    const uint8_t ceiling = CeilingColour();
+    const int height = viewheight;
+    if (static_cast<size_t>(height) * static_cast<size_t>(vbufPitch) <= kDirectViewBytes) {
+        // A small view stays in the cache anyway: ceiling and floor row by row, posts straight in.
+        uint8_t *row = vbuf;
+        for (int y = 0; y < height; y++, row += vbufPitch)
+            std::memset(row, y < height / 2 ? ceiling : FLOORCOLOR, static_cast<size_t>(viewwidth));
+        for (int x = 0; x < viewwidth; x++)
+            DrawColumnRows<false>(vbuf + x, vbufPitch, 0, height, wallheight[x], framepostsources[static_cast<size_t>(x)],
+                                  false, 0);
+        return;
+    }
+    const int pitch = (height + 15) & ~15;
+    if (columnpitch != pitch || columnbuffer.size() < static_cast<size_t>(pitch) * viewwidth) {
+        columnpitch = pitch;
+        if (columnbuffer.size() < static_cast<size_t>(pitch) * viewwidth)
+            columnbuffer.resize(static_cast<size_t>(pitch) * viewwidth);
+    }
+    uint8_t *columns = columnbuffer.data();
+    for (int x = 0; x < viewwidth; x++)
+        DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, 0, height, wallheight[x],
+                             framepostsources[static_cast<size_t>(x)], true, ceiling);
+
+    // viewwidth is a multiple of 16; the rows past the last whole block are copied one by one. The
+    // blocks go in tiles of 64 × 64 pixels, whose source and destination lines stay in the cache.
+    const size_t screenpitch = static_cast<size_t>(vbufPitch);
+    const int wholerows = height & ~15;
+    for (int ty = 0; ty < wholerows; ty += 64) {
+        const int yend = std::min(ty + 64, wholerows);
+        for (int tx = 0; tx < viewwidth; tx += 64) {
+            const int xend = std::min(tx + 64, viewwidth);
+            for (int y0 = ty; y0 < yend; y0 += 16)
+                for (int x0 = tx; x0 < xend; x0 += 16)
+                    TransposeBlock16(columns + static_cast<size_t>(x0) * pitch + y0, static_cast<size_t>(pitch),
+                                     vbuf + static_cast<size_t>(y0) * screenpitch + x0, screenpitch);
         }
+    }
+    for (int y = wholerows; y < height; y++) {
+        uint8_t *row = vbuf + static_cast<size_t>(y) * screenpitch;
+        for (int x = 0; x < viewwidth; x++)
+            row[x] = columns[static_cast<size_t>(x) * pitch + y];
     }
 }
 
@@ -714,9 +819,7 @@ void CalcViewVariables()
 
 void VGAClearScreen()
 {
-    const int level = gamestate.episode * 10 + mapon;
-    // GUARD: a level outside the 60 of the ceiling table (a damaged saved game) gets the usual grey.
-    const uint8_t ceiling = level >= 0 && level < NUMCEILINGS ? vgaCeiling[level] : 29;
+    const uint8_t ceiling = CeilingColour();
     uint8_t *row = vbuf;
     const int half = viewheight / 2;
     for (int y = 0; y < half; y++, row += vbufPitch)
@@ -739,7 +842,7 @@ void WallRefresh()
     ScalePost();
     deferposts = false;
     if (vbuf)
-        DrawFramePosts();
+        DrawFrameColumns();
 }
 
 // The part of the screen that a whole-screen view leaves uncovered (the columns past a width that is
@@ -787,7 +890,8 @@ void ThreeDRefresh()
     vbufPitch = static_cast<int>(bufferPitch);
 
     CalcViewVariables();
-    VGAClearScreen();
+    // WallRefresh paints the ceiling and floor of every column with its post, the same pixels as
+    // VGAClearScreen followed by the posts.
     WallRefresh();
     DrawScaleds();
     DrawPlayerWeapon();

@@ -67,7 +67,7 @@ void ThreeDRefresh();
 void CalcViewVariables();
 // Paints the ceiling (upper half of the view) and the floor (lower half).
 void VGAClearScreen();
-// Casts every column and draws the last waiting post.
+// Casts every column and paints the whole view window: each column's ceiling, wall post and floor.
 void WallRefresh();
 // The ray caster proper: one ray per column 0 … viewwidth − 1.
 void AsmRefresh();

@@ -2,6 +2,7 @@
 // drawn column by column behind the walls; then the weapon over the view.
 #include "world/sprites.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "actors/actor_pool.h"
@@ -41,8 +42,16 @@ static void ProjectPoint(int32_t gx, int32_t gy, int32_t back, int32_t *depth, i
         *screenheight = 0;
         return;
     }
-    *screenx = static_cast<int32_t>(centerx + static_cast<int64_t>(ny) * scale / nx);
+    const int64_t x = centerx + static_cast<int64_t>(ny) * scale / nx;
+    *screenx = static_cast<int32_t>(x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : x);
     *screenheight = heightnumerator / (nx >> 8);
+}
+
+// A screen column kept in the 16 bits of the records.
+// GUARD: beyond 16 bits it saturates and stays off the view instead of wrapping onto it.
+static int16_t ScreenColumn16(int32_t x)
+{
+    return static_cast<int16_t>(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
 }
 
 // The actor's projected height in 32 bits (its record keeps 16 bits for the saved layout).
@@ -52,7 +61,7 @@ static int32_t TransformActorHeight(objstruct *ob)
     ProjectPoint(ob->x - viewx, ob->y - viewy, 0x4000, &depth, &lateral, &sx, &sh);
     ob->depth = depth;
     ob->lateral = lateral;
-    ob->screenx = static_cast<int16_t>(sx);
+    ob->screenx = ScreenColumn16(sx);
     ob->screenheight = static_cast<uint16_t>(sh > 0xFFFF ? 0xFFFF : sh);
     return sh;
 }
@@ -76,7 +85,7 @@ bool TransformTile(int tx, int ty, int16_t *screenx, int16_t *screenheight)
 {
     int32_t sx = *screenx, sh;
     const bool grab = TransformTile32(tx, ty, &sx, &sh);
-    *screenx = static_cast<int16_t>(sx);
+    *screenx = ScreenColumn16(sx);
     *screenheight = static_cast<int16_t>(sh > 0x7FFF ? 0x7FFF : sh);
     return grab;
 }
@@ -144,8 +153,17 @@ static void DrawPostsInRun(const uint8_t *page, uint32_t pagesize, uint32_t post
             }
             const uint8_t colour = page[pixoffset + r];
             uint8_t *row = dest + y0 * vbufPitch;
-            for (int64_t y = y0; y < yend; y++, row += vbufPitch)
-                std::memset(row, colour, width);
+            if (width >= 16) {
+                for (int64_t y = y0; y < yend; y++, row += vbufPitch)
+                    std::memset(row, colour, width);
+            } else {
+                // Narrow runs (things far off, or narrow views): plain stores beat a call per row.
+                for (size_t i = 0; i < width; i++) {
+                    uint8_t *p = row + i;
+                    for (int64_t y = y0; y < yend; y++, p += vbufPitch)
+                        *p = colour;
+                }
+            }
             if (lastrow)
                 break;
         }
@@ -258,7 +276,7 @@ void DrawScaleds()
             continue;
         int32_t sx = visptr->screenx, sh = 0;
         const bool grab = TransformTile32(statptr->tilex, statptr->tiley, &sx, &sh);
-        visptr->screenx = static_cast<int16_t>(sx);
+        visptr->screenx = ScreenColumn16(sx);
         visptr->screenheight = sh;
         if (grab && (statptr->flags & SF_PICKUP)) {
             GetBonus(statptr);

@@ -457,8 +457,9 @@ TEST(StateTable, SavedReferencesCountRowsFromTheirOrigin)
     for (const Case &c : cases) {
         statenum_t got = s_none;
         EXPECT_EQ(StateFromReference(c.ref, c.isplayer, &got), c.ok) << c.ref;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(got, c.state) << c.ref;
+        }
     }
 }
 

@@ -42,21 +42,50 @@ SmallSetContent DefaultContent()
 
 using FileSet = std::map<std::string, Bytes>;
 
-FileSet Encode(const SmallSetContent &content)
+FileSet EncodeGroups(const SmallSetContent &content, const SmallSetContent *unchanged, const FileSet *encoded)
 {
     FileSet files;
-    files["vswap.bk6"] = mkdata::EncodePageFile(content.pages);
-    mkdata::MapFiles maps = mkdata::EncodeMaps(content.levels, 0xABCD);
-    files["maphead.bk6"] = maps.maphead;
-    files["gamemaps.bk6"] = maps.gamemaps;
-    mkdata::GraphicsFiles graphics = mkdata::EncodeGraphics(content.graphics, GraphicsHeaderEntries);
-    files["vgadict.bk6"] = graphics.dictionary;
-    files["vgahead.bk6"] = graphics.header;
-    files["vgagraph.bk6"] = graphics.graph;
-    mkdata::AudioFiles audio = mkdata::EncodeAudio(content.audio);
-    files["audiohed.bk6"] = audio.header;
-    files["audiot.bk6"] = audio.data;
+    auto reuse = [&](bool same, std::initializer_list<const char *> names) {
+        if (!same || !encoded)
+            return false;
+        for (const char *name : names)
+            files[name] = encoded->at(name);
+        return true;
+    };
+    if (!reuse(unchanged && content.pages.pages == unchanged->pages.pages &&
+                   content.pages.sprite_start == unchanged->pages.sprite_start &&
+                   content.pages.sound_start == unchanged->pages.sound_start,
+               {"vswap.bk6"}))
+        files["vswap.bk6"] = mkdata::EncodePageFile(content.pages);
+    if (!reuse(unchanged && content.levels.size() == unchanged->levels.size(), {"maphead.bk6", "gamemaps.bk6"}))
+    {
+        mkdata::MapFiles maps = mkdata::EncodeMaps(content.levels, 0xABCD);
+        files["maphead.bk6"] = maps.maphead;
+        files["gamemaps.bk6"] = maps.gamemaps;
+    }
+    if (!reuse(unchanged && content.graphics == unchanged->graphics, {"vgadict.bk6", "vgahead.bk6", "vgagraph.bk6"}))
+    {
+        mkdata::GraphicsFiles graphics = mkdata::EncodeGraphics(content.graphics, GraphicsHeaderEntries);
+        files["vgadict.bk6"] = graphics.dictionary;
+        files["vgahead.bk6"] = graphics.header;
+        files["vgagraph.bk6"] = graphics.graph;
+    }
+    if (!reuse(unchanged && content.audio == unchanged->audio, {"audiohed.bk6", "audiot.bk6"}))
+    {
+        mkdata::AudioFiles audio = mkdata::EncodeAudio(content.audio);
+        files["audiohed.bk6"] = audio.header;
+        files["audiot.bk6"] = audio.data;
+    }
     return files;
+}
+
+// Encodes a set, reusing the encoding of the undamaged set for the files whose content is unchanged
+// (the cases damage the levels only after encoding, so those are compared by count alone).
+FileSet Encode(const SmallSetContent &content)
+{
+    static const SmallSetContent undamaged = DefaultContent();
+    static const FileSet undamagedFiles = EncodeGroups(undamaged, nullptr, nullptr);
+    return EncodeGroups(content, &undamaged, &undamagedFiles);
 }
 
 // ---- Helpers for the edits ----

@@ -1,11 +1,14 @@
 // The built-in palette and sign-on picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <vector>
 
 #include "frame/builtin_art.h"
+#include "video/screen_capture.h"
 
 namespace {
 
@@ -57,6 +60,21 @@ TEST(BuiltinArt, SignonLeavesRoomForTheStripAndTheDeviceMarks)
         if (!seen[signon[i]])
             seen[signon[i]] = true, colours++;
     EXPECT_GE(colours, 6);
+}
+
+TEST(BuiltinArt, SignonMatchesItsGoldenHash)
+{
+    // The picture with the game palette; a deliberate change of the design updates golden/signon.txt.
+    std::ifstream golden(TARNVALE_SOURCE_DIR "/tests/frame/golden/signon.txt");
+    std::string expected;
+    ASSERT_TRUE(golden >> expected);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceFrom(const_cast<uint8_t *>(signon), signonWidth, signonHeight,
+                                                    8, signonWidth, 0, 0, 0, 0);
+    ASSERT_NE(surface, nullptr);
+    char actual[17];
+    snprintf(actual, sizeof actual, "%016llx", (unsigned long long)HashScreenPixels(surface, gamepal));
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(actual, expected);
 }
 
 } // namespace

@@ -50,8 +50,9 @@ inline EngineHome &Home()
 }
 
 // Starts the engine at width × height, on virtual time, in a temporary directory holding the data
-// set, which stays current until StopEngine. Does nothing while it is started.
-inline void StartEngine(unsigned width, unsigned height)
+// set, which stays current until StopEngine. Does nothing while it is started. With `corridor` map 0
+// is kCorridorLevel, otherwise the free data set's own first level.
+inline void StartEngine(unsigned width, unsigned height, bool corridor = true)
 {
   EngineHome &home = Home();
   if (home.started)
@@ -59,7 +60,8 @@ inline void StartEngine(unsigned width, unsigned height)
   home.started = true;
   home.dir = std::make_unique<mkdata::TempDir>();
   mkdata::DataSetFixture data(mkdata::DataSet::bk6);
-  data.SetLevel(0, kCorridorLevel);
+  if (corridor)
+    data.SetLevel(0, kCorridorLevel);
   data.WriteTo(home.dir->path());
   home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
 

@@ -49,19 +49,42 @@ class EverySet : public ::testing::TestWithParam<DataSet> {};
 
 }  // namespace
 
-TEST_P(EverySet, ProgramReadersAcceptEveryFileAndChunk) {
+TEST_P(EverySet, ProgramReadersGiveBackEveryPageChunkAndLevelAsBuilt) {
   const DataSet set = GetParam();
+  const DataSetContent content = MakeDataSetContent(DataSetOptions{set, 1, false});
   TempDir dir;
-  WriteDataSet(dir.path(), DataSetOptions{set, 1, false});
+  WriteFileSet(dir.path(), EncodeDataSet(content));
   ScopedChdir here(dir.path());
   try {
     ReadersOn readers(set);
-    // Page file: walls, door pages, sprites, digitized sounds.
+    // Page file: walls and door pages, sprites, digitized sounds.
     EXPECT_EQ(PMSpriteStart, kSpriteStart);
     EXPECT_EQ(PMSoundStart - PMSpriteStart, kSpriteCount);
-    for (int p = 0; p < PMSpriteStart; p++) ASSERT_EQ(PM_GetPageSize(p), 4096u) << p;
+    for (int p = 0; p < PMSpriteStart; p++) {
+      ASSERT_EQ(PM_GetPageSize(p), 4096u) << p;
+      ASSERT_EQ(std::memcmp(PM_GetPage(p), content.wall_pages[p].data(), 4096), 0) << "page " << p;
+    }
+    for (int s = 0; s < kSpriteCount; s++) {
+      const Bytes &shape = content.sprite_pages[s];
+      ASSERT_GE(PM_GetPageSize(PMSpriteStart + s), shape.size());
+      ASSERT_EQ(std::memcmp(PM_GetPage(PMSpriteStart + s), shape.data(), shape.size()), 0) << "sprite " << s;
+      ASSERT_EQ((PM_GetPage(PMSpriteStart + s) - PMPageData) % 2, 0) << "sprite " << s;
+    }
     PMDigitizedSound sounds[100];
-    EXPECT_GE(PM_ReadDigitizedSounds(sounds, 100), 46);
+    const int count = PM_ReadDigitizedSounds(sounds, 100);
+    ASSERT_EQ(count, static_cast<int>(content.digitized.size()));
+    EXPECT_GE(count, 46);
+    for (int i = 0; i < count; i++) {
+      const Bytes &d = content.digitized[i];
+      ASSERT_EQ(sounds[i].length, static_cast<int32_t>(d.size())) << i;
+      // Sounds span whole 4096-byte pages, so their bytes lie back to back from the first page.
+      size_t at = 0;
+      for (int p = PMSoundStart + sounds[i].firstpage; at < d.size(); p++) {
+        const size_t n = std::min<size_t>(4096, d.size() - at);
+        ASSERT_EQ(std::memcmp(PM_GetPage(p), d.data() + at, n), 0) << "sound " << i;
+        at += n;
+      }
+    }
     // Sprite pages: the pad-byte rule had to act (some sprites lie at odd distances in the file).
     const Bytes vswap = ReadFileBytes(FileName("vswap", set));
     const uint32_t data_start = GetU32(vswap, 6);
@@ -69,9 +92,7 @@ TEST_P(EverySet, ProgramReadersAcceptEveryFileAndChunk) {
     for (int s = 0; s < kSpriteCount; s++) odd_sprites += (GetU32(vswap, 6 + 4 * (kSpriteStart + s)) - data_start) % 2;
     EXPECT_GT(odd_sprites, 0);
     EXPECT_GT(PMPageDataSize, vswap.size() - data_start);
-    for (int s = 0; s < kSpriteCount; s++)
-      ASSERT_EQ((PM_GetPage(PMSpriteStart + s) - PMPageData) % 2, 0) << "sprite " << s;
-    // Graphics: the picture table, every chunk the program uses.
+    // Graphics: the picture table, then every chunk the program uses, byte for byte.
     for (int c = 3; c <= 134; c++) {
       EXPECT_EQ(pictable[c - 3].width, PictureSize(c).first) << c;
       EXPECT_EQ(pictable[c - 3].height, PictureSize(c).second) << c;
@@ -82,31 +103,41 @@ TEST_P(EverySet, ProgramReadersAcceptEveryFileAndChunk) {
       if (c == 87 || c == 89 || (c >= 136 && c <= 138)) continue;
       CA_CacheGrChunk(c);
       ASSERT_NE(grsegs[c], nullptr) << "chunk " << c;
+      const Bytes &want = *content.graphics[c];
+      ASSERT_EQ(std::memcmp(grsegs[c], want.data(), want.size()), 0) << "chunk " << c;
     }
     for (int c : {136, 137, 138}) {
       CA_CacheGrChunk(c);
       EXPECT_EQ(grsegs[c], nullptr) << "unused chunk " << c << " should be absent";
     }
-    // Maps: every level of the set loads; the rest do not exist.
+    // Maps: every level of the set loads as built; the rest do not exist.
     for (int m = 0; m < 60; m++) {
       if (m < LevelCount(set)) {
         ASSERT_NE(mapheaderseg[m], nullptr) << m;
         CA_CacheMap(m);
-        EXPECT_EQ(mapsegs[0][0], 1);
+        ASSERT_EQ(std::memcmp(mapsegs[0], content.levels[m]->plane0.data(), 8192), 0) << "map " << m;
+        ASSERT_EQ(std::memcmp(mapsegs[1], content.levels[m]->plane1.data(), 8192), 0) << "map " << m;
       } else {
         EXPECT_EQ(mapheaderseg[m], nullptr) << m;
       }
     }
-    // Audio: every effect and piece of music.
-    for (int c = 0; c < 87; c++) EXPECT_GE(CA_CacheAudioChunk(c), 6) << c;
-    for (int c = 87; c < 174; c++) CA_CacheAdlibSoundChunk(c);
+    // Audio: every effect and piece of music, byte for byte.
+    for (int c = 0; c < 87; c++) {
+      ASSERT_EQ(CA_CacheAudioChunk(c), static_cast<int>(content.audio[c].size())) << c;
+      EXPECT_EQ(std::memcmp(audiosegs[c], content.audio[c].data(), content.audio[c].size()), 0) << c;
+    }
+    for (int c = 87; c < 174; c++) {
+      CA_CacheAdlibSoundChunk(c);
+      ASSERT_NE(audiosegs[c], nullptr);
+      EXPECT_EQ(std::memcmp(audiosegs[c], content.audio[c].data(), content.audio[c].size()), 0) << c;
+    }
     for (int m = 0; m < kMusicCount; m++) {
       const int size = CA_CacheAudioChunk(261 + m);
-      ASSERT_GT(size, 2);
+      ASSERT_EQ(size, static_cast<int>(content.audio[261 + m].size()));
       const uint8_t *mus = audiosegs[261 + m];
       const int len = mus[0] | (mus[1] << 8);
       EXPECT_EQ(len % 4, 0);
-      EXPECT_LE(len + 2, size);
+      EXPECT_EQ(len + 2, size);
     }
   } catch (const QuitCalled &q) {
     FAIL() << "the readers refused the set: " << q.message;
@@ -181,7 +212,9 @@ TEST(Content, FontsHoldEveryPrintedGlyph) {
     for (int d = 129; d <= 138; d++) EXPECT_EQ(static_cast<int8_t>(font[2 + 512 + d]), 8) << d;
     for (int ch = 32; ch <= 138; ch++) {
       const int w = static_cast<int8_t>(font[2 + 512 + ch]);
-      if (w > 0) EXPECT_LE(GetU16(font, 2 + 2 * ch) + static_cast<size_t>(w) * height, font.size());
+      if (w > 0) {
+        EXPECT_LE(GetU16(font, 2 + 2 * ch) + static_cast<size_t>(w) * height, font.size());
+      }
     }
   }
   EXPECT_EQ(g[kTileChunk]->size(), 4608u);
@@ -268,7 +301,9 @@ TEST(Levels, EveryLevelIsPlayableByTheLayoutRules) {
     for (int y = 0; y < 64; y++)
       for (int x = 0; x < 64; x++) {
         const uint16_t p0 = lv.at0(x, y), p1 = lv.at1(x, y);
-        if (x == 0 || y == 0 || x == 63 || y == 63) ASSERT_TRUE(p0 >= 1 && p0 <= 63) << x << "," << y;
+        if (x == 0 || y == 0 || x == 63 || y == 63) {
+          ASSERT_TRUE(p0 >= 1 && p0 <= 63) << x << "," << y;
+        }
         if (p1 >= 19 && p1 <= 22) starts++, sx = x, sy = y;
         if (p1 == 98) {
           pushwalls++;
@@ -330,7 +365,9 @@ TEST(Levels, EveryLevelIsPlayableByTheLayoutRules) {
     EXPECT_TRUE(gold_key && gold_lock);
     if (level == 8) {
       EXPECT_EQ(switches, 0) << "a boss level ends the episode, not through an elevator";
-      if (episode == 0 || episode == 4) EXPECT_EQ(triggers, 1);
+      if (episode == 0 || episode == 4) {
+        EXPECT_EQ(triggers, 1);
+      }
     } else {
       EXPECT_EQ(switches, 1);
     }
@@ -340,7 +377,9 @@ TEST(Levels, EveryLevelIsPlayableByTheLayoutRules) {
     for (int t = 0; t < 4096; t++)
       if (lv.plane0[t] >= 106 || (lv.plane0[t] >= 90 && lv.plane0[t] <= 101)) {
         const bool behind_push = lv.plane0[t] >= 107 && lv.plane0[t] == 107 + 18;
-        if (!behind_push) EXPECT_TRUE(reach.count(t)) << "tile " << t % 64 << "," << t / 64 << " unreachable";
+        if (!behind_push) {
+          EXPECT_TRUE(reach.count(t)) << "tile " << t % 64 << "," << t / 64 << " unreachable";
+        }
       }
   }
 }
@@ -391,4 +430,29 @@ TEST(PageFixtures, LongSoundAndOddSpritePageReachTheReaderAsBuilt) {
     ADD_FAILURE() << q.message;
   }
   SetQuitHandler(old);
+}
+
+TEST(Levels, TheLayoutDocumentedForTestsHolds) {
+  const auto levels = MakeLevels(6, 1);
+  for (int m = 0; m < 60; m++) {
+    SCOPED_TRACE("map " + std::to_string(m));
+    const LevelPlanes &lv = *levels[m];
+    const int level = m % 10, episode = m / 10;
+    EXPECT_EQ(lv.at1(50, 3), 22);          // player facing west
+    EXPECT_EQ(lv.at0(50, 3), 107 + 1);     // in the first room's area
+    EXPECT_EQ(lv.at1(17, 52), 98);         // the push wall
+    if (level != 8) {
+      EXPECT_EQ(lv.at0(52, 46), 100);
+      EXPECT_GE(lv.at0(53, 46), 108);
+      EXPECT_EQ(lv.at0(54, 46), 21);
+    }
+    if (level == SecretElevatorLevel(episode)) {
+      EXPECT_EQ(lv.at0(52, 20), 100);
+      EXPECT_EQ(lv.at0(53, 20), 107);
+      EXPECT_EQ(lv.at0(54, 20), 21);
+    }
+    if (level == 8 && (episode == 0 || episode == 4)) {
+      EXPECT_EQ(lv.at1(50, 50), 99);
+    }
+  }
 }

@@ -293,7 +293,9 @@ TEST(Sprites, ShapesRoundTripAndEmptyColumnsKeepTheirSlot) {
     ASSERT_TRUE(back);
     for (int i = 0; i < 4096; i++) {
       ASSERT_EQ(back->second[i], op[i]) << i;
-      if (op[i]) ASSERT_EQ(back->first[i], px[i]);
+      if (op[i]) {
+        ASSERT_EQ(back->first[i], px[i]);
+      }
     }
   }
 }

@@ -326,7 +326,10 @@ TEST_F(ControlsTest, BindingsOutsideTheTablesAreIgnored)
     buttonmouse[1] = -7;
     mouseenabled = true;
     GrabInput = true;
+    SDL_WarpMouse(static_cast<Uint16>(screenWidth / 2), static_cast<Uint16>(screenHeight / 2));
+    IN_SetMouseStateReader([]() -> uint8_t { return SDL_BUTTON(1) | SDL_BUTTON(3); });  // left and right down
     Frame(1);
+    IN_SetMouseStateReader(nullptr);
     for (int i = 0; i < NUMBUTTONS; i++)
         EXPECT_FALSE(buttonstate[i]) << i;
     EXPECT_EQ(controly, 0);

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "expect_quit.h"
@@ -341,6 +343,36 @@ TEST(SoundManagerShortPageFile, SoundsThePageFileLacksAreNotConverted) {
         EXPECT_EQ(SoundChunks[d], nullptr);
     SD_SetDigiDevice(sds_SoundBlaster);
     EXPECT_EQ(SD_PlaySound(29), 0) << "falls back to the (absent) effect";
+}
+
+TEST(SoundManagerWithoutMixer, EverythingPlaysNothing) {
+    const char *previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    while (Mix_QuerySpec(nullptr, nullptr, nullptr))
+        Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SD_Startup();
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(SD_Started);
+    EXPECT_FALSE(AdLibPresent);
+    EXPECT_FALSE(SoundBlasterPresent);
+    EXPECT_EQ(SoundMode, sdm_Off);
+    EXPECT_EQ(soundtest::QuitMessageOf([] { InitDigiMap(); }), "<no Quit>");
+    // Modes the configuration may still ask for.
+    EXPECT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    EXPECT_EQ(SoundMode, sdm_PC);
+    SD_SetDigiDevice(sds_PC);
+    EXPECT_EQ(soundtest::QuitMessageOf([] { EXPECT_EQ(SD_PlaySound(21), 0); }), "<no Quit>");
+    EXPECT_EQ(SD_SoundPlaying(), 0);
+    SD_WaitSoundDone();
+    SD_Shutdown();
+    SD_SetSoundMode(sdm_Off);
+    SD_SetDigiDevice(sds_Off);
+    SoundTable = nullptr;
 }
 
 }  // namespace

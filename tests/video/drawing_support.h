@@ -144,9 +144,12 @@ inline size_t CountColor(uint8_t color)
 }
 
 // Compares the screen hash with the line `key` of tests/video/golden/<file>. With the
-// environment variable TARNVALE_UPDATE_GOLDEN set the line is written instead.
+// environment variable TARNVALE_UPDATE_GOLDEN set the line is written instead; with
+// TARNVALE_GOLDEN_BMP_DIR set the screen is also saved there as <key>.bmp, to look at.
 inline void ExpectGoldenScreen(const std::string &file, const std::string &key)
 {
+    if (const char *bmpDir = getenv("TARNVALE_GOLDEN_BMP_DIR"))
+        SaveScreenBMP((std::string(bmpDir) + "/" + key + ".bmp").c_str());
     const std::string path = std::string(TARNVALE_SOURCE_DIR) + "/tests/video/golden/" + file;
     const std::string hash = ScreenHash();
     std::map<std::string, std::string> lines;

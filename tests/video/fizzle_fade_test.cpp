@@ -170,6 +170,29 @@ TEST_F(Fizzle, WholeScreenCopiesEveryPixelAndEndsWithTheSource)
     }
 }
 
+TEST_F(Fizzle, DoubleBufferedDisplaysGetTwoBatchesAFrame)
+{
+    // From the second frame on, each frame redraws the batch the previous frame drew ahead (for
+    // the other buffer) and draws one more ahead; the dummy display is single-buffered, so the
+    // flag is set by hand after the mode.
+    OpenMode(320, 200);
+    usedoublebuffering = true;
+    PrepareScreens();
+    Progress seen;
+    seen.w = 320;
+    seen.h = 200;
+    progress = &seen;
+    SetSleepHook(RecordProgress);
+    FizzleFade(screenBuffer, 0, 0, 320, 200, 20, false);
+    SetSleepHook(nullptr);
+    const size_t batch = 64000 / 20;
+    ASSERT_GE(seen.copied.size(), 10u);
+    EXPECT_EQ(seen.copied[0], batch);
+    for (size_t f = 1; f < seen.copied.size(); f++)
+        EXPECT_EQ(seen.copied[f], std::min<size_t>(64000, batch * (f + 2))) << "frame " << f;
+    EXPECT_EQ(DisplayPixel(319, 199), ExpectedPixel(319, 199));
+}
+
 TEST_F(Fizzle, DeeperDisplaysGetThePaletteColours)
 {
     for (unsigned bits : {16u, 24u, 32u})

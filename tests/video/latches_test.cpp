@@ -87,6 +87,15 @@ TEST_F(Latches, LoadedFromTheDataSet)
     EXPECT_EQ(grsegs[STARTTILE8], nullptr);
     EXPECT_EQ(latchpics[46], nullptr);
 
+    // Every picture of the free data set matches its table entry and draws (cut at the edges).
+    for (int chunk = STARTPICS; chunk <= LASTPIC; chunk++)
+    {
+        CA_CacheGrChunk(chunk);
+        VWB_DrawPic(0, 0, chunk);
+        CA_UnCacheGrChunk(chunk);
+    }
+    VL_ClearScreen(0);
+
     // Tile 9 at layout (3, 4) and a status-bar picture at (x * 8, y), both scaled by 2.
     VWB_DrawTile8(3, 4, 9);
     for (int y = 0; y < 16; y++)

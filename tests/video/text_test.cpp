@@ -55,6 +55,8 @@ protected:
         std::vector<uint8_t> tiles(Tile8Bytes);
         for (int t = 0; t < NUMTILE8; t++)
             memset(&tiles[size_t(t) * 64], 100 + t, 64);
+        if (latchpics[0])
+            SDL_FreeSurface(latchpics[0]);
         latchpics[0] = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 72, 8, 0, 0, 0, 0);
         for (int t = 0; t < NUMTILE8; t++)
             VL_MemToLatch(&tiles[size_t(t) * 64], 8, 8, latchpics[0], 8 * (t % 8), 8 * (t / 8));

@@ -360,8 +360,9 @@ TEST(RayCasterEdges, StoppingTilesAreNotMarked)
         setup.RenderWalls();
         for (int x = 0; x < MAPSIZE; x++)
             for (int y = 0; y < MAPSIZE; y++)
-                if (tilemap[x][y] != 0)
+                if (tilemap[x][y] != 0) {
                     EXPECT_EQ(spotvis[x][y], 0) << x << ", " << y << " at " << a;
+                }
     }
 }
 

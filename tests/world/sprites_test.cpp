@@ -110,6 +110,26 @@ TEST_F(SpritePass, ActorProjectionMatchesADoublePrecisionReference)
     }
 }
 
+TEST_F(SpritePass, ColumnsBeyondSixteenBitsStayOffTheView)
+{
+    Harness h({});
+    h.SetView(320, 200);
+    h.SetEye(0x100000, 0x100000, 0);  // looking east: lateral is +y
+    // Depth 0.35 tile and so far to the side that the column is 65536 + 160: wrapped to 16 bits
+    // it would land in the middle of the view.
+    const double depth = 0.35;
+    const double lateral = (65536.0 + 160 - centerx) * depth / scale;
+    objstruct ob{};
+    ob.x = viewx + static_cast<int32_t>((depth + 0.25) * kTile);
+    ob.y = viewy + static_cast<int32_t>(lateral * kTile);
+    TransformActor(&ob);
+    ASSERT_GT(ob.screenheight, 0);
+    EXPECT_EQ(ob.screenx, 32767);
+    ob.y = viewy - static_cast<int32_t>(lateral * kTile);
+    TransformActor(&ob);
+    EXPECT_EQ(ob.screenx, -32768);
+}
+
 TEST_F(SpritePass, TileProjectionAndGrabbingReach)
 {
     Harness h({});

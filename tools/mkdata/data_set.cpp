@@ -1,6 +1,9 @@
 // Assembling a whole data set: content from the art, sound and level modules, text pages,
 // and the encoding of every file (see fixtures.h).
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "mkdata/art.h"
 #include "mkdata/fixtures.h"
@@ -38,7 +41,19 @@ static std::string EndText(int episode) {
          "^E\n";
 }
 
+// Drawing the content takes a few tens of milliseconds; tests build many fixtures from the
+// same options, so each distinct content is made once per process and copied out.
 DataSetContent MakeDataSetContent(const DataSetOptions &options) {
+  static std::mutex lock;
+  static std::map<std::tuple<int, uint32_t, bool>, DataSetContent> made;
+  const auto key = std::make_tuple(static_cast<int>(options.set), options.seed, options.coded_wall_texels);
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, DrawDataSetContent(options)).first;
+  return it->second;
+}
+
+DataSetContent DrawDataSetContent(const DataSetOptions &options) {
   DataSetContent c;
   c.set = options.set;
   c.wall_pages = MakeWallPages();

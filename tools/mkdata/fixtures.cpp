@@ -433,7 +433,7 @@ void WriteFileSet(const std::string &directory, const FileSet &files) {
 }
 
 void WriteDataSet(const std::string &directory, const DataSetOptions &options) {
-  WriteFileSet(directory, EncodeDataSet(MakeDataSetContent(options)));
+  WriteFileSet(directory, EncodeDataSet(DrawDataSetContent(options)));
 }
 
 Bytes ReadFileBytes(const std::string &path) {

@@ -73,13 +73,15 @@ constexpr int CodedTexelColumn(uint8_t t) { return t >= 192 ? t - 192 : -1; }
 // optional origin offset). Every tile outside the drawn lines is wall code 1, so a sketch
 // without its own border is still closed. Lines after the grid of the form
 //   <symbol> = <words>
-// (one symbol, then '=') define or redefine symbols; the grid ends at the first such line
-// or at an empty line after grid lines. Leading empty lines are skipped.
+// (one symbol, at least one blank, then '=') define or redefine symbols; the grid ends at the
+// first such line or at an empty line after grid lines, and only definitions and blank lines
+// may follow it. Leading empty lines are skipped.
 //
 // Default symbols (plane 0 / plane 1):
 //   '#'          wall code 1 (plain wall)
 //   '1'..'9'     wall codes 1..9
-//   'A'..'Z'     wall codes 10..35 ('L' = 21 is the elevator switch wall)
+//   'A'..'Z'     wall codes 10..35 ('L' = 21 is the elevator switch wall); codes 36..63
+//                through a definition "wall N"
 //   '.' ' '      floor; plane 1 empty
 //   '|' '-'      door, lock 0: '|' vertical (code 90, runs north-south, passed east-west),
 //                '-' horizontal (91)
@@ -107,7 +109,8 @@ constexpr int CodedTexelColumn(uint8_t t) { return t >= 192 ? t - 192 : -1; }
 // right). Floor code = 107 + area (at most 37 areas). The plane-0 code of an ambush tile is
 // 106 instead.
 //
-// Definition words (any order, separated by blanks; later definitions override defaults):
+// Definitions (words separated by blanks, in the order shown; a definition overrides the
+// default meaning of its symbol):
 //   wall N                  plane 0 wall code N (1..63)
 //   door vertical|horizontal [lock N]   door codes 90..101
 //   floor [area N]          floor; "area N" fixes the area instead of the automatic number
@@ -136,6 +139,16 @@ struct SketchOptions {
 LevelPlanes ParseMapSketch(const std::string &text, const SketchOptions &options = {});
 
 // ---- Whole data sets ----
+// The generated levels (levels.h) all share one layout, so tests may rely on it: a 4 x 4 grid
+// of 12 x 12 rooms, room (col, row) covering tiles x = 13*col+1 .. 13*col+12, y = 13*row+1 ..
+// 13*row+12, visited in a snake from room (3, 0) to room (3, 3); room k of the snake is area
+// k+1. The player starts at (50, 3) facing west. The door into room 8 of the snake needs the
+// silver key (found in room 4), the door into room 15 the gold key (found in room 11). The
+// exit elevator: door (52, 46), cabin floor (53, 46), switch wall (54, 46), used facing east.
+// The secret elevator (on the level SecretElevatorLevel(episode)): door (52, 20), cabin floor
+// (53, 20) of area 0, switch (54, 20). The push wall stands at (17, 52), pushed south.
+// Level 8 of each episode holds the episode's boss and no exit elevator; in episodes 1 and 5
+// the victory-run trigger stands at (50, 50). Demos 0..3 (chunks 139..142) play maps 0..3.
 struct DataSetOptions {
   DataSet set = DataSet::bk6;
   uint32_t seed = 1;               // varies the generated levels only
@@ -165,13 +178,16 @@ struct DataSetContent {
 // All files of a data set by file name ("vswap.bk6", "HELPART.bk6", "ENDART1.bk6", ...).
 using FileSet = std::map<std::string, Bytes>;
 
-// The full placeholder data set.
+// The full placeholder data set. The content for each distinct options value is drawn once per
+// process and copied out on later calls.
 DataSetContent MakeDataSetContent(const DataSetOptions &options = {});
+// The same content drawn afresh, bypassing the per-process copy (what the command does once).
+DataSetContent DrawDataSetContent(const DataSetOptions &options = {});
 // Encodes every file.
 FileSet EncodeDataSet(const DataSetContent &content);
 // Writes every file of the set into `directory` (which must exist).
 void WriteFileSet(const std::string &directory, const FileSet &files);
-// MakeDataSetContent + EncodeDataSet + WriteFileSet in one call.
+// DrawDataSetContent + EncodeDataSet + WriteFileSet in one call (the mkdata command).
 void WriteDataSet(const std::string &directory, const DataSetOptions &options = {});
 
 // Names: FileName("vswap", bk6) = "vswap.bk6".

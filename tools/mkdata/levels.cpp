@@ -224,11 +224,12 @@ Bytes MakeDemo(int demo, int mapnum) {
     const int phase = (f / (20 + 5 * demo)) % 4;
     uint8_t buttons = 0;
     int8_t cx = 0, cy = 0;
+    // Buttons by bit: 0 fire, 1 strafe, 2 run, 3 use.
     switch (phase) {
-      case 0: cy = -25; break;                                // forward
-      case 1: cx = demo % 2 ? 20 : -20; break;                // turn
-      case 2: cy = -25, buttons = 1 << 1; break;              // run forward (button 1: strafe? run)
-      default: buttons = (f % 8 == 0) ? 1 : 0; cy = 10; break;  // fire and step back
+      case 0: cy = -25; buttons = (f % 16 == 0) ? 1 << 3 : 0; break;  // forward, using doors ahead
+      case 1: cx = demo % 2 ? 20 : -20; break;                          // turn
+      case 2: cy = -25, buttons = 1 << 2; break;                        // run forward
+      default: buttons = (f % 8 == 0) ? 1 : 0; cy = 10; break;          // fire and step back
     }
     d.push_back(buttons);
     d.push_back(static_cast<uint8_t>(cx));

@@ -1,0 +1,177 @@
+// One whole PlayLoop frame on the free data set's first level at 1920 x 1200: controls from the keyboard,
+// doors and the push wall moving, every actor, the palette flash, the 3D view and its presentation.
+// The whole engine is started as the program starts it (dummy video and audio, virtual time); the
+// player walks in a circle while two doors open and close and a push wall slides.
+//
+// Each case prints, measured in the same run:
+//   frame_us        microseconds per PlayLoop frame
+//   refresh_us      microseconds of ThreeDRefresh alone from the same poses (the renderer's share)
+//   logic_us        frame_us − refresh_us: controls, doors, push wall, actors, flashes, keys
+//   roofline_us     the renderer's roofline over the same view: one texel fetched and one pixel stored
+//                   per view pixel, column by column
+//   ratio           frame_us / roofline_us
+//   news_per_frame  operator new calls per frame (the per-frame path allocates nothing: 0)
+#include <benchmark/benchmark.h>
+
+#include <SDL/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "../tests/game/play_loop_engine.h"
+#include "data/page_file.h"
+#include "input/input_manager.h"
+#include "video/display.h"
+#include "world/raycast.h"
+#include "world/view_geometry.h"
+
+static std::atomic<long> newCalls{0};
+static volatile bool inPlayLoop = false;
+
+void *operator new(std::size_t size)
+{
+    if (inPlayLoop)
+        newCalls++;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int framesLeft = 0;
+int32_t lastleveltics = 0;
+
+// Counts finished frames through the level clock; ends the loop after the chosen number.
+void FrameCounter(uint32_t)
+{
+    if (gamestate.leveltics == lastleveltics)
+        return;
+    lastleveltics = gamestate.leveltics;
+    if (--framesLeft <= 0)
+        playstate = ps_abort;
+}
+
+void PushKey(SDLKey key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+// The level set up afresh with work for every part of the frame: the doors nearest the start opening,
+// the push wall sliding, the player walking and turning.
+void PrepareLevel(int size)
+{
+    playengine::StartLevel(0);
+    NewViewSize(size);
+    DrawPlayScreen();
+    if (screenfaded)
+        VL_FadeIn(0, 255, gamepal, 1);
+    for (int door = 0; door < doornum && door < 2; door++)
+        OpenDoor(door);
+    for (int x = 0; x < MAPSIZE; x++)
+        for (int y = 0; y < MAPSIZE; y++)
+            if (MapPlaneCode(1, x, y) == PUSHABLETILE && pwallstate == 0)
+                for (int dir = 0; dir < 4 && pwallstate == 0; dir++)
+                    PushWall(x, y, dir);
+    IN_ClearKeysDown();
+    PushKey(SDLK_UP, true);
+    PushKey(SDLK_LEFT, true);
+}
+
+__attribute__((noinline)) void Roofline(uint8_t *view, int pitch, const uint8_t *texture)
+{
+    for (int x = 0; x < viewwidth; x++) {
+        const uint8_t *src = texture + ((x & 63) << 6);
+        uint8_t *dest = view + static_cast<ptrdiff_t>(viewheight - 1) * pitch + x;
+        for (int y = viewheight - 1; y >= 0; y--) {
+            *dest = src[y & 63];
+            dest -= pitch;
+        }
+    }
+    benchmark::ClobberMemory();
+}
+
+double Microseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void BM_PlayFrame(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    playengine::StartEngine(1920, 1200, false);
+    state.SetLabel("1920x1200 view size " + std::to_string(size));
+    constexpr int kFrames = 120;
+    PrepareLevel(size);
+    SetSleepHook(FrameCounter);
+
+    double framesum = 0;
+    long frames = 0;
+    long news = 0;
+    for (auto _ : state) {
+        framesLeft = kFrames;
+        lastleveltics = gamestate.leveltics;
+        const long before = newCalls;
+        const auto t0 = std::chrono::steady_clock::now();
+        inPlayLoop = true;
+        PlayLoop();
+        inPlayLoop = false;
+        const auto t1 = std::chrono::steady_clock::now();
+        news += newCalls - before;
+        framesum += Microseconds(t0, t1);
+        frames += kFrames;
+        state.SetIterationTime(Microseconds(t0, t1) / 1e6 / kFrames);
+    }
+    SetSleepHook(nullptr);
+
+    // The renderer alone from poses along the same walk (averaged like the frames), and the roofline
+    // over the same view (best of the runs).
+    double refreshsum = 0, roofbest = 1e300;
+    constexpr int kRefreshes = 120;
+    for (int i = 0; i < kRefreshes; i++) {
+        player->angle = static_cast<int16_t>((player->angle + 3) % 360);
+        const auto t0 = std::chrono::steady_clock::now();
+        ThreeDRefresh();
+        const auto t1 = std::chrono::steady_clock::now();
+        refreshsum += Microseconds(t0, t1);
+        uint8_t *pixels = VL_LockSurface(screenBuffer);
+        const auto r0 = std::chrono::steady_clock::now();
+        Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0));
+        const auto r1 = std::chrono::steady_clock::now();
+        VL_UnlockSurface(screenBuffer);
+        roofbest = std::min(roofbest, Microseconds(r0, r1));
+    }
+    const double frame = framesum / static_cast<double>(frames);
+    state.counters["frame_us"] = frame;
+    const double refresh = refreshsum / kRefreshes;
+    state.counters["refresh_us"] = refresh;
+    state.counters["logic_us"] = frame - refresh;
+    state.counters["roofline_us"] = roofbest;
+    state.counters["ratio"] = frame / roofbest;
+    state.counters["news_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+    IN_ClearKeysDown();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlayFrame)->Arg(21)->Arg(19)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    playengine::StopEngine();
+    return 0;
+}
