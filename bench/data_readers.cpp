@@ -54,7 +54,7 @@ void ReadLikeStartup()
     }
     CA_CacheGrChunk(STARTTILE8);
     CA_UnCacheGrChunk(STARTTILE8);
-    SoundMode = sdm_AdLib;
+    SoundMode = sfx_AdLib;
     CA_LoadAllSounds();
 }
 

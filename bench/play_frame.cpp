@@ -6,7 +6,8 @@
 // Each case prints, measured in the same run:
 //   frame_us        microseconds per PlayLoop frame
 //   refresh_us      microseconds of ThreeDRefresh alone from the same poses (the renderer's share)
-//   logic_us        frame_us − refresh_us: controls, doors, push wall, actors, flashes, keys
+//   logic_us        the frame's work outside the view, run on its own: controls, doors, push wall,
+//                   actors, palette flash, positioned sounds, keys
 //   roofline_us     the renderer's roofline over the same view: one texel fetched and one pixel stored
 //                   per view pixel, column by column
 //   ratio           frame_us / roofline_us
@@ -23,6 +24,7 @@
 
 #include "../tests/game/play_loop_engine.h"
 #include "data/page_file.h"
+#include "game/positional_sound.h"
 #include "input/input_manager.h"
 #include "video/display.h"
 #include "world/raycast.h"
@@ -153,8 +155,26 @@ void BM_PlayFrame(benchmark::State &state)
     const double frame = framesum / static_cast<double>(frames);
     state.counters["frame_us"] = frame;
     const double refresh = refreshsum / kRefreshes;
+
+    // The rest of a frame in the play loop's order, without the view.
+    double logicsum = 0;
+    for (int i = 0; i < kRefreshes; i++) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PollControls();
+        madenoise = false;
+        MoveDoors();
+        MovePWalls();
+        for (obj = player; obj; obj = obj->next)
+            DoActor(obj);
+        UpdatePaletteShifts();
+        gamestate.leveltics += tics;
+        UpdateSoundLoc();
+        CheckKeys();
+        const auto t1 = std::chrono::steady_clock::now();
+        logicsum += Microseconds(t0, t1);
+    }
     state.counters["refresh_us"] = refresh;
-    state.counters["logic_us"] = frame - refresh;
+    state.counters["logic_us"] = logicsum / kRefreshes;
     state.counters["roofline_us"] = roofbest;
     state.counters["ratio"] = frame / roofbest;
     state.counters["news_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);

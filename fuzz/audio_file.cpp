@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzdata::WriteAll(fuzzdata::FromInput(data, size, baseline));
     fuzzdata::Survive([] {
         CAL_SetupAudioFile();
-        for (SDMode mode : {sdm_AdLib, sdm_PC, sdm_Off})
+        for (SDMode mode : {sfx_AdLib, sfx_PC, sfx_Off})
         {
             SoundMode = mode;
             CA_LoadAllSounds();
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzzdata::Touch(audiosegs[chunk], (size_t)bytes);
         }
     });
-    SoundMode = sdm_Off;
+    SoundMode = sfx_Off;
     CAL_ShutdownAudioFile();
     return 0;
 }

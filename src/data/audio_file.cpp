@@ -218,7 +218,7 @@ void CA_LoadAllSounds()
     // from it.
     for (int i = 0; i < NUMSOUNDS; i++)
     {
-        if (SoundMode == sdm_PC)
+        if (SoundMode == sfx_PC)
             CA_CacheAudioChunk(STARTPCSOUNDS + i);
         else
             CA_CacheAdlibSoundChunk(STARTADLIBSOUNDS + i);

@@ -262,7 +262,7 @@ void SD_StopDigitized()
     DigiNumber = 0;
     DigiPriority = 0;
     SoundPositioned = false;
-    if (DigiMode == sds_PC && SoundMode == sdm_PC) {
+    if (DigiMode == sds_PC && SoundMode == sfx_PC) {
         SDL_LockAudio();
         SoundNumber = 0;
         SoundPriority = 0;

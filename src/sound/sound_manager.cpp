@@ -97,7 +97,7 @@ void SD_Startup()
     SoundBlasterPresent = true;
     SDL_ResetMusicClock();
 
-    SD_SetSoundMode(sdm_Off);
+    SD_SetSoundMode(sfx_Off);
     SD_SetMusicMode(smm_Off);
     SDL_SetupDigi();
     for (int i = 0; i < DigitizedTableSize; i++) {
@@ -127,21 +127,21 @@ void SD_Shutdown()
 bool SD_SetSoundMode(SDMode mode)
 {
     SD_StopSound();
-    if (mode == sdm_AdLib && !AdLibPresent)
-        mode = sdm_PC;
+    if (mode == sfx_AdLib && !AdLibPresent)
+        mode = sfx_PC;
 
     bool accepted = false;
     int table = AdLibSoundChunks;
     switch (mode) {
-    case sdm_Off:
+    case sfx_Off:
         table = AdLibSoundChunks;
         accepted = true;
         break;
-    case sdm_PC:
+    case sfx_PC:
         table = PCSoundChunks;
         accepted = true;
         break;
-    case sdm_AdLib:
+    case sfx_AdLib:
         table = AdLibSoundChunks;
         accepted = AdLibPresent;
         break;
@@ -152,11 +152,11 @@ bool SD_SetSoundMode(SDMode mode)
         SoundTable = &audiosegs[table];
 
     if (accepted && mode != SoundMode) {
-        if (SoundMode == sdm_AdLib)
+        if (SoundMode == sfx_AdLib)
             SDL_ShutAL();
-        SoundMode = sdm_Off;
+        SoundMode = sfx_Off;
         SoundMode = mode;
-        if (mode == sdm_AdLib)
+        if (mode == sfx_AdLib)
             SDL_StartAL();
         SDL_LockAudio();
         SoundNumber = 0;
@@ -217,7 +217,7 @@ int SD_PlaySound(soundnames sound)
     LeftPosition = RightPosition = 0;
     nextsoundpos = false;
 
-    if (sound == -1 || (DigiMode == sds_Off && SoundMode == sdm_Off))
+    if (sound == -1 || (DigiMode == sds_Off && SoundMode == sfx_Off))
         return 0;
     // Without a mixer nothing plays (SD_Startup could not open it).
     if (!SD_Started)
@@ -227,11 +227,11 @@ int SD_PlaySound(soundnames sound)
         return 0;
 
     const uint8_t *chunk = SoundTable ? SoundTable[sound] : nullptr;
-    if (SoundMode != sdm_Off && !chunk)
+    if (SoundMode != sfx_Off && !chunk)
         Quit("SD_PlaySound() - Uncached sound");
 
     if (DigiMode != sds_Off && DigiMap[sound] != -1) {
-        if (DigiMode == sds_PC && SoundMode == sdm_PC)
+        if (DigiMode == sds_PC && SoundMode == sfx_PC)
             return 0;
         const int channel = SD_PlayDigitized(static_cast<uint16_t>(DigiMap[sound]), left, right);
         // GUARD: the result is an int, the channel + 1, and only for a sound really started, so
@@ -245,7 +245,7 @@ int SD_PlaySound(soundnames sound)
         return channel + 1;
     }
 
-    if (SoundMode == sdm_Off)
+    if (SoundMode == sfx_Off)
         return 0;
     if (ReadU32(chunk) == 0)
         Quit("SD_PlaySound() - Zero length sound");
@@ -256,10 +256,10 @@ int SD_PlaySound(soundnames sound)
     // The instrument is checked before the device is locked (Quit must not run with it locked);
     // the effect and its number and priority are then set in one step, so an effect the hook ends
     // at once cannot leave its priority behind.
-    if (SoundMode == sdm_AdLib && chunk[InstrumentSustainOffset] == 0 && chunk[InstrumentSustainOffset + 1] == 0)
+    if (SoundMode == sfx_AdLib && chunk[InstrumentSustainOffset] == 0 && chunk[InstrumentSustainOffset + 1] == 0)
         Quit("SDL_ALPlaySound() - Bad instrument");
     SDL_LockAudio();
-    if (SoundMode == sdm_AdLib)
+    if (SoundMode == sfx_AdLib)
         SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(const_cast<uint8_t *>(chunk)));
     SoundNumber = static_cast<uint16_t>(sound);
     SoundPriority = priority;
@@ -270,7 +270,7 @@ int SD_PlaySound(soundnames sound)
 uint16_t SD_SoundPlaying()
 {
     bool playing = false;
-    if (SoundMode == sdm_AdLib) {
+    if (SoundMode == sfx_AdLib) {
         SDL_LockAudio();
         playing = alSound != nullptr;
         SDL_UnlockAudio();
@@ -283,7 +283,7 @@ void SD_StopSound()
 {
     if (DigiPlaying)
         SD_StopDigitized();
-    if (SoundMode == sdm_AdLib)
+    if (SoundMode == sfx_AdLib)
         SDL_ALStopSound();
     SoundPositioned = false;
     SDL_LockAudio();

@@ -14,7 +14,7 @@ typedef int soundnames;
 constexpr int SoundEffectCount = NUMSOUNDS;
 
 // Sound-effect mode.
-enum SDMode { sdm_Off = 0, sdm_PC = 1, sdm_AdLib = 2 };
+enum SDMode { sfx_Off = 0, sfx_PC = 1, sfx_AdLib = 2 };
 // Music mode.
 enum SMMode { smm_Off = 0, smm_AdLib = 1 };
 // Digitized-sound mode.

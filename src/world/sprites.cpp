@@ -269,7 +269,7 @@ void DrawScaleds()
     visptr = vislist;
 
     // Static objects in seen tiles; a pick-up within reach is handed to GetBonus even when it
-    // is too near to be drawn.
+    // is too near to be drawn. GUARD: a record without a spot (never filled) counts as unseen.
     for (statstruct *statptr = statobjlist; statptr < laststatobj; statptr++) {
         visptr->sprite = statptr->sprite;
         if (statptr->sprite == -1 || statptr->seenspot == nullptr || *statptr->seenspot == 0)

@@ -82,14 +82,20 @@ protected:
         newobj->tiley = 6;
         return newobj;
     }
-    static std::string Quitting(void (*f)())
+    // Runs f, which must end in Quit; the message. Quit shuts the managers down, which frees the map
+    // planes, so the test's own planes are out of reach meanwhile.
+    std::string Quitting(void (*f)())
     {
+        mapsegs[0] = mapsegs[1] = nullptr;
+        std::string message = "(returned)";
         try {
             f();
         } catch (const QuitCalled &q) {
-            return q.message;
+            message = q.message;
         }
-        return "";
+        mapsegs[0] = plane0_.data();
+        mapsegs[1] = plane1_.data();
+        return message;
     }
 
     QuitHandler previousQuit_ = nullptr;

@@ -28,7 +28,7 @@ class AudioFileTest : public DataFileTest
     }
 
     std::vector<Bytes> chunks;
-    SDMode previousMode = sdm_Off;
+    SDMode previousMode = sfx_Off;
 };
 
 TEST_F(AudioFileTest, AdLibChunkBecomesARecord)
@@ -71,24 +71,24 @@ TEST_F(AudioFileTest, SoundModeSwitchesSwapTheEffectSets)
         return count;
     };
 
-    SoundMode = sdm_Off; // effects off still loads the AdLib set, for the priorities
+    SoundMode = sfx_Off; // effects off still loads the AdLib set, for the priorities
     CA_LoadAllSounds();
     EXPECT_EQ(loaded(STARTADLIBSOUNDS), NUMSOUNDS);
     EXPECT_EQ(loaded(STARTPCSOUNDS), 0);
 
-    SoundMode = sdm_PC; // from mode 0 nothing is freed
+    SoundMode = sfx_PC; // from mode 0 nothing is freed
     CA_LoadAllSounds();
     EXPECT_EQ(loaded(STARTADLIBSOUNDS), NUMSOUNDS);
     EXPECT_EQ(loaded(STARTPCSOUNDS), NUMSOUNDS);
     EXPECT_EQ(Bytes(audiosegs[7], audiosegs[7] + chunks[7].size()), chunks[7]);
 
-    SoundMode = sdm_AdLib; // from mode 1 the PC-speaker set goes
+    SoundMode = sfx_AdLib; // from mode 1 the PC-speaker set goes
     CA_LoadAllSounds();
     EXPECT_EQ(loaded(STARTPCSOUNDS), 0);
     EXPECT_EQ(loaded(STARTADLIBSOUNDS), NUMSOUNDS);
     EXPECT_EQ(oldsoundmode, 2);
 
-    SoundMode = sdm_PC; // from mode 2 the AdLib set goes
+    SoundMode = sfx_PC; // from mode 2 the AdLib set goes
     CA_LoadAllSounds();
     EXPECT_EQ(loaded(STARTADLIBSOUNDS), 0);
     EXPECT_EQ(loaded(STARTPCSOUNDS), NUMSOUNDS);

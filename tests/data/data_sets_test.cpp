@@ -55,7 +55,7 @@ TEST_P(DataSetTest, EveryFileIsReadWithoutComplaint)
             CA_CacheGrChunk(chunk);
         for (int chunk : {TitleScreenChunk, CreditsScreenChunk})
             CA_CacheScreen(chunk);
-        for (SDMode mode : {sdm_Off, sdm_PC, sdm_AdLib})
+        for (SDMode mode : {sfx_Off, sfx_PC, sfx_AdLib})
         {
             SoundMode = mode;
             CA_LoadAllSounds();

@@ -88,7 +88,7 @@ inline void StopEngine()
   while (Mix_QuerySpec(nullptr, nullptr, nullptr))
     Mix_CloseAudio();
   DigiMode = sds_Off;
-  SoundMode = sdm_Off;
+  SoundMode = sfx_Off;
   MusicMode = smm_Off;
   AdLibPresent = SoundBlasterPresent = false;
   home.here.reset();

@@ -111,7 +111,7 @@ class PositionalSound : public ::testing::Test {
     void TearDown() override {
         SD_Shutdown();
         DigiMode = sds_Off;
-        SoundMode = sdm_Off;
+        SoundMode = sfx_Off;
         AdLibPresent = SoundBlasterPresent = false;
         while (Mix_QuerySpec(nullptr, nullptr, nullptr))
             Mix_CloseAudio();

@@ -117,7 +117,7 @@ TEST_F(SoundManager, StartsTheMixerWithReservedAndGroupedChannels) {
     ASSERT_TRUE(SD_Started);
     EXPECT_TRUE(AdLibPresent);
     EXPECT_TRUE(SoundBlasterPresent);
-    EXPECT_EQ(SoundMode, sdm_Off);
+    EXPECT_EQ(SoundMode, sfx_Off);
     EXPECT_EQ(MusicMode, smm_Off);
     EXPECT_EQ(samplesPerMusicTick, 31);
     EXPECT_EQ(Mix_AllocateChannels(-1), 8);
@@ -200,7 +200,7 @@ TEST_F(SoundManager, AdLibPrioritiesDecideWhichEffectPlays) {
     manager.SetAdLibEffect(4, 10, {5});
     manager.SetAdLibEffect(5, 20, {7, 8, 9});
     soundtest::ScopedFakeSynth synth;
-    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
     EXPECT_EQ(SD_PlaySound(3), 0);
     EXPECT_EQ(SD_SoundPlaying(), 3);
     EXPECT_EQ(SD_PlaySound(4), 0);
@@ -223,7 +223,7 @@ TEST_F(SoundManager, PCSpeakerModeIsSilentButKeepsPriorities) {
     uint8_t low[8] = {2, 0, 0, 0, 5, 0, 1, 1};
     audiosegs[STARTPCSOUNDS + 3] = high;
     audiosegs[STARTPCSOUNDS + 4] = low;
-    ASSERT_TRUE(SD_SetSoundMode(sdm_PC));
+    ASSERT_TRUE(SD_SetSoundMode(sfx_PC));
     EXPECT_EQ(SD_PlaySound(3), 0);
     EXPECT_EQ(SD_SoundPlaying(), 0) << "nothing sounds in PC-speaker mode";
     EXPECT_EQ(SoundPriority, 30);
@@ -232,7 +232,7 @@ TEST_F(SoundManager, PCSpeakerModeIsSilentButKeepsPriorities) {
     SD_StopSound();
     EXPECT_EQ(SD_PlaySound(4), 0);
     EXPECT_EQ(SoundNumber, 4);
-    SD_SetSoundMode(sdm_Off);
+    SD_SetSoundMode(sfx_Off);
     audiosegs[STARTPCSOUNDS + 3] = nullptr;
     audiosegs[STARTPCSOUNDS + 4] = nullptr;
 }
@@ -253,7 +253,7 @@ TEST_F(SoundManager, DigitizedWithEffectsOffTakesThePriorityFromTheEffectSet) {
 
 TEST_F(SoundManager, MissingEffectChunkIsFatal) {
     soundtest::ScopedFakeSynth synth;
-    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
     EXPECT_EQ(SD_PlaySound(-1), 0);
     EXPECT_EQ(SD_PlaySound(87), 0);
     EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "SD_PlaySound() - Uncached sound");
@@ -261,7 +261,7 @@ TEST_F(SoundManager, MissingEffectChunkIsFatal) {
 
 TEST_F(SoundManager, EmptyEffectChunkIsFatal) {
     soundtest::ScopedFakeSynth synth;
-    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
     manager.SetAdLibEffect(6, 1, {});
     EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "SD_PlaySound() - Zero length sound");
 }
@@ -281,7 +281,7 @@ TEST_F(SoundManager, PendingPositionGoesWithTheNextSoundOnly) {
 TEST_F(SoundManager, WaitSoundDoneIsBoundedWhenTheMixerStalls) {
     manager.SetAdLibEffect(3, 20, std::vector<uint8_t>(140, 1));  // 140 notes: 1 s of effect
     soundtest::ScopedFakeSynth synth;
-    ASSERT_TRUE(SD_SetSoundMode(sdm_AdLib));
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
     SetVirtualClock(true, 1000);
     SD_PlaySound(3);
     ASSERT_EQ(SD_SoundPlaying(), 3);
@@ -308,12 +308,12 @@ TEST_F(SoundManager, ChannelFinishedForgetsThePositionedSound) {
 
 TEST_F(SoundManager, ModesFollowThePresentDevices) {
     soundtest::ScopedFakeSynth synth;
-    EXPECT_TRUE(SD_SetSoundMode(sdm_AdLib));
-    EXPECT_EQ(SoundMode, sdm_AdLib);
+    EXPECT_TRUE(SD_SetSoundMode(sfx_AdLib));
+    EXPECT_EQ(SoundMode, sfx_AdLib);
     EXPECT_EQ(SoundTable, &audiosegs[STARTADLIBSOUNDS]);
     // Leaving AdLib mode silences channel 0 (rhythm off, zero instrument).
     synth.fake.Clear();
-    EXPECT_TRUE(SD_SetSoundMode(sdm_PC));
+    EXPECT_TRUE(SD_SetSoundMode(sfx_PC));
     EXPECT_EQ(SoundTable, &audiosegs[STARTPCSOUNDS]);
     ASSERT_FALSE(synth.fake.WritesTo(0xBD).empty());
     EXPECT_EQ(synth.fake.WritesTo(0x80).back().value, 0);
@@ -321,8 +321,8 @@ TEST_F(SoundManager, ModesFollowThePresentDevices) {
 
     AdLibPresent = false;
     SoundBlasterPresent = false;
-    EXPECT_TRUE(SD_SetSoundMode(sdm_AdLib)) << "becomes PC speaker";
-    EXPECT_EQ(SoundMode, sdm_PC);
+    EXPECT_TRUE(SD_SetSoundMode(sfx_AdLib)) << "becomes PC speaker";
+    EXPECT_EQ(SoundMode, sfx_PC);
     EXPECT_FALSE(SD_SetMusicMode(smm_AdLib));
     EXPECT_EQ(MusicMode, smm_Off);
     EXPECT_TRUE(SD_SetMusicMode(smm_Off));
@@ -360,17 +360,17 @@ TEST(SoundManagerWithoutMixer, EverythingPlaysNothing) {
     EXPECT_FALSE(SD_Started);
     EXPECT_FALSE(AdLibPresent);
     EXPECT_FALSE(SoundBlasterPresent);
-    EXPECT_EQ(SoundMode, sdm_Off);
+    EXPECT_EQ(SoundMode, sfx_Off);
     EXPECT_EQ(soundtest::QuitMessageOf([] { InitDigiMap(); }), "<no Quit>");
     // Modes the configuration may still ask for.
-    EXPECT_TRUE(SD_SetSoundMode(sdm_AdLib));
-    EXPECT_EQ(SoundMode, sdm_PC);
+    EXPECT_TRUE(SD_SetSoundMode(sfx_AdLib));
+    EXPECT_EQ(SoundMode, sfx_PC);
     SD_SetDigiDevice(sds_PC);
     EXPECT_EQ(soundtest::QuitMessageOf([] { EXPECT_EQ(SD_PlaySound(21), 0); }), "<no Quit>");
     EXPECT_EQ(SD_SoundPlaying(), 0);
     SD_WaitSoundDone();
     SD_Shutdown();
-    SD_SetSoundMode(sdm_Off);
+    SD_SetSoundMode(sfx_Off);
     SD_SetDigiDevice(sds_Off);
     SoundTable = nullptr;
 }

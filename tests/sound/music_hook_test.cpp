@@ -197,7 +197,7 @@ TEST_F(MusicHook, DamagedMusicLengthsStayInsideTheChunk) {
 }
 
 TEST_F(MusicHook, EffectOfNNotesTakesNStepsAndKeysOffOnTheLast) {
-    SoundMode = sdm_AdLib;
+    SoundMode = sfx_AdLib;
     const std::vector<uint8_t> chunk = EffectChunk({0x11, 0x00, 0x33, 0x44}, 10, 5);
     SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(const_cast<uint8_t *>(chunk.data())));
     SoundNumber = 7;

@@ -67,7 +67,7 @@ void StartedSoundManager::SetAdLibEffect(int sound, uint16_t priority, const std
 StartedSoundManager::~StartedSoundManager() {
     SD_Shutdown();
     SD_SetDigiDevice(sds_Off);
-    SoundMode = sdm_Off;
+    SoundMode = sfx_Off;
     MusicMode = smm_Off;
     DigiMode = sds_Off;
     AdLibPresent = SoundBlasterPresent = false;

@@ -141,9 +141,11 @@ public:
         player->tiley = static_cast<uint16_t>(y >> 16);
     }
 
-    // The wall pass of ThreeDRefresh (spotvis, ceiling and floor, walls) into the screen buffer,
-    // without sprites and without presenting the frame.
-    void RenderWalls()
+    // The wall pass of ThreeDRefresh (spotvis, then WallRefresh, which paints ceiling, walls and floor)
+    // into the screen buffer, without sprites and without presenting the frame. With clearFirst the
+    // ceiling and floor are painted by VGAClearScreen beforehand, as the frame has always been built;
+    // the pixels must not differ.
+    void RenderWalls(bool clearFirst = false)
     {
         std::memset(spotvis, 0, sizeof spotvis);
         spotvis[player->tilex][player->tiley] = 1;
@@ -151,7 +153,8 @@ public:
         vbuf = pixels + screenofs;
         vbufPitch = static_cast<int>(bufferPitch);
         CalcViewVariables();
-        VGAClearScreen();
+        if (clearFirst)
+            VGAClearScreen();
         WallRefresh();
         vbuf = nullptr;
     }

@@ -530,6 +530,10 @@ TEST(RayCasterGolden, WholeFramesKeepTheirHashes)
             setup.FillScreen(0);
             RenderSetup::Pose(p.x, p.y, p.angle);
             setup.RenderWalls();
+            const uint64_t painted = setup.ScreenHash();
+            setup.FillScreen(0);
+            setup.RenderWalls(true);  // ceiling and floor painted first: the same frame
+            EXPECT_EQ(setup.ScreenHash(), painted) << p.name << " " << sc.width;
             pwallstate = pwallpos = 0;
             char hash[17];
             std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(setup.ScreenHash()));

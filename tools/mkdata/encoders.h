@@ -161,8 +161,8 @@ AudioFiles EncodeAudio(const std::vector<Bytes> &chunks);
 // An AdLib effect chunk: u32 length, u16 priority, 16 instrument bytes, u8 block, notes.
 Bytes EncodeAdlibSound(uint16_t priority, const std::array<uint8_t, 16> &instrument,
                        uint8_t block, const Bytes &notes);
-// A PC-speaker effect chunk: u32 length, u16 priority, then the tone bytes (0 = silence),
-// ended by one extra 0 byte as the player expects.
+// A PC-speaker effect chunk: u32 length (of the tones), u16 priority, the tone bytes
+// (0 = silence), then one 0 byte that ends them.
 Bytes EncodeSpeakerSound(uint16_t priority, const Bytes &tones);
 // A music chunk: u16 byte length of the commands, then (reg, value, u16 delay) commands.
 struct MusicCommand {

@@ -230,7 +230,8 @@ class DataSetFixture {
 // ---- Files and directories ----
 // Reads a whole file; throws std::runtime_error when it cannot be read.
 Bytes ReadFileBytes(const std::string &path);
-// Writes (creates or truncates) a file; throws std::runtime_error on failure.
+// Writes a file whole: the bytes go to a temporary name beside it, which is then renamed over
+// the old file; throws std::runtime_error on failure.
 void WriteFileBytes(const std::string &path, const Bytes &bytes);
 
 // A fresh empty directory under the system temporary directory, removed with everything in
