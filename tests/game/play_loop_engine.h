@@ -49,6 +49,12 @@ inline EngineHome &Home()
   return home;
 }
 
+// 2 and 3: a switch room (see StartEngine).
+inline const char *kSwitchLevel =
+    "#####\n"
+    "#.>L#\n"
+    "#####\n";
+
 // Starts the engine at width × height, on virtual time, in a temporary directory holding the data
 // set, which stays current until StopEngine. Does nothing while it is started. With `corridor` map 0
 // is kCorridorLevel, otherwise the free data set's own first level.
@@ -60,8 +66,15 @@ inline void StartEngine(unsigned width, unsigned height, bool corridor = true)
   home.started = true;
   home.dir = std::make_unique<mkdata::TempDir>();
   mkdata::DataSetFixture data(mkdata::DataSet::bk6);
-  if (corridor)
+  if (corridor) {
     data.SetLevel(0, kCorridorLevel);
+    // Maps 2 and 3: the player facing an elevator switch, on the secret-elevator floor (area 0,
+    // code 107) in map 2 and on area 13 in map 3.
+    data.SetLevel(2, kSwitchLevel);
+    mkdata::LevelPlanes planes = mkdata::ParseMapSketch(kSwitchLevel);
+    planes.at0(2, 1) = FIRSTAREATILE + 13;
+    data.SetLevel(3, planes);
+  }
   data.WriteTo(home.dir->path());
   home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
 

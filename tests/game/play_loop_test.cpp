@@ -9,9 +9,12 @@
 #include <sstream>
 #include <vector>
 
+#include "data/audio_file.h"
 #include "frame/builtin_art.h"
+#include "game/game_loop.h"
 #include "game/play_loop_engine.h"
 #include "game/play_loop_world.h"
+#include "sound/sound_manager.h"
 #include "video/display.h"
 
 using playtest::PushKey;
@@ -503,6 +506,95 @@ TEST_F(PlayLoopRun, PauseKeyWaitsForAKeyAndLosesNoGameTime)
     // The time spent paused was not played: the level clock is the frames' tics only.
     EXPECT_LE(gamestate.leveltics, kScriptEnd + 2);
     EXPECT_GT(run.hashes.size(), 100u);
+}
+
+// The game loop on a switch level: the use key is pressed at once, and the loop is ended (as by a
+// death) as soon as the next level is being played.
+int16_t switchStartLevel = 0;
+bool switchPressed = false;
+bool switchScored = false;
+void SwitchHook(uint32_t)
+{
+    if (gamestate.level == switchStartLevel && gamestate.leveltics > 0 && !switchScored) {
+        gamestate.score += 400;  // points made in the level
+        switchScored = true;
+    }
+    if (!switchPressed) {
+        PushKey(SDLK_SPACE, true);
+        switchPressed = true;
+    }
+    if (gamestate.level != switchStartLevel && playstate == ps_playing && gamestate.leveltics > 0)
+        playstate = ps_died;
+}
+
+TEST_F(PlayLoopRun, GameLoopGoesOnToTheLevelTheSwitchLeadsTo)
+{
+    const struct {
+        int16_t level;
+        int16_t next;
+    } cases[] = {{2, 9}, {3, 4}};  // secret-elevator floor: level 9; any other floor: the next level
+    for (const auto &c : cases) {
+        SetVirtualClock(true, 50000);
+        NewGame(1, 0);
+        gamestate.level = c.level;
+        gamestate.startscore = 300;
+        switchStartLevel = c.level;
+        switchPressed = switchScored = false;
+        IN_ClearKeysDown();
+        SetSleepHook(SwitchHook);
+        GameLoop();
+        SetSleepHook(nullptr);
+        PushKey(SDLK_SPACE, false);
+        IN_ProcessEvents();
+        EXPECT_EQ(gamestate.level, c.next) << "from level " << c.level;
+        EXPECT_EQ(playstate, ps_died);
+        EXPECT_EQ(gamestate.startscore, 700);  // the completed level's score carries on
+        EXPECT_EQ(gamestate.score, 700);
+        EXPECT_EQ(gamestate.keys, 0);
+        EXPECT_FALSE(startgame);
+    }
+}
+
+TEST_F(PlayLoopRun, BumpSoundStartsOnlyWhenNoEffectPlays)
+{
+    playengine::StartLevel(0);
+    SDL_PauseAudio(1);  // effects stay "playing" until stopped
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
+    CA_LoadAllSounds();
+    const auto *bump = reinterpret_cast<const AdLibSound *>(SoundTable[0]);
+    ASSERT_NE(bump, nullptr);
+    // Another effect that the bump would win against by priority, so only the "is a sound playing"
+    // test can keep the bump from starting.
+    int other = -1;
+    for (int s = 1; s < SoundEffectCount && other < 0; s++) {
+        const auto *chunk = reinterpret_cast<const AdLibSound *>(SoundTable[s]);
+        if (chunk && chunk->length > 0 && chunk->priority <= bump->priority)
+            other = s;
+    }
+    ASSERT_GE(other, 0);
+
+    // The player in (1, 1) walks into the north wall: the move is refused and the bump plays.
+    SD_StopSound();
+    const int32_t x0 = player->x, y0 = player->y;
+    ClipMove(player, 0, -0x8000);
+    EXPECT_EQ(player->y, y0);
+    EXPECT_EQ(SoundNumber, 0);
+    EXPECT_EQ(SoundPriority, bump->priority);
+    // With an effect playing there is no bump.
+    SD_StopSound();
+    SD_PlaySound(other);
+    ASSERT_EQ(SD_SoundPlaying(), other);
+    ClipMove(player, 0, -0x8000);
+    EXPECT_EQ(SoundNumber, other);
+    // A move that is accepted makes no sound.
+    SD_StopSound();
+    ClipMove(player, 0x1000, 0);
+    EXPECT_EQ(player->x, x0 + 0x1000);
+    EXPECT_EQ(SoundPriority, 0);
+
+    SD_StopSound();
+    SD_SetSoundMode(sfx_Off);
+    SDL_PauseAudio(0);
 }
 
 }  // namespace

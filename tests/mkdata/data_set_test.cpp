@@ -187,7 +187,7 @@ TEST(Content, CodedTexelsNamePageAndColumn) {
 TEST(Content, SpritesStandOnRowSixtyThreeAndViewsDiffer) {
   const std::vector<Bytes> sprites = MakeSpritePages();
   ASSERT_EQ(sprites.size(), 436u);
-  for (int s = 2; s < 416; s++) {
+  for (int s = 2; s < 436; s++) {  // every figure, object and weapon picture
     auto shape = DecodeSprite(sprites[s]);
     ASSERT_TRUE(shape) << s;
     bool feet = false;

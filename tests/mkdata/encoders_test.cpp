@@ -7,6 +7,7 @@
 
 #include "data/compression.h"
 #include "mkdata/encoders.h"
+#include "mkdata/levels.h"
 
 using namespace mkdata;
 
@@ -346,4 +347,20 @@ TEST(Audio, HeaderOffsetsAndChunkLayouts) {
   EXPECT_EQ(GetU32(a.header, 4), 3u);
   EXPECT_EQ(GetU32(a.header, 8), 3u);
   EXPECT_EQ(GetU32(a.header, 12), 8u);
+}
+
+TEST(NearFarCompression, GeneratedLevelsUseBothKindsOfCopy) {
+  const auto levels = MakeLevels(1, 1);
+  int near_total = 0, far_total = 0;
+  for (int m = 0; m < 10; m++)
+    for (const auto *plane : {&levels[m]->plane0, &levels[m]->plane1}) {
+      const Bytes stored = CompressPlane(Words(plane->begin(), plane->end()), 0xABCD);
+      int near_copies, far_copies;
+      CountCopies(Bytes(stored.begin() + 2, stored.end()), GetU16(stored, 0) / 2, &near_copies, &far_copies);
+      near_total += near_copies;
+      far_total += far_copies;
+      EXPECT_LT(stored.size(), 8192u / 2);
+    }
+  EXPECT_GT(near_total, 0);
+  EXPECT_GT(far_total, 0);
 }

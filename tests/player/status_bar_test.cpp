@@ -36,7 +36,20 @@ protected:
     {
         drawing_test::VideoTest::SetUpTestSuite();
         data_ = new mkdata::TempDir;
-        mkdata::DataSetFixture(mkdata::DataSet::bk6).WriteTo(data_->path());
+        // The status-bar pictures are replaced by patterns of the same sizes, so that the golden
+        // screens do not change with the data set's artwork.
+        mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+        const mkdata::Bytes &table = *data.content.graphics[PictureTableChunk];
+        for (int chunk : {86, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                          110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126,
+                          127, 128, 129, 130, 131, 132}) {
+            const size_t entry = 4 * static_cast<size_t>(chunk - STARTPICS);
+            const int width = table[entry] | table[entry + 1] << 8;
+            const int height = table[entry + 2] | table[entry + 3] << 8;
+            data.SetGraphicsChunk(chunk, mkdata::MungePicture(drawing_test::PatternPicture(width, height, chunk),
+                                                              width, height));
+        }
+        data.WriteTo(data_->path());
     }
     static void TearDownTestSuite()
     {

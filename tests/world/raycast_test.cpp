@@ -244,7 +244,7 @@ TEST_P(RayCaster, MapWithoutBorderEndsAtTheEdgeOnPageZero)
 
 INSTANTIATE_TEST_SUITE_P(Screens, RayCaster,
                          ::testing::Values(ScreenCase{320, 200, 20}, ScreenCase{320, 200, 19},
-                                           ScreenCase{640, 400, 21}),
+                                           ScreenCase{640, 400, 21}, ScreenCase{1920, 1200, 20}),
                          [](const ::testing::TestParamInfo<ScreenCase> &info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     "_size" + std::to_string(info.param.size);

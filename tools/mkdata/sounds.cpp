@@ -2,24 +2,52 @@
 // music a simple tune with a bass line, different in scale, tempo and instrument per piece.
 #include "mkdata/sounds.h"
 
-#include <cmath>
 
 namespace mkdata {
 
 // Synthesizer operator offsets of channels 0..8 (the carrier is 3 above the modulator).
 static const uint8_t kModulator[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
 
-// Frequency number and block of a MIDI-style note number.
+// Only the four basic operations are used on floating-point values here (no library
+// functions), so the generated sound bytes are the same on every machine.
+
+// 2^(k/12) for k = 0..11.
+static const double kSemitone[12] = {1.0, 1.0594630943592953, 1.122462048309373, 1.189207115002721,
+                                     1.2599210498948732, 1.3348398541700344, 1.4142135623730951,
+                                     1.4983070768766815, 1.5874010519681994, 1.681792830507429,
+                                     1.7817974362806785, 1.8877486253633868};
+
+// Frequency number and block of a MIDI-style note number (69 = 440 Hz).
 static void NoteFrequency(int note, uint16_t *fnum, uint8_t *block) {
-  const double hz = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+  const int k = note - 69 + 120;  // kept positive: 10 octaves up
+  double hz = 440.0 * kSemitone[k % 12];
+  for (int o = k / 12; o < 10; o++) hz /= 2.0;
+  for (int o = 10; o < k / 12; o++) hz *= 2.0;
+  // fnum = hz * 2^(20 - block) / 49716, with the smallest block that keeps it below 1024.
   int b = 0;
-  double f = hz * std::pow(2.0, 20 - b) / 49716.0;
+  double f = hz * 1048576.0 / 49716.0;
   while (f > 1023.0 && b < 7) {
     b++;
-    f = hz * std::pow(2.0, 20 - b) / 49716.0;
+    f /= 2.0;
   }
   *fnum = static_cast<uint16_t>(f + 0.5);
   *block = static_cast<uint8_t>(b);
+}
+
+// Sine of x (radians) by range reduction and a Taylor series.
+static double Sine(double x) {
+  const double pi = 3.14159265358979323846, two_pi = 2.0 * pi;
+  const long turns = static_cast<long>(x / two_pi);
+  x -= static_cast<double>(turns) * two_pi;
+  if (x > pi) x -= two_pi;
+  if (x < -pi) x += two_pi;
+  const double x2 = x * x;
+  double term = x, sum = x;
+  for (int n = 1; n <= 10; n++) {
+    term = -term * x2 / static_cast<double>((2 * n) * (2 * n + 1));
+    sum += term;
+  }
+  return sum;
 }
 
 static std::array<uint8_t, 16> EffectInstrument(int s) {
@@ -136,7 +164,7 @@ std::vector<Bytes> MakeDigitizedSounds(int count) {
       const double env = 1.0 - static_cast<double>(k) / static_cast<double>(n);
       double v;
       if (i % 2 == 0) {
-        v = std::sin(2.0 * 3.14159265358979 * hz * static_cast<double>(k) / 7042.0);
+        v = Sine(2.0 * 3.14159265358979323846 * hz * static_cast<double>(k) / 7042.0);
       } else {
         r = r * 1664525u + 1013904223u;
         v = static_cast<double>((r >> 16) & 0xFF) / 127.5 - 1.0;

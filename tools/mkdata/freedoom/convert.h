@@ -1,0 +1,70 @@
+// The Freedoom conversion: which lumps (an allow-list, by name) become which wall pages,
+// sprites, faces, sounds and music of our data set, and the command-level entry that builds
+// a data set with them. Nothing outside the allow-list is ever read from the WADs.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mkdata/fixtures.h"
+#include "mkdata/freedoom/wad.h"
+
+namespace mkdata {
+namespace freedoom {
+
+// True when `lump` is one the conversion may read (wall textures and flats, door textures,
+// the sprites of the chosen kinds, faces, sounds, music, palette, bank and texture tables).
+bool Allowed(const std::string &lump);
+
+// The source WADs and a record of every lump read from them.
+class Source {
+ public:
+  // freedoom2.wad supplies art and sound; freedoom1.wad (may be absent) adds music.
+  Source(const Wad *fd1, const Wad &fd2);
+  // The bytes of an allowed lump, from freedoom2 first (or freedoom1 first when `prefer_fd1`);
+  // throws std::runtime_error for a lump outside the allow-list or missing from both.
+  Bytes Get(const std::string &lump, bool prefer_fd1 = false);
+  // True when the lump exists in freedoom2 (or freedoom1).
+  bool Has(const std::string &lump) const;
+  // The sprite namespace of freedoom2 (lump names), for rotation lookup.
+  const std::vector<std::string> &SpriteNames() const { return sprite_names_; }
+  // Every lump read so far, as "freedoomN.wad LUMP".
+  const std::set<std::string> &used() const { return used_; }
+  const Wad &fd2() const { return fd2_; }
+  // Marks a lump as used (texture patches read through ComposeTexture).
+  void Note(const std::string &wad_label, const std::string &lump);
+
+ private:
+  const Wad *fd1_;
+  const Wad &fd2_;
+  std::vector<std::string> sprite_names_;
+  std::set<std::string> used_;
+};
+
+// The 134 wall and door pages (4096 bytes, column-major).
+std::vector<Bytes> ConvertWalls(Source &src);
+// Sprites 2..435 as encoded shapes; sprites 0 and 1 (and anything not converted) are taken
+// from `fallback` (436 pages).
+std::vector<Bytes> ConvertSprites(Source &src, const std::vector<Bytes> &fallback);
+// The 24 status-bar faces (picture chunks 109..132, 24 x 32) in the planar picture layout;
+// `background` is the status-bar colour behind a face.
+std::vector<Bytes> ConvertFaces(Source &src, uint8_t background);
+
+// Everything the conversion changes in a data set: walls, sprites, faces, digitized sounds,
+// effect chunks and music. Returns a short summary line.
+std::string ApplyFreedoom(DataSetContent &content, Source &src);
+
+// The licence file: the licence block of Freedoom's copyright file, the version, and the
+// list of lumps used.
+std::string LicenceText(const std::string &copyright, const std::string &version, const std::set<std::string> &used);
+
+// The mkdata command with a Freedoom directory (holding freedoom2.wad, freedoom1.wad,
+// copyright, CREDITS): converts and writes the data set plus LICENSE-FREEDOOM.txt and
+// CREDITS-FREEDOOM.txt into `outdir`. An empty `freedoom_dir`, or one without freedoom2.wad,
+// writes the procedural set and says so in one line on stderr. Throws on damaged WADs.
+void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &freedoom_dir);
+
+}  // namespace freedoom
+}  // namespace mkdata
