@@ -7,6 +7,7 @@
 
 #include "data/graphics_file.h"
 #include "frame/clock.h"
+#include "frame/config_file.h"
 #include "frame/startup.h"
 
 static QuitHandler quitHandler = nullptr;
@@ -84,6 +85,8 @@ void Quit(const char *format, ...)
         FinishProcess(1, message);
     }
 
+    if (!message[0])
+        WriteConfig();
     ShutdownId();
     if (message[0])
     {

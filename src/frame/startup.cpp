@@ -14,6 +14,7 @@
 #include "data/graphics_file.h"
 #include "data/page_file.h"
 #include "frame/command_line.h"
+#include "frame/config_file.h"
 #include "frame/quit.h"
 #include "frame/title_loop.h"
 #include "game/play_loop.h"
@@ -202,6 +203,7 @@ void InitGame()
     CA_Startup();
     US_Startup();
     InitDigiMap();
+    ReadConfig();
 
     // Key presses made while the managers started are seen before the jukebox key is tested.
     // The music player is not built yet: when it is, holding Z (for zene) here runs DoJukebox

@@ -58,12 +58,17 @@ void PlayLoop();
 void CalcTics();
 // Fills buttonstate, buttonheld, controlx, controly for this frame from the devices or the demo stream.
 void PollControls();
-// The steps of PollControls (each only sets buttons or adds to the deltas).
+// Buttons from the keys bound in buttonscan.
 void PollKeyboardButtons();
+// Buttons from the mouse buttons bound in buttonmouse.
 void PollMouseButtons();
+// Buttons from the joystick buttons bound in buttonjoy.
 void PollJoystickButtons();
+// controlx / controly from the movement keys (35 a tic, 70 running).
 void PollKeyboardMove();
+// controlx / controly from the pointer's distance to the screen centre, by mouseadjustment; re-centres.
 void PollMouseMove();
+// controlx / controly from the joystick deflection and the buttons btn_forward … btn_turnright.
 void PollJoystickMove();
 // Pause, the menu and quick keys, the cheat chords, the debug keys.
 void CheckKeys();

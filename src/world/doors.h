@@ -26,9 +26,11 @@ void OpenDoor(int door);
 void CloseDoor(int door);
 // Advances every door by tics (play loop, once per frame).
 void MoveDoors();
-// Per-phase steps of MoveDoors for one door.
+// MoveDoors for an open door: counts the open tics and tries to close it after 300.
 void DoorOpen(int door);
+// MoveDoors for an opening door: joins the areas on the first step, slides 1024 a tic, opens at 0xFFFF.
 void DoorOpening(int door);
+// MoveDoors for a closing door: reopens when the doorway is taken, parts the areas when shut.
 void DoorClosing(int door);
 // areabyplayer = only the player's area (when the player is spawned).
 void InitAreas();

@@ -57,6 +57,7 @@ std::vector<MidiEvent> ParseMidiFile(const Bytes &d, const std::string &what, do
         if (!(b & 0x80)) return v;
       }
       fail("variable-length number too long");
+      return v;
     };
     while (q < end) {
       t += vlq();
@@ -382,7 +383,7 @@ Bytes MusicChunk(const std::vector<MusicCommand> &commands) {
   } else {
     // QUIRK: no room for the length word; a leading (0, 0, 0) command makes the first word 0,
     // which tells the player to take the length from the chunk size.
-    out.insert(out.end(), {0, 0, 0, 0});
+    PutU32(out, 0);
   }
   out.insert(out.end(), body.begin(), body.end());
   return out;
