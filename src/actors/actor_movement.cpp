@@ -331,14 +331,14 @@ void MoveObj(objstruct *ob, int32_t move)
 
 bool WaitForDoor(objstruct *ob)
 {
-    const int door = -ob->distleft - 1;
+    const int64_t door = -static_cast<int64_t>(ob->distleft) - 1;
     // GUARD: a wait for a door the level does not have (a damaged saved game) ends instead of indexing
     // past the door list; the actor goes on as if the door had opened.
     if (door < 0 || door >= doornum) {
         ob->distleft = 0x10000;
         return true;
     }
-    OpenDoor(door);
+    OpenDoor(static_cast<int>(door));
     if (doorobjlist[door].phase != dp_open)
         return false;
     ob->distleft = 0x10000;

@@ -1,4 +1,5 @@
-// mkdata OUTDIR --set bk6|bk3|bk1 [--seed N]: writes a complete free data set into OUTDIR.
+// mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR]: writes a complete free data set
+// into OUTDIR; with Freedoom's files in DIR (or $FREEDOOM_DIR) its art, sound and music are converted in.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,9 +9,10 @@
 #include <string>
 
 #include "mkdata/fixtures.h"
+#include "mkdata/freedoom/convert.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N]\n");
+  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR]\n");
   return 2;
 }
 
@@ -18,6 +20,7 @@ int main(int argc, char **argv) {
   std::string dir;
   mkdata::DataSetOptions options;
   bool have_set = false;
+  std::string freedoom = std::getenv("FREEDOOM_DIR") ? std::getenv("FREEDOOM_DIR") : "";
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--set" && i + 1 < argc) {
@@ -30,6 +33,8 @@ int main(int argc, char **argv) {
       const unsigned long v = std::strtoul(argv[++i], &end, 10);
       if (!end || *end || v > 0xFFFFFFFFul) return Usage();
       options.seed = static_cast<uint32_t>(v);
+    } else if (a == "--freedoom" && i + 1 < argc) {
+      freedoom = argv[++i];
     } else if (dir.empty() && !a.empty() && a[0] != '-') {
       dir = a;
     } else {
@@ -40,7 +45,7 @@ int main(int argc, char **argv) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) mkdir(dir.c_str(), 0777);
   try {
-    mkdata::WriteDataSet(dir, options);
+    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "mkdata: %s\n", e.what());
     return 1;
