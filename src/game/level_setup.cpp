@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "actors/actor_pool.h"
+#include "actors/soldiers.h"
 #include "data/audio_file.h"
 #include "data/map_file.h"
 #include "frame/quit.h"
@@ -143,8 +144,14 @@ void ScanInfoPlane()
             // is_stand: SpawnStand, is_patrol: SpawnPatrol, is_deadguard: SpawnDeadGuard (soldiers),
             // is_boss and is_ghost: the boss and ghost spawns.
             case is_stand:
+                SpawnStand(static_cast<enemy_t>(s.arg), x, y, s.dir);
+                break;
             case is_patrol:
+                SpawnPatrol(static_cast<enemy_t>(s.arg), x, y, s.dir);
+                break;
             case is_deadguard:
+                SpawnDeadGuard(x, y);
+                break;
             case is_boss:
             case is_ghost:
             case is_nothing:

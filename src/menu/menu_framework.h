@@ -16,8 +16,8 @@ constexpr int DEACTIVE = 43;    // disabled items
 constexpr int BORD2COLOR = 35;  // window outline, bottom and right
 constexpr int BORDCOLOR = 41;   // the menu screen around the windows
 constexpr int STRIPE = 44;      // the line under the title stripe
-constexpr int READCOLOR = 71;   // titles of the menu screens ("highlighted" colour)
-constexpr int READHCOLOR = 74;
+constexpr int READHCOLOR = 71;  // titles of the menu screens; the current item of active state 2
+constexpr int READCOLOR = 74;   // the other items of active state 2
 // The colour the control panel fades to between screens, in 6-bit units.
 constexpr int MenuFadeRed = 43;
 

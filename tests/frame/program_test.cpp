@@ -57,7 +57,8 @@ bool Drain(int fd, std::string &text)
 
 // Runs the program in `dir`. With `interruptAtWait`, once the program sits in a key wait
 // (asleep for several looks in a row) it gets SIGINT, which SDL turns into a close request.
-RunResult RunProgram(const std::string &dir, std::vector<std::string> args, bool interruptAtWait = false)
+RunResult RunProgram(const std::string &dir, std::vector<std::string> args, bool interruptAtWait = false,
+                     int sleepingLooksNeeded = 5)
 {
     int out[2], err[2];
     EXPECT_EQ(pipe(out), 0);
@@ -97,7 +98,7 @@ RunResult RunProgram(const std::string &dir, std::vector<std::string> args, bool
             if (interruptAtWait && !result.reachedWait)
             {
                 sleepingLooks = IsSleeping(pid) ? sleepingLooks + 1 : 0;
-                if (sleepingLooks >= 5)
+                if (sleepingLooks >= sleepingLooksNeeded)
                 {
                     result.reachedWait = true;
                     kill(pid, SIGINT);
@@ -159,6 +160,31 @@ TEST(Program, ReachesTheSignonWaitAndLeavesCleanlyOnAQuitRequest)
     EXPECT_EQ(r.output, "");
     EXPECT_EQ(r.errors, "");
     EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(Program, TedlevelGoesStraightIntoTheLevelAndAQuitRequestWritesTheConfiguration)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+    data.WriteTo(dir.path());
+    // The play loop sleeps between its frames; a close request there ends the program normally.
+    RunResult r = RunProgram(dir.path(), {"--windowed", "--tedlevel", "0", "--nowait"}, true, 2);
+    EXPECT_TRUE(r.reachedWait);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(access(dir.file("config.bk6").c_str(), F_OK), 0) << "a normal exit writes the configuration";
+}
+
+TEST(Program, TedlevelOutsideTheDataSetIsRefused)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk1);
+    data.WriteTo(dir.path());
+    RunResult r = RunProgram(dir.path(), {"--windowed", "--tedlevel", "10", "--nowait"});
+    EXPECT_EQ(r.output, "The tedlevel option must name a level between 0 and 9 of this data set!\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(access(dir.file("config.bk1").c_str(), F_OK), 0) << "an error exit writes no configuration";
 }
 
 TEST(Program, DamagedPageFileIsNamed)

@@ -560,6 +560,9 @@ TEST_F(PlayLoopRun, BumpSoundStartsOnlyWhenNoEffectPlays)
     playengine::StartLevel(0);
     SDL_PauseAudio(1);  // effects stay "playing" until stopped
     ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
+    // Digitized sound would take the effects that have a digitized version (the configuration's
+    // first-run default turns it on when the mixer is open): this test is about AdLib effects.
+    SD_SetDigiDevice(sds_Off);
     CA_LoadAllSounds();
     const auto *bump = reinterpret_cast<const AdLibSound *>(SoundTable[0]);
     ASSERT_NE(bump, nullptr);

@@ -602,6 +602,19 @@ static bool Exists(const std::string &path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string &dir, std::set<std::string> *used,
+                                std::string *summary) {
+  const Wad fd2 = Wad::Open(dir + "/freedoom2.wad");
+  std::optional<Wad> fd1;
+  if (Exists(dir + "/freedoom1.wad")) fd1.emplace(Wad::Open(dir + "/freedoom1.wad"));
+  Source src(fd1 ? &*fd1 : nullptr, fd2);
+  DataSetContent content = DrawDataSetContent(options);
+  const std::string line = ApplyFreedoom(content, src);
+  if (used) *used = src.used();
+  if (summary) *summary = line;
+  return content;
+}
+
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &dir) {
   if (dir.empty() || !Exists(dir + "/freedoom2.wad")) {
     std::fprintf(stderr, "mkdata: no Freedoom files%s%s: writing the procedural data set\n", dir.empty() ? "" : " in ",
@@ -611,19 +624,16 @@ void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &o
   }
   if (!Exists(dir + "/copyright") || !Exists(dir + "/CREDITS"))
     throw std::runtime_error("the Freedoom licence files (copyright, CREDITS) are missing in " + dir);
-  const Wad fd2 = Wad::Open(dir + "/freedoom2.wad");
-  std::optional<Wad> fd1;
-  if (Exists(dir + "/freedoom1.wad")) fd1.emplace(Wad::Open(dir + "/freedoom1.wad"));
-  Source src(fd1 ? &*fd1 : nullptr, fd2);
-  DataSetContent content = DrawDataSetContent(options);
-  const std::string summary = ApplyFreedoom(content, src);
+  std::set<std::string> used;
+  std::string summary;
+  const DataSetContent content = ConvertedDataSet(options, dir, &used, &summary);
   WriteFileSet(outdir, EncodeDataSet(content));
   std::string version = "(version unknown)";
   if (Exists(dir + "/VERSION")) {
     version = ReadText(dir + "/VERSION");
     while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
   }
-  const std::string licence = LicenceText(ReadText(dir + "/copyright"), version, src.used());
+  const std::string licence = LicenceText(ReadText(dir + "/copyright"), version, used);
   WriteFileBytes(outdir + "/LICENSE-FREEDOOM.txt", Bytes(licence.begin(), licence.end()));
   WriteFileBytes(outdir + "/CREDITS-FREEDOOM.txt", ReadFileBytes(dir + "/CREDITS"));
   std::fprintf(stderr, "mkdata: %s\n", summary.c_str());

@@ -56,6 +56,12 @@ std::vector<Bytes> ConvertFaces(Source &src, uint8_t background);
 // effect chunks and music. Returns a short summary line.
 std::string ApplyFreedoom(DataSetContent &content, Source &src);
 
+// The procedural set of `options` with everything converted from the WADs in `dir`
+// (freedoom2.wad required, freedoom1.wad optional); `used` gets the lumps read and `summary`
+// one line about what was converted. Throws std::runtime_error on damaged or missing files.
+DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string &dir, std::set<std::string> *used = nullptr,
+                                std::string *summary = nullptr);
+
 // The licence file: the licence block of Freedoom's copyright file, the version, and the
 // list of lumps used.
 std::string LicenceText(const std::string &copyright, const std::string &version, const std::set<std::string> &used);
