@@ -20,6 +20,27 @@
 uint16_t plux;
 uint16_t pluy;
 
+static ActorSoundHook soundhook = nullptr;
+
+ActorSoundHook SetActorSoundHook(ActorSoundHook hook)
+{
+    const ActorSoundHook previous = soundhook;
+    soundhook = hook;
+    return previous;
+}
+
+void PlayActorSound(soundnames sound, const objstruct *at)
+{
+    if (soundhook) {
+        soundhook(sound, at);
+        return;
+    }
+    if (at)
+        PlaySoundLocGlobal(static_cast<unsigned short>(sound), at->x, at->y);
+    else
+        SD_PlaySound(sound);
+}
+
 // Arithmetic right shift (rounding toward minus infinity) done on the unsigned pattern, so no negative
 // value is shifted.
 static int32_t ShiftDown(int32_t value, int bits)
@@ -279,10 +300,7 @@ void FirstSighting(objstruct *ob)
         if (rule.kind != ob->kind)
             continue;
         if (rule.sound >= 0) {
-            if (rule.positional)
-                PlaySoundLocGlobal(static_cast<unsigned short>(rule.sound), ob->x, ob->y);
-            else
-                SD_PlaySound(rule.sound);
+            PlayActorSound(rule.sound, rule.positional ? ob : nullptr);
         }
         NewState(ob, rule.chase);
         if (rule.factor)

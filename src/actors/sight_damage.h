@@ -7,11 +7,20 @@
 #include <cstdint>
 
 #include "actors.h"
+#include "sound/sound_manager.h"
 
 // The player's position in 1/256-tile units (16.16 x and y shifted right by 8), refreshed by the
 // player's think routines every frame before the enemies run.
 extern uint16_t plux;
 extern uint16_t pluy;
+
+// Receives the combat sounds instead of the sound manager while installed (tests): the sound and the
+// actor it is positioned at, null for a plain sound.
+typedef void (*ActorSoundHook)(soundnames sound, const objstruct *at);
+// Installs a sound hook (null restores playing) and returns the previous one.
+ActorSoundHook SetActorSoundHook(ActorSoundHook hook);
+// Plays a combat sound: positioned at at's x, y (PlaySoundLocGlobal) when at is given, plain otherwise.
+void PlayActorSound(soundnames sound, const objstruct *at);
 
 // True if no wall and no insufficiently open door lies on the straight line from ob to the player.
 bool CheckLine(objstruct *ob);

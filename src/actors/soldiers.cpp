@@ -384,7 +384,7 @@ void T_Shoot(objstruct *ob)
     }
 
     // The shot is heard whether or not it could hit.
-    unsigned short sound;
+    soundnames sound;
     switch (ob->kind) {
     case ak_ss: sound = 60; break;
     case ak_boss:
@@ -393,12 +393,12 @@ void T_Shoot(objstruct *ob)
     case ak_fat: sound = 85; break;
     default: sound = 58; break;
     }
-    PlaySoundLocGlobal(sound, ob->x, ob->y);
+    PlayActorSound(sound, ob);
 }
 
 void T_Bite(objstruct *ob)
 {
-    PlaySoundLocGlobal(68, ob->x, ob->y);
+    PlayActorSound(68, ob);
     if (Distance16(player->x, ob->x) - 0x10000 <= 0x10000 && Distance16(player->y, ob->y) - 0x10000 <= 0x10000) {
         if (US_RndT() < 180)
             TakeDamage(US_RndT() >> 4, ob);
@@ -406,7 +406,7 @@ void T_Bite(objstruct *ob)
 }
 
 // Death sounds of the guard, by the random draw.
-static const unsigned short guarddeaths[8] = {29, 22, 25, 73, 74, 76, 77, 78};
+static const soundnames guarddeaths[8] = {29, 22, 25, 73, 74, 76, 77, 78};
 
 void A_DeathScream(objstruct *ob)
 {
@@ -419,7 +419,7 @@ void A_DeathScream(objstruct *ob)
         case ak_ss:
         case ak_dog:
         case ak_mutant:
-            PlaySoundLocGlobal(75, ob->x, ob->y);
+            PlayActorSound(75, ob);
             return;
         default:
             break;
@@ -427,19 +427,19 @@ void A_DeathScream(objstruct *ob)
     }
 
     switch (ob->kind) {
-    case ak_guard: PlaySoundLocGlobal(guarddeaths[US_RndT() % 8], ob->x, ob->y); break;
-    case ak_officer: PlaySoundLocGlobal(67, ob->x, ob->y); break;
-    case ak_ss: PlaySoundLocGlobal(56, ob->x, ob->y); break;
-    case ak_dog: PlaySoundLocGlobal(10, ob->x, ob->y); break;
-    case ak_mutant: PlaySoundLocGlobal(52, ob->x, ob->y); break;
-    case ak_boss: SD_PlaySound(50); break;
-    case ak_schabb: SD_PlaySound(63); break;
-    case ak_fake: SD_PlaySound(65); break;
-    case ak_mechavorhaul: SD_PlaySound(57); break;
-    case ak_vorhaul: SD_PlaySound(54); break;
-    case ak_gretel: SD_PlaySound(83); break;
-    case ak_gift: SD_PlaySound(79); break;
-    case ak_fat: SD_PlaySound(84); break;
+    case ak_guard: PlayActorSound(guarddeaths[US_RndT() % 8], ob); break;
+    case ak_officer: PlayActorSound(67, ob); break;
+    case ak_ss: PlayActorSound(56, ob); break;
+    case ak_dog: PlayActorSound(10, ob); break;
+    case ak_mutant: PlayActorSound(52, ob); break;
+    case ak_boss: PlayActorSound(50, nullptr); break;
+    case ak_schabb: PlayActorSound(63, nullptr); break;
+    case ak_fake: PlayActorSound(65, nullptr); break;
+    case ak_mechavorhaul: PlayActorSound(57, nullptr); break;
+    case ak_vorhaul: PlayActorSound(54, nullptr); break;
+    case ak_gretel: PlayActorSound(83, nullptr); break;
+    case ak_gift: PlayActorSound(79, nullptr); break;
+    case ak_fat: PlayActorSound(84, nullptr); break;
     default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include "data/cache.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
+#include "sound/adlib_effects.h"
 #include "sound/sound_manager.h"
 
 int32_t *audiostarts = nullptr;
@@ -212,6 +213,10 @@ static void FreeSoundSet(int mode)
 
 void CA_LoadAllSounds()
 {
+    // GUARD: an AdLib effect still sounding reads its chunk from the music hook; it is stopped
+    // before the set it belongs to is freed.
+    if (oldsoundmode == sfx_AdLib)
+        SDL_ALStopSound();
     FreeSoundSet(oldsoundmode);
     oldsoundmode = SoundMode;
     // With effects off the AdLib set is loaded all the same: digitized sounds take their priorities

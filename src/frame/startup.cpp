@@ -20,6 +20,8 @@
 #include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/intro_screen.h"
+#include "menu/jukebox.h"
+#include "menu/new_game.h"
 #include "sound/digitized_sound.h"
 #include "sound/sound_manager.h"
 #include "video/display.h"
@@ -46,12 +48,17 @@ char endfilename[13] = "ENDART1.";
 
 bool jukeboxran = false;
 
+// The letter that starts the music player when held at start-up: Z, for zene.
+static const ScanCode jukeboxKey = SDLK_z;
+
 void ResetEpisodes()
 {
     extension[0] = graphext[0] = audioext[0] = 0;
     numEpisodesMissing = 0;
     static const int selectAtLoad[6] = {1, 0, 0, 0, 0, 0};
     memcpy(EpisodeSelect, selectAtLoad, sizeof EpisodeSelect);
+    for (int i = 1; i < 6; i++)
+        NewEitems[2 * i].active = 3;
     strcpy(configname, "config.");
     strcpy(SaveName, "savegam?.");
     strcpy(demoname, "DEMO?.");
@@ -88,14 +95,21 @@ void CheckForEpisodes()
     {
         strcpy(extension, "bk6");
         for (int i = 1; i < 6; i++)
+        {
             EpisodeSelect[i] = 1;
+            NewEitems[2 * i].active = 1;
+        }
         numEpisodesMissing = 0;
     }
     else if (FileExists("vswap.bk3"))
     {
         strcpy(extension, "bk3");
         numEpisodesMissing = 3;
-        EpisodeSelect[1] = EpisodeSelect[2] = 1;
+        for (int i = 1; i < 3; i++)
+        {
+            EpisodeSelect[i] = 1;
+            NewEitems[2 * i].active = 1;
+        }
     }
     else if (FileExists("vswap.bk1"))
     {
@@ -205,11 +219,16 @@ void InitGame()
     InitDigiMap();
     ReadConfig();
 
-    // Key presses made while the managers started are seen before the jukebox key is tested.
-    // The music player is not built yet: when it is, holding Z (for zene) here runs DoJukebox
-    // and sets jukeboxran instead of the device display.
+    // Key presses made while the managers started are seen before the jukebox key is tested
+    // (IN_Startup cleared the key state, so without this the key could never be seen held).
     IN_ProcessEvents();
-    IntroScreen();
+    if (Keyboard[jukeboxKey])
+    {
+        DoJukebox();
+        jukeboxran = true;
+    }
+    else
+        IntroScreen();
 
     CA_CacheGrChunk(STARTFONT);
     CA_CacheGrChunk(StatusBarPic);

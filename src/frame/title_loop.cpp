@@ -9,20 +9,15 @@
 #include "frame/startup.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
+#include "game/intermission.h"
 #include "input/input_manager.h"
+#include "menu/main_menu.h"
+#include "menu/menu_framework.h"
 #include "video/display.h"
 #include "video/drawing.h"
 
-// Until the control panel exists, the menu is a wait for a key: Escape ends the program normally,
-// any other key runs the attract sequence again (with --nowait: waits again). A key that ended an
-// attract wait counts as that key.
-static void MenuStandIn(ScanCode pressed)
-{
-    if (!pressed)
-        pressed = IN_WaitForKey();
-    if (pressed == SDLK_ESCAPE)
-        Quit(nullptr);
-}
+// The title music, started before the rating screen and again after each attract pass and game.
+static const int titleMusic = 7;
 
 // GUARD: a --tedlevel level must exist in the data set (episode within it, level 0 to 9, a map
 // in the map file); otherwise the level set-up would read a map that is not there.
@@ -43,20 +38,32 @@ static void ShowFullScreen(int chunk)
     VL_FadeIn(0, 255, gamepal, 30);
 }
 
-// One pass of the attract sequence; true when a wait ended on a key or button.
+// One pass of the attract sequence; true when a wait ended on a key or button (then the menu
+// follows), false after a whole pass.
 static bool AttractSequence()
 {
     ShowFullScreen(TitleScreenChunk);
     if (IN_UserInput(1050))
         return true;
+
     VL_FadeOut(0, 255, 0, 0, 0, 30);
     ShowFullScreen(CreditsScreenChunk);
     if (IN_UserInput(700))
         return true;
-    // The high-score table and the built-in demo join here.
+
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    DrawHighScores();
+    VH_UpdateScreen();
+    VL_FadeIn(0, 255, gamepal, 30);
+    if (IN_UserInput(700))
+        return true;
+
+    // The built-in demo joins here.
+
     VL_FadeOut(0, 255, 0, 0, 0, 30);
     if (screenHeight % 200 != 0)
         VL_ClearScreen(0);
+    StartCPMusic(titleMusic);
     return false;
 }
 
@@ -65,6 +72,7 @@ void DemoLoop()
     if (param_tedlevel != -1)
     {
         CheckTedLevel();
+        EnableEndGameMenuItem();
         NewGame(param_difficulty, 0);
         gamestate.episode = (int16_t)(param_tedlevel / 10);
         gamestate.level = (int16_t)(param_tedlevel % 10);
@@ -72,17 +80,33 @@ void DemoLoop()
         Quit(nullptr);
     }
 
+    if (!param_nowait)
+    {
+        StartCPMusic(titleMusic);
+        PG13();
+    }
+
     for (;;)
     {
-        ScanCode pressed = 0;
         if (!param_nowait)
         {
             while (!AttractSequence())
             {
             }
-            pressed = LastScan;
-            LastScan = 0;
         }
-        MenuStandIn(pressed);
+
+        // The menu. (Demo recording with Tab in debug mode joins here.)
+        VL_FadeOut(0, 255, 0, 0, 0, 30);
+        US_ControlPanel(0);
+
+        if (startgame || loadedgame)
+        {
+            GameLoop();
+            if (!param_nowait)
+            {
+                VL_FadeOut(0, 255, 0, 0, 0, 30);
+                StartCPMusic(titleMusic);
+            }
+        }
     }
 }

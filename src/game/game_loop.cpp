@@ -1,20 +1,40 @@
-// The game loop.
+// The game loop and the death sequence.
 #include "game/game_loop.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "actors/actor_pool.h"
+#include "frame/builtin_art.h"
+#include "frame/command_line.h"
+#include "game/demos.h"
 #include "game/game_state.h"
+#include "game/intermission.h"
 #include "game/level_setup.h"
 #include "game/play_loop.h"
+#include "input/input_manager.h"
+#include "menu/main_menu.h"
 #include "player/status_bar.h"
 #include "sound/digitized_sound.h"
+#include "sound/sound_manager.h"
 #include "video/display.h"
+#include "video/drawing.h"
+#include "video/fizzle_fade.h"
 #include "video/fonts.h"
 #include "video/text_windows.h"
+#include "world/push_walls.h"
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 
 const int32_t ElevatorBackTo[6] = {1, 1, 7, 3, 5, 3};
 
-static const int SECRETLEVEL = 9;  // level 9 of every episode is reached by the secret elevator
+static const int SECRETLEVEL = 9;        // level 9 of every episode is reached by the secret elevator
+static const int PLAYERDEATHSND = 9;     // the player's death cry
+static const int DEATHFILLCOLOR = 4;     // the red the view fills with
+static const int DEATHFIZZLEFRAMES = 70;
+static const int DEATHWAITTICS = 100;    // longest wait for a key after the red fill
+// 2π as the death turn takes it (single-precision angle arithmetic relies on this exact value).
+static const double DEATHTWOPI = 6.283185314;
 
 void ClearSplitVWB()
 {
@@ -39,6 +59,149 @@ static void AdvanceLevel(bool secret)
         gamestate.level++;
 }
 
+static void FadeOutScreen()
+{
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+}
+
+// After a game: the main menu's score-table item reads "Pontszamok" and shows the scores again.
+static void RestoreScoresMenuItem()
+{
+    std::strcpy(MainItems[mi_viewscores].label, "Pontszamok");
+    MainItems[mi_viewscores].action = CP_ViewScores;
+}
+
+int DeathTurnTarget(int32_t px, int32_t py, int32_t kx, int32_t ky)
+{
+    // Differences of two 16.16 positions on a 64-tile map fit easily; worked in 64 bits all the same
+    // so that no difference can overflow.
+    const float dy = static_cast<float>(static_cast<int64_t>(py) - ky);
+    const float dx = static_cast<float>(static_cast<int64_t>(kx) - px);
+    float fangle = std::atan2(dy, dx);
+    if (fangle < 0)
+        fangle = static_cast<float>(fangle + DEATHTWOPI);
+    int iangle = static_cast<int>(fangle / DEATHTWOPI * 360);
+    // GUARD: a tiny negative angle plus 2π rounds to 2π in single precision and would give 360.
+    if (iangle >= 360)
+        iangle = 0;
+    return iangle;
+}
+
+// Turns the view to `target` (0 … 359) the shorter way, 2 degrees a tic, one frame per step.
+static void TurnToKiller(int target)
+{
+    int curangle = player->angle;
+    int clockwise = curangle - target;
+    if (curangle <= target)
+        clockwise += 360;
+    int counter = target - curangle;
+    if (curangle > target)
+        counter += 360;
+
+    if (counter < clockwise)
+    {
+        if (curangle > target)
+            curangle -= 360;
+        do
+        {
+            int change = tics * 2;
+            if (curangle + change > target)
+                change = target - curangle;
+            curangle += change;
+            int angle = player->angle + change;
+            if (angle >= 360)
+                angle -= 360;
+            player->angle = static_cast<int16_t>(angle);
+            ThreeDRefresh();
+            CalcTics();
+        } while (curangle != target);
+    }
+    else
+    {
+        if (curangle < target)
+            curangle += 360;
+        do
+        {
+            int change = -tics * 2;
+            if (curangle + change < target)
+                change = target - curangle;
+            curangle += change;
+            int angle = player->angle + change;
+            if (angle < 0)
+                angle += 360;
+            player->angle = static_cast<int16_t>(angle);
+            ThreeDRefresh();
+            CalcTics();
+        } while (curangle != target);
+    }
+}
+
+void Died()
+{
+    if (screenfaded)
+    {
+        ThreeDRefresh();
+        VL_FadeIn(0, 255, gamepal, 30);
+    }
+
+    gamestate.weapon = -1;  // no weapon drawn while dying
+    SD_PlaySound(PLAYERDEATHSND);
+
+    int target;
+    if (killerobj)
+        target = DeathTurnTarget(player->x, player->y, killerobj->x, killerobj->y);
+    else
+    {
+        target = player->angle + 180;
+        if (target > 359)
+            target -= 360;
+    }
+    // GUARD: the player's angle may come from a damaged saved game; the turn needs both ends in
+    // 0 … 359 to arrive.
+    if (player->angle < 0 || player->angle > 359)
+        player->angle = static_cast<int16_t>(((player->angle % 360) + 360) % 360);
+    if (target < 0 || target > 359)
+        target = ((target % 360) + 360) % 360;
+    TurnToKiller(target);
+
+    FinishPaletteShifts();
+    if (usedoublebuffering)
+        VH_UpdateScreen();
+
+    VL_BarScaledCoord(static_cast<int>(viewscreenx), static_cast<int>(viewscreeny), viewwidth, viewheight,
+                      DEATHFILLCOLOR);
+    IN_ClearKeysDown();
+    FizzleFade(screenBuffer, static_cast<int>(viewscreenx), static_cast<int>(viewscreeny),
+               static_cast<unsigned>(viewwidth), static_cast<unsigned>(viewheight), DEATHFIZZLEFRAMES, false);
+    IN_UserInput(DEATHWAITTICS);
+    SD_WaitSoundDone();
+    SD_StopDigitized();
+
+    gamestate.lives--;
+    if (gamestate.lives < 0)
+        return;  // game over
+
+    gamestate.health = 100;
+    gamestate.weapon = gamestate.selweapon = gamestate.topweapon = 1;  // the pistol
+    gamestate.ammo = 8;
+    gamestate.keys = 0;
+    pwallpos = 0;
+    pwallstate = 0;
+    gamestate.weaponpic = 0;
+    gamestate.attacktics = 0;
+    gamestate.attackstep = 0;
+
+    if (viewsize != MAXVIEWSIZE)
+    {
+        DrawKeys();
+        DrawWeapon();
+        DrawAmmo();
+        DrawHealth();
+        DrawFace();
+        DrawLives();
+    }
+}
+
 void GameLoop()
 {
     bool restart = true;
@@ -48,7 +211,7 @@ void GameLoop()
         SD_StopDigitized();
         fontcolor = 0;
         backcolor = 15;
-        VL_FadeOut(0, 255, 0, 0, 0, 30);
+        FadeOutScreen();
         DrawPlayScreen();
         bool died = false;
 
@@ -63,20 +226,29 @@ void GameLoop()
             if (!loadedgame)
                 SetupGameLevel();
             ingame = true;
-            // A loaded game's music resumes from the menu's offset once the load screen exists; until then
-            // every level starts its music from the beginning.
-            loadedgame = false;
-            StartMusic();
+            if (loadedgame)
+            {
+                ContinueMusic(lastgamemusicoffset);
+                loadedgame = false;
+            }
+            else
+                StartMusic();
+
             if (died)
             {
                 died = false;
                 fizzlein = true;
             }
+            else
+                PreloadGraphics();
 
             DrawLevel();
             PlayLoop();
             StopMusic();
             ingame = false;
+
+            if (demorecord && playstate != ps_warped)
+                FinishDemoRecord();
 
             if (startgame || loadedgame)
             {
@@ -90,19 +262,39 @@ void GameLoop()
                     DrawPlayScreen();
                 gamestate.keys = 0;
                 DrawKeys();
-                VL_FadeOut(0, 255, 0, 0, 0, 30);
+                FadeOutScreen();
                 SD_StopDigitized();
+                LevelCompleted();
                 if (viewsize == MAXVIEWSIZE)
                     DrawPlayScreen();
                 gamestate.startscore = gamestate.score;
                 AdvanceLevel(playstate == ps_secretlevel);
                 continue;
             }
-            if (playstate == ps_died || playstate == ps_victorious)
+            if (playstate == ps_died)
             {
-                // The death sequence and the victory screen come with the enemies and the intermission;
-                // until then the game ends here.
+                Died();
+                died = true;
+                if (gamestate.lives >= 0)
+                    continue;  // the same level again
+                FadeOutScreen();
+                if (screenHeight % 200 != 0)
+                    VL_ClearScreen(0);
                 SD_StopDigitized();
+                CheckHighScore(gamestate.score, static_cast<uint16_t>(gamestate.level + 1));
+                RestoreScoresMenuItem();
+                return;
+            }
+            if (playstate == ps_victorious)
+            {
+                if (viewsize == MAXVIEWSIZE)
+                    DrawPlayScreen();
+                FadeOutScreen();
+                SD_StopDigitized();
+                Victory();
+                SD_StopDigitized();
+                CheckHighScore(gamestate.score, static_cast<uint16_t>(gamestate.level + 1));
+                RestoreScoresMenuItem();
                 return;
             }
             // Warped or aborted: the level in the game state is set up afresh.

@@ -9,19 +9,23 @@
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
+#include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/positional_sound.h"
 #include "input/input_manager.h"
+#include "menu/main_menu.h"
 #include "player/player_movement.h"
 #include "player/status_bar.h"
 #include "sound/adlib_music.h"
 #include "sound/digitized_sound.h"
 #include "video/display.h"
+#include "video/fonts.h"
 #include "video/latches.h"
 #include "video/text_windows.h"
 #include "world/doors.h"
 #include "world/push_walls.h"
 #include "world/raycast.h"
+#include "world/view_geometry.h"
 
 int32_t tics = 1;
 int32_t lasttimecount = 0;
@@ -319,14 +323,14 @@ void PollControls()
         demoptr[1] = DemoByte(controlx);
         demoptr[2] = DemoByte(controly);
         demoptr += 3;
-        // GUARD: >= rather than ==, so no pointer position can step over the end test.
-        if (demoptr >= lastdemoptr - 8)
-        {
-            playstate = ps_completed;
-            return;
-        }
+        // GUARD: the frame the recording stops on is still played, so it is played with its controls
+        // multiplied back, as playback will play it; otherwise the last frame of a full recording would
+        // differ between the game recorded and the game played back.
         controlx *= tics;
         controly *= tics;
+        // GUARD: >= rather than ==, so no pointer position can step over the end test.
+        if (demoptr >= lastdemoptr - 8)
+            playstate = ps_completed;
     }
 }
 
@@ -362,6 +366,41 @@ void CheckKeys()
         ContinueMusic(position);
         RecenterMouse();
         Resync();
+        return;
+    }
+
+    // The quick keys and the control panel (they would change the game behind a recording's back).
+    const ScanCode scan = LastScan;
+    if (!demorecord && scan >= SDLK_F7 && scan <= SDLK_F10)
+    {
+        SD_StopDigitized();
+        ClearSplitVWB();
+        US_ControlPanel(scan);
+        DrawPlayBorderSides();
+        fontcolor = 0;
+        backcolor = 15;
+        IN_ClearKeysDown();
+        return;
+    }
+    if (!demorecord &&
+        ((scan >= SDLK_F1 && scan <= SDLK_F9) || scan == SDLK_ESCAPE || buttonstate[btn_menu]))
+    {
+        const int32_t position = StopMusic();
+        SD_StopDigitized();
+        VL_FadeOut(0, 255, 0, 0, 0, 30);
+        US_ControlPanel(buttonstate[btn_menu] ? SDLK_ESCAPE : scan);
+        fontcolor = 0;
+        backcolor = 15;
+        IN_ClearKeysDown();
+        VL_FadeOut(0, 255, 0, 0, 0, 30);
+        if (viewsize != 21)
+            DrawPlayScreen();
+        if (!startgame && !loadedgame)
+            ContinueMusic(position);
+        if (loadedgame)
+            playstate = ps_abort;
+        Resync();
+        RecenterMouse();
         return;
     }
 

@@ -214,7 +214,7 @@ static objstruct *NearestTarget(objstruct *ob)
 
 void KnifeAttack(objstruct *ob)
 {
-    SD_PlaySound(SND_KNIFE);
+    PlayActorSound(SND_KNIFE, nullptr);
     objstruct *closest = NearestTarget(ob);
     if (!closest || closest->depth > KNIFEREACH)
         return;  // the stab misses
@@ -225,7 +225,7 @@ void GunAttack(objstruct *ob)
 {
     const soundnames sound = gunsounds[AttackRow()];
     if (sound >= 0)
-        SD_PlaySound(sound);
+        PlayActorSound(sound, nullptr);
     madenoise = true;
 
     // Only the nearest candidate is tried: one hidden behind a nearer, blocked one is safe from this shot.

@@ -2,7 +2,11 @@
 // and the exits, with synthetic events on virtual time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <functional>
 #include <map>
 
@@ -93,13 +97,21 @@ protected:
     QuitHandler previousHandler = nullptr;
 };
 
-TEST_F(Startup, SignonWaitsForAKeyThenTheMenuStandInQuitsOnEscape)
+void PushQuitRequest()
+{
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(Startup, SignonWaitsForAKeyThenTheMenuLeavesOnACloseRequest)
 {
     CheckForEpisodes();
     // The key wait of the sign-on screen ends on a key pressed at 3 s.
     timeline.emplace(3000, [] { PushKey(SDLK_SPACE, true); });
     InitGame();
     EXPECT_GE(GetMilliseconds(), 3000u) << "the sign-on screen waited for the key";
+    EXPECT_FALSE(jukeboxran);
     EXPECT_NE(pictable, nullptr);
     ASSERT_NE(screenBuffer, nullptr);
     EXPECT_EQ(scaleFactor, 2u);
@@ -121,37 +133,59 @@ TEST_F(Startup, SignonWaitsForAKeyThenTheMenuStandInQuitsOnEscape)
     EXPECT_EQ(fontcolor, 0);
     EXPECT_EQ(backcolor, 15);
 
-    // --nowait makes the title loop go straight to the menu, where Escape ends the program
-    // normally: exit code 0 now that the pictures are loaded.
+    // --nowait makes the title loop go straight to the menu; closing the window there ends the
+    // program normally: exit code 0 now that the pictures are loaded, configuration written.
     param_nowait = true;
-    timeline.emplace(GetMilliseconds() + 100, [] { PushKey(SDLK_ESCAPE, true); });
+    timeline.emplace(GetMilliseconds() + 2000, PushQuitRequest);
     QuitCalled quit = RunUntilQuit(DemoLoop);
     EXPECT_EQ(quit.exitCode, 0);
     EXPECT_EQ(quit.message, "");
     EXPECT_EQ(pictable, nullptr) << "Quit shut the managers down";
+    EXPECT_EQ(access((dir.path() + "/config.bk6").c_str(), F_OK), 0) << "the configuration was written";
 }
 
-TEST_F(Startup, NowaitSkipsTheKeyWaitAndTheAttractSequenceShowsTitleAndCredits)
+// Pixel hashes of the screen sampled every half second, for the attract-sequence test.
+std::vector<std::string> samples;
+void SampleScreen()
+{
+    samples.push_back(ScreenHash());
+}
+
+TEST_F(Startup, AttractSequenceShowsItsScreensInTurn)
 {
     param_nowait = true;
     CheckForEpisodes();
     InitGame();
     EXPECT_EQ(GetMilliseconds(), 0u) << "no wait with --nowait";
 
-    // The attract sequence: the title for 15 s, then the credits; Escape during the credits.
+    // Rating screen, title (15 s), credits (10 s), high scores (10 s): sampled for 45 s, then the
+    // window is closed.
     param_nowait = false;
+    samples.clear();
     uint32_t start = GetMilliseconds();
-    std::string titleHash, creditsHash;
-    timeline.emplace(start + 5000, [&] { titleHash = ScreenHash(); });
-    timeline.emplace(start + 20000, [&] {
-        creditsHash = ScreenHash();
-        PushKey(SDLK_ESCAPE, true);
-    });
+    for (uint32_t t = 500; t <= 45000; t += 500)
+        timeline.emplace(start + t, SampleScreen);
+    timeline.emplace(start + 45100, PushQuitRequest);
     QuitCalled quit = RunUntilQuit(DemoLoop);
     EXPECT_EQ(quit.exitCode, 0);
-    EXPECT_NE(titleHash, "");
-    EXPECT_NE(creditsHash, "");
-    EXPECT_NE(titleHash, creditsHash) << "two different pictures were shown";
+
+    // A screen shown and held: two samples in a row alike. Each held screen differs from the one
+    // held before it.
+    std::vector<std::string> held;
+    for (size_t i = 1; i < samples.size(); i++)
+        if (samples[i] == samples[i - 1] && (held.empty() || held.back() != samples[i]))
+            held.push_back(samples[i]);
+    EXPECT_GE(held.size(), 4u) << "rating, title, credits and high scores";
+}
+
+TEST_F(Startup, JukeboxKeyHeldAtStartRunsTheMusicPlayerInsteadOfTheSignonWait)
+{
+    CheckForEpisodes();
+    PushKey(SDLK_z, true); // held while the managers start
+    timeline.emplace(2000, [] { PushKey(SDLK_ESCAPE, true); });
+    InitGame();
+    EXPECT_TRUE(jukeboxran);
+    ShutdownId();
 }
 
 TEST_F(Startup, CloseRequestDuringTheSignonQuitsNormally)

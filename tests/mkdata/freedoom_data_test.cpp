@@ -299,13 +299,18 @@ TEST(FreedoomData, EveryPieceOfMusicPlaysThroughTheSynthesizerOnChannelsOneToEig
     for (size_t at = start; at + 4 <= end; at += 4) {
       const int reg = chunk[at], value = chunk[at + 1];
       if (at == 0 && word == 0) continue;  // the leading (0, 0, 0) command of a long chunk
-      for (int r : {0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80, 0x83, 0xE0, 0xE3, 0xA0, 0xB0, 0xC0})
+      for (int r : {0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80, 0x83, 0xE0, 0xE3, 0xA0, 0xB0, 0xC0}) {
         ASSERT_NE(reg, r) << "music " << m << " writes channel 0";
-      if (reg == 0xBD) ASSERT_EQ(value, 0) << "music " << m << " sets rhythm mode";
+      }
+      if (reg == 0xBD) {
+        ASSERT_EQ(value, 0) << "music " << m << " sets rhythm mode";
+      }
       if (reg >= 0xB0 && reg <= 0xB8 && (value & 0x20)) keyed.insert(reg - 0xB0);
     }
     ASSERT_FALSE(keyed.empty()) << "music " << m << " plays no note";
-    for (int ch : keyed) EXPECT_TRUE(ch >= 1 && ch <= 8) << m;
+    for (int ch : keyed) {
+      EXPECT_TRUE(ch >= 1 && ch <= 8) << m;
+    }
     // Play 20 s: all commands due on a tick, then rate / 700 frames.
     for (int r = 0x20; r <= 0xF5; r++) oplsynth_emulator.write(0, r, 0);
     oplsynth_emulator.write(0, 1, 0x20);
