@@ -14,6 +14,7 @@
 #include "game/high_scores.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
+#include "menu/main_menu.h"
 #include "sound/sound_manager.h"
 #include "world/view_geometry.h"
 
@@ -194,11 +195,17 @@ static int LoadConfigImage(const uint8_t *bytes)
     else if (viewsize > 21)
         viewsize = 21;
 
+    // A player who has a configuration has seen the help: its entry stops being highlighted and
+    // the main menu opens on its first entry.
+    MainItems[mi_readthis].active = 1;
+    MainMenu.current = 0;
+
     ApplyModes(static_cast<SDMode>(sound), static_cast<SMMode>(music), static_cast<SDSMode>(digi));
     return refused;
 }
 
-// The settings of a first run; the bindings and the high-score table keep what they hold.
+// The settings of a first run; the bindings, the high-score table and the main menu keep what they
+// hold.
 static void SetConfigDefaults()
 {
     if (MousePresent)

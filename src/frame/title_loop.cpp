@@ -7,9 +7,11 @@
 #include "frame/command_line.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
+#include "game/demos.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/intermission.h"
+#include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/main_menu.h"
 #include "menu/menu_framework.h"
@@ -58,7 +60,11 @@ static bool AttractSequence()
     if (IN_UserInput(700))
         return true;
 
-    // The built-in demo joins here.
+    // The built-in demos in turn; a key during the demo leaves it for the menu.
+    static int demosPlayed = 0;
+    PlayDemo(demosPlayed++ % 4);
+    if (playstate == ps_abort)
+        return true;
 
     VL_FadeOut(0, 255, 0, 0, 0, 30);
     if (screenHeight % 200 != 0)
@@ -95,9 +101,12 @@ void DemoLoop()
             }
         }
 
-        // The menu. (Demo recording with Tab in debug mode joins here.)
+        // The menu; in debug mode, Tab held records a demo instead.
         VL_FadeOut(0, 255, 0, 0, 0, 30);
-        US_ControlPanel(0);
+        if (Keyboard[SDLK_TAB] && param_debugmode)
+            RecordDemo();
+        else
+            US_ControlPanel(0);
 
         if (startgame || loadedgame)
         {

@@ -16,6 +16,7 @@
 #include "input/input_manager.h"
 #include "menu/menu_framework.h"
 #include "player/status_bar.h"
+#include "text/text_pages.h"
 #include "video/display.h"
 #include "video/drawing.h"
 #include "video/fonts.h"
@@ -326,7 +327,10 @@ void LevelCompleted()
     {
         const partime_t &par = parTimes[episode * 10 + level];
         Write(14, 2, "szint\nletudva  ");
-        Write(14, 7, "plusz      0");
+        // The bonus figure is written right-aligned to column 36, so its starting "0" must end there
+        // too (columns 34 and 35): with one space more it would sit a column to the right, never be
+        // overwritten, and a bonus of 29000 would read "290000".
+        Write(14, 7, "plusz     0");
         Write(16, 10, "ido");
         Write(16, 12, "per ");
         Write(9, 14, " kinyirva     %");
@@ -543,7 +547,7 @@ void Victory()
         VL_ClearScreen(0);
     CA_UnCacheGrChunk(TIMECODEPIC);
     UnCacheLump(FirstLevelEndPic, LastLevelEndPic);
-    // The end text of the episode (EndText) joins here with the text pages.
+    EndText();
 }
 
 // ---- High scores ----

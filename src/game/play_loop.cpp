@@ -6,6 +6,7 @@
 
 #include "actors/actor_pool.h"
 #include "data/audio_file.h"
+#include "debug/cheat_keys.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -353,6 +354,9 @@ void CheckKeys()
     if (screenfaded || demoplayback)
         return;
 
+    // The key chords (skipped while a demo is recorded: they would change the game behind its back).
+    CheckCheatChords();
+
     // The pause changes nothing in the game, so it is taken while a demo is recorded too.
     if (buttonstate[btn_pause])
         Paused = true;
@@ -404,9 +408,8 @@ void CheckKeys()
         return;
     }
 
-    // The cheat chords, the quick keys, the menu and the debug keys join here with the control panel
-    // and its message box. While a demo is recorded they are to be skipped: they would change the game
-    // behind the recording's back.
+    // Tab + a letter once the debug keys are unlocked (skipped while a demo is recorded).
+    CheckDebugKeys();
 }
 
 void InitRedShifts()

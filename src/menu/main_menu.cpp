@@ -8,6 +8,7 @@
 #include "frame/quit.h"
 #include "game.h"
 #include "game/game_state.h"
+#include "game/intermission.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/menu_framework.h"
@@ -16,6 +17,7 @@
 #include "player/status_bar.h"
 #include "sound/adlib_music.h"
 #include "sound/sound_manager.h"
+#include "text/text_pages.h"
 #include "video/display.h"
 #include "video/drawing.h"
 #include "video/fonts.h"
@@ -124,7 +126,7 @@ int CP_ViewScores(int)
 {
     fontnumber = 0;
     StartCPMusic(ROSTERSONG);
-    // The high-score table (the intermission module's screen) is drawn here once it exists.
+    DrawHighScores();
     VW_UpdateScreen();
     MenuFadeIn();
     fontnumber = 1;
@@ -137,7 +139,7 @@ int CP_ViewScores(int)
 int CP_ReadThis(int)
 {
     StartCPMusic(HELPSONG);
-    // The help pages are shown here once the text-page module exists.
+    HelpScreens();
     StartCPMusic(MENUSONG);
     return 1;
 }
@@ -221,11 +223,14 @@ void US_ControlPanel(int scancode)
 
     SetupControlPanel();
 
-    // The function keys of play open one screen and leave again. The help pages (F1), loading and
-    // saving (F2, F3) and the control settings (F6) join here once they exist.
+    // The function keys of play open one screen and leave again. Loading and saving (F2, F3) and
+    // the control settings (F6) join here once their screens exist.
     switch (scancode)
     {
     case SDLK_F1:
+        HelpScreens();
+        CleanupControlPanel();
+        return;
     case SDLK_F2:
     case SDLK_F3:
     case SDLK_F6:

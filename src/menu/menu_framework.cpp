@@ -374,6 +374,8 @@ int Confirm(const char *string)
 
     IN_ClearKeysDown();
     WaitKeyUp();
+    // QUIRK: a "yes" plays the shot a second time here, after the keys are up; the answer's
+    // sound is always the last one heard.
     SD_PlaySound(xit ? SHOOTSND : ESCPRESSEDSND);
     return xit;
 }

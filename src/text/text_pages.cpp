@@ -519,12 +519,17 @@ void ShowArticle(char *article)
 // Loads `filename` whole, pages through it and frees it; false when the file cannot be read.
 static bool ShowArticleFile(const char *filename)
 {
-    void *article = nullptr;
-    if (!CA_LoadFile(filename, &article) || !article)
+    // The block stays reachable from here while it is shown, so a Quit on damaged markup leaves
+    // nothing unaccounted for; a block left by such a Quit is freed by the next load.
+    static void *loaded = nullptr;
+    free(loaded);
+    loaded = nullptr;
+    if (!CA_LoadFile(filename, &loaded) || !loaded)
         return false;
     SetArticleName(filename);
-    ShowArticle(static_cast<char *>(article));
-    free(article);
+    ShowArticle(static_cast<char *>(loaded));
+    free(loaded);
+    loaded = nullptr;
     SetArticleName(nullptr);
     return true;
 }

@@ -54,16 +54,16 @@ const SelectorCase kSelectorCases[] = {
     {"chase: boxed in", "#####\n#####\n##E##\n#####\n#>..#\n#####\n", chase, dir_east, 0, 200, dir_none, 1},
     {"dodge: first attack, diagonal first", "#######\n#.E...#\n#.....#\n#....>#\n#######\n", dodge, dir_west, OF_FIRSTATTACK,
      200, dir_southeast, 1},
-    {"dodge: diagonal corner walled, larger axis first (no swap back)", "#######\n#.E...#\n#..#..#\n#....>#\n#######\n",
-     dodge, dir_west, OF_FIRSTATTACK, 200, dir_east, 1},
-    {"dodge: diagonal corner walled, draw below 128 swaps the axes", "#######\n#.E...#\n#..#..#\n#....>#\n#######\n",
-     dodge, dir_west, OF_FIRSTATTACK, 50, dir_south, 1},
+    {"dodge: diagonal walled, the smaller distance's axis first", "#######\n#.E...#\n#..#..#\n#....>#\n#######\n",
+     dodge, dir_west, OF_FIRSTATTACK, 200, dir_south, 1},
+    {"dodge: diagonal walled, draw below 128 swaps the axes back", "#######\n#.E...#\n#..#..#\n#....>#\n#######\n",
+     dodge, dir_west, OF_FIRSTATTACK, 50, dir_east, 1},
     {"dodge: turnaround skipped until last", "#######\n#######\n##E...#\n#######\n#>....#\n#######\n", dodge, dir_west, 0,
      50, dir_east, 1},
     {"run: away on x first", "#######\n#.....#\n#.E..>#\n#.....#\n#######\n", run, dir_none, 0, -1, dir_west, 0},
     {"run: x blocked, a zero y distance counts as south of him", "#######\n#.....#\n##E..>#\n#.....#\n#######\n", run,
      dir_none, 0, -1, dir_north, 0},
-    {"run: both blocked, sweep by the draw", "#######\n##....#\n##E..>#\n#.....#\n#######\n", run, dir_none, 0, 50,
+    {"run: both blocked, sweep by the draw", "#######\n###...#\n##E..>#\n#.....#\n#######\n", run, dir_none, 0, 50,
      dir_none, 1},
 };
 
@@ -251,8 +251,8 @@ TEST_F(Movement, MoveObjKeepsATileFromAPlayerItCanSee)
     EXPECT_EQ(ob->distleft, 0x10000 - 0x100);
     // Directions above 8 stop the program.
     ob->dir = static_cast<dir_t>(9);
-    EXPECT_THROW(MoveObj(ob, 1), QuitCalled);
-    EXPECT_THROW(TryWalk(ob), QuitCalled);
+    EXPECT_EQ(QuitMessage([ob] { MoveObj(ob, 1); }), "MoveObj: bad dir!");
+    EXPECT_EQ(QuitMessage([ob] { TryWalk(ob); }), "Walk: Bad dir");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(Sight, CheckLineThroughClosedHalfOpenAndOpenDoors)
         EXPECT_FALSE(CheckLine(guard));
     }
     // A wall in between blocks on the horizontal pass too.
-    Load("#######\n#>....#\n###.###\n#..g..#\n#######\n");
+    Load("#######\n#>....#\n#.....#\n#..g..#\n#######\n");
     EXPECT_TRUE(CheckLine(Enemy(0)));
     actorat[2][2] = tilemap[2][2] = 1;
     tilemap[3][2] = 1;
@@ -106,18 +106,18 @@ TEST_F(Sight, CutOffAreasSeeNothing)
 struct ReactionCase {
     const char *sketch;   // one enemy on (5, 1), the player on (1, 1)
     actorkind_t kind;
-    int draw;             // value of the reaction draw
-    int reacttics;
+    int divisor;          // reacttics = 1 + draw / divisor; 0: always fixed
+    int fixed;
     statenum_t chase;
     int32_t chasespeed;
 };
 
 const ReactionCase kReactionCases[] = {
-    {"########\n#>...g.#\n########\n", ak_guard, 100, 1 + 100 / 4, s_grdchase1, 1536},
-    {"########\n#>...f.#\n########\n", ak_officer, 100, 2, s_ofcchase1, 2560},
-    {"########\n#>...s.#\n########\n", ak_ss, 100, 1 + 100 / 6, s_sschase1, 2048},
-    {"########\n#>...m.#\n########\n", ak_mutant, 100, 1 + 100 / 6, s_mutchase1, 1536},
-    {"########\n#>...d.#\n########\n", ak_dog, 100, 1 + 100 / 8, s_dogchase1, 3000},
+    {"########\n#>...g.#\n########\n", ak_guard, 4, 0, s_grdchase1, 1536},
+    {"########\n#>...f.#\n########\n", ak_officer, 0, 2, s_ofcchase1, 2560},
+    {"########\n#>...s.#\n########\n", ak_ss, 6, 0, s_sschase1, 2048},
+    {"########\n#>...m.#\n########\n", ak_mutant, 6, 0, s_mutchase1, 1536},
+    {"########\n#>...d.#\n########\n", ak_dog, 8, 0, s_dogchase1, 3000},
 };
 
 TEST_F(Sight, ReactionDelayPerKindThenTheChase)
@@ -128,10 +128,16 @@ TEST_F(Sight, ReactionDelayPerKindThenTheChase)
         objstruct *ob = Enemy(0);
         ASSERT_EQ(ob->kind, c.kind);
         madenoise = true;  // heard, whichever way it faces
-        ASSERT_TRUE(NextRandomIs(c.draw));
+        for (int draw : {255, 0, 77}) {
+        SCOPED_TRACE(testing::Message() << "draw " << draw);
+        Load(c.sketch);
+        ob = Enemy(0);
+        madenoise = true;
+        ASSERT_TRUE(NextRandomIs(draw));
         tics = 1;
         EXPECT_FALSE(SightPlayer(ob));
-        EXPECT_EQ(ob->reacttics, c.reacttics);
+        const int expected = c.divisor ? 1 + draw / c.divisor : c.fixed;
+        EXPECT_EQ(ob->reacttics, expected);
         EXPECT_FALSE(ob->flags & OF_ATTACKMODE) << "still waiting during the reaction time";
         madenoise = false;
         int frames = 1;
@@ -139,16 +145,24 @@ TEST_F(Sight, ReactionDelayPerKindThenTheChase)
             ASSERT_LT(frames, 100);
             frames++;
         }
-        EXPECT_EQ(frames, c.reacttics + 1) << "the switch comes when the countdown runs out";
+        // frames counts the noticing frame and the waiting ones: the switch comes reacttics frames (of one
+        // tic) after the actor noticed the player.
+        EXPECT_EQ(frames, expected) << "the switch comes when the countdown runs out";
         EXPECT_EQ(ob->state, c.chase);
         EXPECT_EQ(ob->speed, c.chasespeed);
         EXPECT_TRUE(ob->flags & OF_ATTACKMODE);
         EXPECT_TRUE(ob->flags & OF_FIRSTATTACK);
-        ASSERT_FALSE(combattest::Heard().empty());
-        EXPECT_EQ(combattest::Heard().back().positional, c.kind != ak_mutant);
-        // A waiting routine run on an attacking actor is a fault.
-        EXPECT_THROW(SightPlayer(ob), QuitCalled);
+        if (c.kind == ak_mutant) {
+            EXPECT_TRUE(combattest::Heard().empty()) << "the mutant makes no sighting sound";
+        } else {
+            ASSERT_EQ(combattest::Heard().size(), 1u);
+            EXPECT_TRUE(combattest::Heard().back().positional);
+        }
+        }
     }
+    // A waiting routine run on an attacking actor is a fault.
+    objstruct *ob = Enemy(0);
+    EXPECT_EQ(QuitMessage([ob] { SightPlayer(ob); }), "An actor in ATTACKMODE called SightPlayer!");
 }
 
 TEST_F(Sight, AShotIsHeardInJoinedAreasOnlyAndAmbushersIgnoreIt)

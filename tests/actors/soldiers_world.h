@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,7 @@ class CombatTest : public ::testing::Test {
         ingame = true;
         UpdatePlayerSpot();
         US_InitRndT(false);
+        Heard().clear();
     }
 
     // plux / pluy and the player's tile from its position, as the player's think routine leaves them.
@@ -127,6 +129,24 @@ class CombatTest : public ::testing::Test {
     {
         playtest::TestWorld::PlacePlayer((tilex << 16) + 0x8000, (tiley << 16) + 0x8000, 0);
         UpdatePlayerSpot();
+    }
+
+    // Runs what and returns the message of the Quit it makes ("" when it returns). Quit shuts the data
+    // caches down, which would free the world's plane buffers: they are hidden from it meanwhile, so what
+    // must stop before it reads the map.
+    static std::string QuitMessage(const std::function<void()> &what)
+    {
+        uint16_t *planes[2] = {mapsegs[0], mapsegs[1]};
+        mapsegs[0] = mapsegs[1] = nullptr;
+        std::string message;
+        try {
+            what();
+        } catch (const QuitCalled &q) {
+            message = q.message.empty() ? "(normal exit)" : q.message;
+        }
+        mapsegs[0] = planes[0];
+        mapsegs[1] = planes[1];
+        return message;
     }
 
     // The n-th actor after the player in the active list (0 = the first enemy).

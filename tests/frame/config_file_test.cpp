@@ -24,6 +24,7 @@
 #include "game/high_scores.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
+#include "menu/main_menu.h"
 #include "mkdata/fixtures.h"
 #include "sound/sound_manager.h"
 #include "world/view_geometry.h"
@@ -112,6 +113,10 @@ protected:
         ASSERT_TRUE(SD_Started);
         SDL_PauseAudio(1);
         MousePresent = true;
+        savedReadThis = MainItems[mi_readthis].active;
+        savedCurrent = MainMenu.current;
+        MainItems[mi_readthis].active = 2;
+        MainMenu.current = mi_readthis;
     }
     void TearDown() override
     {
@@ -124,6 +129,8 @@ protected:
             Mix_CloseAudio();
         MousePresent = false;
         ResetSettings();
+        MainItems[mi_readthis].active = savedReadThis;
+        MainMenu.current = savedCurrent;
     }
     // Which cards the run finds (the dummy driver gives both).
     void SetCards(bool adlib, bool blaster)
@@ -151,6 +158,7 @@ protected:
 
     mkdata::TempDir dir;
     mkdata::ScopedChdir here{dir.path()};
+    int16_t savedReadThis = 0, savedCurrent = 0;
 };
 
 TEST_F(ConfigFile, FirstRunSetsDefaultsByTheCardsFound)
@@ -181,6 +189,8 @@ TEST_F(ConfigFile, FirstRunSetsDefaultsByTheCardsFound)
         EXPECT_TRUE(mouseenabled) << "a mouse is present";
         EXPECT_FALSE(joystickenabled) << "no joystick is open";
         ExpectBuiltInBindingsAndScores();
+        EXPECT_EQ(MainItems[mi_readthis].active, 2) << "the menu opens on \"Olvasd el!\", highlighted";
+        EXPECT_EQ(MainMenu.current, mi_readthis);
         EXPECT_FALSE(FileExists("config.bk6")) << "reading creates nothing";
     }
 }
@@ -245,6 +255,8 @@ TEST_F(ConfigFile, WritesEveryFieldAtItsOffsetAndReadsItBack)
     EXPECT_EQ(SoundMode, sfx_AdLib);
     EXPECT_EQ(MusicMode, smm_AdLib);
     EXPECT_EQ(DigiMode, sds_SoundBlaster);
+    EXPECT_EQ(MainItems[mi_readthis].active, 1) << "a read configuration ends the help highlight";
+    EXPECT_EQ(MainMenu.current, 0);
 }
 
 TEST_F(ConfigFile, ViewSizeAndSensitivityAreClamped)
@@ -357,6 +369,8 @@ TEST_F(ConfigFile, UntaggedOrShortFilesCountAsAbsent)
         EXPECT_EQ(SoundMode, sfx_AdLib);
         EXPECT_EQ(MusicMode, smm_AdLib);
         ExpectBuiltInBindingsAndScores();
+        EXPECT_EQ(MainItems[mi_readthis].active, 2) << "the main menu is left as it is";
+        EXPECT_EQ(MainMenu.current, mi_readthis);
         EXPECT_EQ(mkdata::ReadFileBytes("config.bk6").size(), c.length) << "the file is left alone";
     }
 }

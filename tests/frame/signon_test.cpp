@@ -66,6 +66,8 @@ protected:
         SetVirtualClock(true, 0);
         SetSleepHook(RunTimeline);
         timeline.clear();
+        // A menu shown by an earlier test leaves another font chosen; a fresh program starts on 0.
+        fontnumber = 0;
     }
     void TearDown() override
     {
@@ -181,7 +183,12 @@ TEST_F(Startup, AttractSequenceShowsItsScreensInTurn)
 TEST_F(Startup, JukeboxKeyHeldAtStartRunsTheMusicPlayerInsteadOfTheSignonWait)
 {
     CheckForEpisodes();
-    PushKey(SDLK_z, true); // held while the managers start
+    // Pressed while the managers start: its event is in SDL's queue when the key is tested. (The
+    // input manager is started first here because its start flushes SDL's queue; InitGame's own
+    // IN_Startup then does nothing.)
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    IN_Startup();
+    PushKey(SDLK_z, true);
     timeline.emplace(2000, [] { PushKey(SDLK_ESCAPE, true); });
     InitGame();
     EXPECT_TRUE(jukeboxran);

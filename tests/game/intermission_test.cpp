@@ -247,6 +247,9 @@ protected:
         PatternChunk(data, RatingPic);
         PatternChunk(data, HighScoresTitlePic);
         data.SetGraphicsChunk(STARTFONT, ScoreFont());
+        // Without end texts the victory screen's EndText shows nothing and the screen stays.
+        for (int e = 1; e <= 6; e++)
+            data.OmitFile("ENDART" + std::to_string(e));
         data.WriteTo(dir_->path());
     }
     static void TearDownTestSuite()
@@ -254,6 +257,11 @@ protected:
         delete dir_;
         dir_ = nullptr;
         drawing_test::VideoTest::TearDownTestSuite();
+        // The display is gone with the video subsystem: later suites of this program that run
+        // without one must not find its surfaces.
+        if (screenBuffer)
+            SDL_FreeSurface(screenBuffer);
+        screen = screenBuffer = curSurface = nullptr;
     }
     void SetUp() override
     {
@@ -520,6 +528,39 @@ TEST_F(IntermissionScreens, GoldenIntermissionScreen)
     EXPECT_EQ(LevelRatios[3].secretpct, 33);
     EXPECT_EQ(LevelRatios[3].treasurepct, 60);
     EXPECT_EQ(LevelRatios[3].seconds, 125);
+}
+
+// The bonus row at the final wait reads exactly "plusz" and the bonus: nothing of the starting "0"
+// is left beside the counted figure.
+TEST_F(IntermissionScreens, BonusRowShowsOnlyTheBonus)
+{
+    std::vector<uint8_t> atFinalWait;
+    everySleep = [&atFinalWait](uint32_t now) {
+        // 1:30 par played in 0:32: 58 s (ticks at 0 and 50, done), then 0 %, 0 %, 100 %.
+        if (atFinalWait.empty() && played.size() >= 3 + 2 + 2 + 12 && !FakePlaying() &&
+            now >= playingUntil + 100)
+        {
+            atFinalWait = drawing_test::ScreenPixels();
+            PressAt(now + 1);
+        }
+    };
+    Finish(0, 0, 32, 0, 0, 0, 0, 1, 1);
+    ASSERT_FALSE(atFinalWait.empty());
+    EXPECT_EQ(gamestate.score, 58 * 500 + 10000);
+
+    // The row as it should read, drawn afresh on the same background.
+    CacheLump(FirstLevelEndPic, LastLevelEndPic);
+    VWB_Bar(0, 0, 320, 161, 127);
+    Write(14, 7, "plusz");
+    Write(36 - 2 * 5, 7, "39000");
+    UnCacheLump(FirstLevelEndPic, LastLevelEndPic);
+    const std::vector<uint8_t> expected = drawing_test::ScreenPixels();
+    const int s = int(scaleFactor);
+    size_t differing = 0;
+    for (int y = 7 * 8 * s; y < (7 * 8 + 16) * s; y++)
+        for (int x = 14 * 8 * s; x < 40 * 8 * s; x++)
+            differing += atFinalWait[size_t(y) * screenWidth + x] != expected[size_t(y) * screenWidth + x];
+    EXPECT_EQ(differing, 0u);
 }
 
 // The victory screen: the averages always divide by 8; at difficulty 2 the time code is shown.

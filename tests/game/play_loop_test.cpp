@@ -523,8 +523,14 @@ void SwitchHook(uint32_t)
         PushKey(SDLK_SPACE, true);
         switchPressed = true;
     }
-    if (gamestate.level != switchStartLevel && playstate == ps_playing && gamestate.leveltics > 0)
+    if (gamestate.level != switchStartLevel && playstate == ps_playing && gamestate.leveltics > 0) {
+        gamestate.lives = 0;  // the death ends the game
         playstate = ps_died;
+    }
+    // Outside play (the intermission, the death, the high-score table) a key now and then.
+    static int feed = 0;
+    if (!ingame)
+        PushKey(SDLK_RETURN, (feed++ & 1) == 0);
 }
 
 TEST_F(PlayLoopRun, GameLoopGoesOnToTheLevelTheSwitchLeadsTo)
@@ -548,8 +554,9 @@ TEST_F(PlayLoopRun, GameLoopGoesOnToTheLevelTheSwitchLeadsTo)
         IN_ProcessEvents();
         EXPECT_EQ(gamestate.level, c.next) << "from level " << c.level;
         EXPECT_EQ(playstate, ps_died);
-        EXPECT_EQ(gamestate.startscore, 700);  // the completed level's score carries on
-        EXPECT_EQ(gamestate.score, 700);
+        // The completed level's score carries on, with the intermission's bonus added.
+        EXPECT_GE(gamestate.startscore, 700);
+        EXPECT_EQ(gamestate.score, gamestate.startscore);
         EXPECT_EQ(gamestate.keys, 0);
         EXPECT_FALSE(startgame);
     }

@@ -216,8 +216,10 @@ TEST(FreedoomSprites, FramesStandOnRowSixtyThreeWithThePivotOnColumnThirtyTwo) {
   ASSERT_TRUE(OpaqueBox(PlaceSprite(img, 1, 0.5, Anchor::ground), &x0, &y0, &x1, &y1));
   EXPECT_EQ(y1, 63);
   EXPECT_EQ(y1 - y0 + 1, 5);
-  ASSERT_TRUE(OpaqueBox(PlaceSprite(img, -100, 1.0, Anchor::ground), &x0, &y0, &x1, &y1));
+  ASSERT_TRUE(OpaqueBox(PlaceSprite(img, 100, 1.0, Anchor::ground), &x0, &y0, &x1, &y1));
   EXPECT_EQ(x0, 0);
+  ASSERT_TRUE(OpaqueBox(PlaceSprite(img, -100, 1.0, Anchor::ground), &x0, &y0, &x1, &y1));
+  EXPECT_EQ(x1, 63);
   const RgbImage none = PlaceSprite(RgbImage(100, 10), 0, 1.0, Anchor::ground);  // nothing opaque: an empty frame
   EXPECT_FALSE(OpaqueBox(none, &x0, &y0, &x1, &y1));
   RgbImage wide(100, 4);
@@ -286,9 +288,9 @@ TEST(FreedoomSounds, ResamplerKeepsLowTonesRemovesHighOnesAndGetsTheLength) {
 TEST(FreedoomSounds, SpeakerTonesBecomeAdlibEffectsThePlayerAccepts) {
   Bytes lump;
   PutU16(lump, 0), PutU16(lump, 4);
-  lump.insert(lump.end(), {0, 1, 60, 127});
+  lump.insert(lump.end(), {0, 1, 60, 95});  // the lumps' tones run 0 ... 95
   const Bytes tones = ParseSpeakerTones(lump, "DPTEST");
-  ASSERT_EQ(tones, Bytes({0, 1, 60, 127}));
+  ASSERT_EQ(tones, Bytes({0, 1, 60, 95}));
   const Bytes chunk = AdlibEffectFromTones(70, tones);
   EXPECT_EQ(GetU32(chunk, 0), 4u);
   EXPECT_EQ(GetU16(chunk, 4), 70);
@@ -422,7 +424,7 @@ TEST(FreedoomMusic, NotesBecomeWritesOnChannelsOneToEightAtSevenHundredTicksASec
     if (r == 0xBD) {
       ASSERT_EQ(tc.second.value, 0);
     }
-    if (r >= 0xA0 && r <= 0xC8) {
+    if (r >= 0xA0 && r <= 0xC8 && r != 0xBD) {
       ASSERT_GE(r & 0x0F, 1);
       ASSERT_LE(r & 0x0F, 8);
     }
@@ -503,7 +505,8 @@ TEST(FreedoomSource, OnlyLumpsOnTheAllowListAreRead) {
   const Case cases[] = {{"STONE2", true},   {"POSSA2A8", true}, {"SKULA1", true},  {"STFST31", true}, {"STFST50", false},
                         {"DSPOSIT1", true}, {"DPPOSIT1", true}, {"D_INTRO", true}, {"GENMIDI", true}, {"TITLEPIC", false},
                         {"HELP1", false},   {"D_RUNNIN", false}, {"CREDIT", false}, {"STBAR", false}, {"M_DOOM", false},
-                        {"SW2S1", true},    {"SPIDA1D1", false}, {"TEXTURE2", true}, {"DSBOSPIT", false}};
+                        {"SW2S1", true},    {"SPIDA1D1", false}, {"TEXTURE2", true}, {"DSBOSPIT", false}, {"BOSSBACK", false},
+                        {"PLAYPAL", true},  {"PLAYW0", true},   {"MISLB0", true}};
   for (const Case &c : cases) EXPECT_EQ(Allowed(c.lump), c.allowed) << c.lump;
   const Wad w(MakeWad({{"TITLEPIC", Bytes(10)}, {"STONE2", Bytes(3, 1)}}), "freedoom2.wad");
   Source src(nullptr, w);

@@ -29,13 +29,20 @@ using namespace mkdata;
 
 namespace {
 
-std::string FreedoomDir() {
+// The directory is taken out of the environment before any test runs: the other tests of this
+// program run the mkdata command, which would pick it up and convert, and they expect the
+// procedural set.
+std::string TakeFreedoomDir() {
   const char *d = std::getenv("FREEDOOM_DIR");
-  if (!d || !*d) return "";
+  std::string dir = d ? d : "";
+  unsetenv("FREEDOOM_DIR");
   struct stat st;
-  if (stat((std::string(d) + "/freedoom2.wad").c_str(), &st) != 0) return "";
-  return d;
+  if (dir.empty() || stat((dir + "/freedoom2.wad").c_str(), &st) != 0) return "";
+  return dir;
 }
+const std::string kFreedoomDir = TakeFreedoomDir();
+
+const std::string &FreedoomDir() { return kFreedoomDir; }
 
 #define NEED_FREEDOOM()                                                     \
   const std::string fd_dir = FreedoomDir();                                 \
@@ -259,6 +266,44 @@ TEST(FreedoomData, ContactSheetsShowEightViewsStandingOnTheFloorAndBothWallFaces
       for (int x = 0; x < 24; x++) faces[static_cast<size_t>(y) * 24 * 26 + f * 26 + x] = pic[6 * (y + 32 * (x % 4)) + x / 4];
   }
   WriteBmp(OutputDir() + "/faces.bmp", faces, 24 * 26, 32);
+  // Title and credits screens and the status bar, as the graphics file holds them.
+  for (int chunk : {87, 89}) {
+    const Bytes &scr = *c.graphics[chunk];
+    ASSERT_EQ(scr.size(), 64000u);
+    std::vector<uint8_t> px(64000);
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 320; x++) px[y * 320 + x] = scr[(x % 4) * 16000 + y * 80 + x / 4];
+    WriteBmp(OutputDir() + "/screen_" + std::to_string(chunk) + ".bmp", px, 320, 200);
+  }
+  const Bytes &bar = *c.graphics[86];
+  std::vector<uint8_t> barpx(320 * 40);
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 320; x++) barpx[y * 320 + x] = bar[80 * (y + 40 * (x % 4)) + x / 4];
+  WriteBmp(OutputDir() + "/status_bar.bmp", barpx, 320, 40);
+}
+
+// Writes the converted bk6 set with map 0 replaced by a small hall where a guard, an officer
+// and a few statics stand right in front of the start, for screenshots of the game itself.
+TEST(FreedoomData, ShowcaseSetForScreenshotsIsWritten) {
+  NEED_FREEDOOM();
+  DataSetFixture data(DataSet::bk6);
+  data.content = Converted(DataSet::bk6);
+  data.SetLevel(0,
+                "##############\n"
+                "#............#\n"
+                "#..o..g...o..#\n"
+                "#.....f......#\n"
+                "#..+.....a...#\n"
+                "#............#\n"
+                "#......^.....#\n"
+                "##############\n"
+                "g = guard stand south\n"
+                "f = officer stand south\n",
+                SketchOptions{20, 20, 1, "showcase"});
+  const std::string dir = OutputDir() + "/showcase";
+  mkdir(dir.c_str(), 0777);
+  data.WriteTo(dir);
+  EXPECT_EQ(ReadFileBytes(dir + "/gamemaps.bk6").empty(), false);
 }
 
 TEST(FreedoomData, EveryDigitizedSoundIsAudibleAndTheBossScreamsLastForTheirWait) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "mkdata/freedoom/images.h"
 #include "mkdata/freedoom/music.h"
+#include "mkdata/freedoom/screens.h"
 #include "mkdata/freedoom/sound.h"
 
 namespace mkdata {
@@ -178,7 +180,10 @@ bool Allowed(const std::string &lump) {
     if (e.lump && lump == e.lump) return true;
   for (const MusicSource &m : kMusic)
     if (lump == m.lump) return true;
-  if (lump.size() == 6 || lump.size() == 8)
+  // Sprite frames of the chosen kinds: prefix, frame letter, rotation digit (twice for a
+  // mirrored pair); other lumps that merely share a prefix are not sprites.
+  auto frame = [&](size_t at) { return std::isupper(static_cast<unsigned char>(lump[at])) && std::isdigit(static_cast<unsigned char>(lump[at + 1])); };
+  if ((lump.size() == 6 && frame(4)) || (lump.size() == 8 && frame(4) && frame(6)))
     for (const char *p : kSpritePrefixes)
       if (lump.compare(0, 4, p) == 0) return true;
   return false;
@@ -509,11 +514,11 @@ static uint8_t PlanarPixel(const Bytes &pic, int w, int h, int x, int y) {
 std::string ApplyFreedoom(DataSetContent &c, Source &src) {
   c.wall_pages = ConvertWalls(src);
   c.sprite_pages = ConvertSprites(src, c.sprite_pages);
-  // Faces on the status bar's own colour behind the face box.
-  uint8_t background = 0;
-  if (c.graphics.size() > 86 && c.graphics[86]) background = PlanarPixel(*c.graphics[86], 320, 40, 140, 20);
-  const std::vector<Bytes> faces = ConvertFaces(src, background);
+  // Title, credits and status bar of our own; the faces on the colour behind the face box.
   c.graphics.resize(kGraphicsChunks);
+  DrawScreens(c);
+  const uint8_t background = c.graphics[86] ? PlanarPixel(*c.graphics[86], 320, 40, 140, 20) : 0;
+  const std::vector<Bytes> faces = ConvertFaces(src, background);
   for (int i = 0; i < 24; i++) c.graphics[static_cast<size_t>(109 + i)] = faces[static_cast<size_t>(i)];
   // Digitized sounds.
   std::map<std::string, std::pair<int, Bytes>> dmx;
@@ -550,7 +555,7 @@ std::string ApplyFreedoom(DataSetContent &c, Source &src) {
     pieces++;
   }
   std::ostringstream summary;
-  summary << "converted from Freedoom: " << c.wall_pages.size() << " wall pages, 434 sprites, 24 faces, "
+  summary << "converted from Freedoom: " << c.wall_pages.size() << " wall pages, 434 sprites, 24 faces, title, credits and status bar, "
           << c.digitized.size() << " digitized sounds, 75 effects, " << pieces << " music pieces";
   return summary.str();
 }

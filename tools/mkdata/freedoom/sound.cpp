@@ -58,7 +58,7 @@ Bytes ParseSpeakerTones(const Bytes &d, const std::string &what) {
   return Bytes(d.begin() + 4, d.begin() + 4 + static_cast<long>(count));
 }
 
-double SpeakerToneHz(int tone) { return 110.0 * std::pow(2.0, (tone - 1) / 24.0); }
+double SpeakerToneHz(int tone) { return 98.0 * std::pow(2.0, (tone - 1) / 24.0); }
 
 std::array<uint8_t, 16> EffectInstrument() {
   // A bright square-ish lead: both operators sustained, the carrier at full level, quick
@@ -92,7 +92,7 @@ Bytes AdlibEffectFromTones(uint16_t priority, const Bytes &tones) {
     }
     long f = std::lround(SpeakerToneHz(t) * std::pow(2.0, 20 - block) / 49716.0);
     if (f < 1) f = 1;
-    if (f > 255) f = 255;
+    if (f > 255) f = 255;  // tones above 95 (none in the source) are held at the block's top
     notes.push_back(static_cast<uint8_t>(f));
   }
   return EncodeAdlibSound(priority, EffectInstrument(), static_cast<uint8_t>(block), notes);

@@ -25,9 +25,10 @@ std::pair<int, Bytes> ParseDmxSound(const Bytes &lump, const std::string &what);
 Bytes ResampleTo7042(const Bytes &samples, int rate, double pitch = 1.0);
 
 // A PC-speaker tone lump: u16 0, u16 count, count tone bytes (0 = silence, else 1..127 on a
-// scale of 24 steps per octave) at 140 steps a second. Throws naming `what` when damaged.
+// scale of 24 steps per octave; the source's run 1..95) at 140 steps a second. Throws naming `what` when damaged.
 Bytes ParseSpeakerTones(const Bytes &lump, const std::string &what);
-// Frequency in Hz of a speaker tone 1..127 (our scale: 24 steps per octave from 110 Hz).
+// Frequency in Hz of a speaker tone 1..127 (our scale: 24 steps per octave from 98 Hz, so
+// tone 95 still fits block 7 of the synthesizer's 8-bit effect notes).
 double SpeakerToneHz(int tone);
 // The AdLib effect chunk of a tone sequence: one fixed instrument, a block that fits the
 // highest tone, note bytes = low 8 bits of the frequency number (0 = silence).

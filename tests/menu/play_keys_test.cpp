@@ -1,0 +1,84 @@
+// The control panel reached from play: Escape opens the main menu and "back to the game" returns to
+// the level; F7 ends the game without the menu screens.
+#include "menu_engine.h"
+
+#include <stdexcept>
+
+#include "data/audio_file.h"
+#include "frame/builtin_art.h"
+#include "game.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "menu/main_menu.h"
+#include "player/status_bar.h"
+
+namespace {
+
+using namespace menutest;
+
+class PlayKeys : public testing::Test {
+ protected:
+  void SetUp() override
+  {
+    StartEngine(mkdata::DataSet::bk6);
+    CA_LoadAllSounds();  // as the control panel of the title loop did before the game
+    NewGame(2, 0);
+    startgame = false;
+    SetupGameLevel();
+    ingame = true;
+    DrawPlayScreen();
+    VL_FadeIn(0, 255, gamepal, 1);  // the keys are not looked at while the screen is faded out
+    playstate = ps_playing;
+    const uint32_t deadline = GetMilliseconds() + 120000;
+    SleepWatcher() = [deadline](uint32_t now) {
+      if (now > deadline)
+        throw std::runtime_error("the control panel was still waiting when the script ended");
+    };
+  }
+  void TearDown() override
+  {
+    SleepWatcher() = nullptr;
+    Timeline().clear();
+    IN_ClearKeysDown();
+    ingame = false;
+  }
+  // A key pressed and released in play, seen by the input manager as the last key.
+  static void PressInPlay(int sym)
+  {
+    PushKey(sym, true);
+    PushKey(sym, false);
+    IN_ProcessEvents();
+  }
+};
+
+TEST_F(PlayKeys, EscapeOpensTheMainMenuAndBackToTheGameReturnsToPlay)
+{
+  const int16_t current = MainMenu.current;
+  MainMenu.current = mi_backtodemo;
+  PressInPlay(SDLK_ESCAPE);
+  Script({{SDLK_RETURN}});
+  CheckKeys();
+  EXPECT_EQ(playstate, ps_playing);
+  EXPECT_FALSE(startgame);
+  EXPECT_TRUE(StartGame);
+  EXPECT_STREQ(MainItems[mi_backtodemo].label, "Vissza a jatekba");
+  EXPECT_EQ(MainItems[mi_savegame].active, 1) << "saving is offered during a game";
+  EXPECT_TRUE(screenfaded) << "the play loop fades the level back in";
+  EXPECT_EQ(LastScan, 0);
+  EXPECT_TRUE(Timeline().empty());
+  MainMenu.current = current;
+}
+
+TEST_F(PlayKeys, F7AnsweredYesEndsTheGame)
+{
+  gamestate.lives = 3;
+  PressInPlay(SDLK_F7);
+  Script({{SDLK_y}});
+  CheckKeys();
+  EXPECT_EQ(playstate, ps_died);
+  EXPECT_EQ(gamestate.lives, 0);
+  EXPECT_FALSE(screenfaded) << "the quick keys need no fade";
+}
+
+}  // namespace
