@@ -15,6 +15,7 @@
 
 #include "data/graphics_file.h"
 #include "data/map_file.h"
+#include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
@@ -262,6 +263,9 @@ protected:
         if (screenBuffer)
             SDL_FreeSurface(screenBuffer);
         screen = screenBuffer = curSurface = nullptr;
+        // These screens end faded out; later suites start from the game palette.
+        VL_SetPalette(gamepal, false);
+        screenfaded = false;
     }
     void SetUp() override
     {

@@ -519,7 +519,8 @@ void SwitchHook(uint32_t)
         gamestate.score += 400;  // points made in the level
         switchScored = true;
     }
-    if (!switchPressed) {
+    // Once the level is in play (the get-ready screen before it takes the keys down at that time).
+    if (!switchPressed && ingame && gamestate.leveltics > 0) {
         PushKey(SDLK_SPACE, true);
         switchPressed = true;
     }

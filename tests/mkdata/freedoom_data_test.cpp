@@ -20,6 +20,7 @@
 #include "frame/command_line.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
+#include "mkdata/art.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/freedoom/convert.h"
 #include "sound/opl/opl_synth.h"
@@ -280,6 +281,21 @@ TEST(FreedoomData, ContactSheetsShowEightViewsStandingOnTheFloorAndBothWallFaces
   for (int y = 0; y < 40; y++)
     for (int x = 0; x < 320; x++) barpx[y * 320 + x] = bar[80 * (y + 40 * (x % 4)) + x / 4];
   WriteBmp(OutputDir() + "/status_bar.bmp", barpx, 320, 40);
+  // The pictures drawn for menus, episodes, the rating screen and the status bar, in a column.
+  std::vector<int> pics = {10, 15, 16, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 88, 90, 91, 92, 93, 94, 95, 96, 97, 134};
+  int total_h = 0;
+  for (int p : pics) total_h += PictureSize(p).second + 2;
+  std::vector<uint8_t> column(static_cast<size_t>(232) * total_h, 8);
+  int y0 = 0;
+  for (int p : pics) {
+    const auto [w, h] = PictureSize(p);
+    const Bytes &pic = *c.graphics[p];
+    ASSERT_EQ(pic.size(), static_cast<size_t>(w * h)) << p;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) column[static_cast<size_t>(y0 + y) * 232 + x] = pic[(w / 4) * (y + h * (x % 4)) + x / 4];
+    y0 += h + 2;
+  }
+  WriteBmp(OutputDir() + "/pictures.bmp", column, 232, total_h);
 }
 
 // Writes the converted bk6 set with map 0 replaced by a small hall where a guard, an officer

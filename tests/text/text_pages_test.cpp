@@ -4,6 +4,7 @@
 #include "text/text_support.h"
 
 #include <cstring>
+#include <random>
 
 #include "frame/quit.h"
 #include "frame/startup.h"
@@ -446,21 +447,14 @@ TEST_F(TextPages, GoldenHelpPageAtScaleTwo)
 }
 
 // The articles the data-set builder ships lay out page by page with its own font and pictures.
-TEST(ShippedArticles, EveryPageOfTheHelpAndEndTextsLaysOut)
+TEST_F(TextPages, ShippedArticlesLayOutEveryPage)
 {
-    drawing_test::VideoTest::SetUpTestSuite();
-    ResetParameters();
-    fullscreen = false;
-    screenBits = 8;
-    strcpy(graphext, "bk6");
-    const QuitHandler previous = SetQuitHandler(QuitThrowingHandler);
+    US_SetPrintRoutines(nullptr, nullptr);
     mkdata::TempDir dir;
     mkdata::DataSetFixture data(mkdata::DataSet::bk6);
     data.WriteTo(dir.path());
-    mkdata::ScopedChdir here(dir.path());
-    screenWidth = 640;
-    screenHeight = 400;
-    VL_SetVGAPlaneMode();
+    mkdata::ScopedChdir there(dir.path());
+    OpenMode(640, 400);
     CAL_SetupGrFile();
     CA_CacheGrChunk(STARTFONT);
     fontnumber = 0;
@@ -491,9 +485,65 @@ TEST(ShippedArticles, EveryPageOfTheHelpAndEndTextsLaysOut)
             CA_CacheGrChunk(STARTFONT);
         }
     }
-    CAL_ShutdownGrFile();
-    SetQuitHandler(previous);
-    drawing_test::VideoTest::TearDownTestSuite();
+}
+
+// Random markup (a fixed seed) built from the commands, numbers, separators, line ends, zero bytes
+// and eight-bit characters: every article is laid out forwards and backwards through all its
+// pages, and either completes or stops through Quit with a message naming the file. Run under the
+// sanitizers this is the check that no markup reads outside the article.
+TEST_F(TextPages, RandomMarkupNeverReadsOutsideTheArticle)
+{
+    US_SetPrintRoutines(nullptr, nullptr);
+    Open();
+    static const char *const tokens[] = {
+        "^P", "^p", "^E", "^e", "^G", "^T", "^L", "^B", "^C", "^c", "^;", "^>", "^", "^^", "\t", "\n", "\r",
+        " ", "  ", ",", "16", "3", "5", "224", "40", "199", "320", "99999999999", "WORD", "szo",
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "NUL", "\xff", "\x80", "4F", "z1",
+    };
+    std::mt19937 random(12345);
+    int completed = 0, stopped = 0;
+    for (int n = 0; n < 400; n++)
+    {
+        std::string article = random() % 4 ? "^P\n" : "";
+        const int count = int(random() % 60);
+        for (int t = 0; t < count; t++)
+        {
+            const std::string token = tokens[random() % (sizeof tokens / sizeof tokens[0])];
+            if (token == "NUL")
+                article.push_back('\0');
+            else
+                article += token;
+        }
+        if (random() % 3)
+            article += "^E";
+        // The article lives in a block of exactly its size plus the terminating zero.
+        std::vector<char> block(article.begin(), article.end());
+        block.push_back(0);
+        try
+        {
+            BeginArticle(block.data(), "RANDOM.bk6");
+            CacheLayoutGraphics();
+            for (int page = 0; page < numpages; page++)
+                PageLayout(true);
+            while (pagenum > 1)
+            {
+                BackPage();
+                BackPage();
+                PageLayout(false);
+            }
+            completed++;
+        }
+        catch (const QuitCalled &quit)
+        {
+            EXPECT_NE(quit.message.find("(RANDOM.bk6)"), std::string::npos) << quit.message;
+            stopped++;
+            CAL_ShutdownGrFile();
+            CAL_SetupGrFile();
+            CA_CacheGrChunk(STARTFONT);
+        }
+    }
+    EXPECT_GT(completed, 50);
+    EXPECT_GT(stopped, 50);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/builtin_art.h"
+#include "mkdata/art.h"
 #include "mkdata/freedoom/images.h"
 
 namespace mkdata {
@@ -88,6 +89,48 @@ struct Font {
   }
 };
 
+// The RGB image of an encoded sprite's opaque box (through the game palette).
+RgbImage SpriteBox(const Bytes &page) {
+  const auto shape = DecodeSprite(page);
+  RgbImage full(64, 64);
+  if (!shape) return full;
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const size_t i = static_cast<size_t>(y) * 64 + x;
+      if (!shape->second[i]) continue;
+      const uint8_t c = shape->first[i];
+      if (static_cast<size_t>(3 * c + 2) < gamepal_rgb_size) full.set(x, y, gamepal_rgb[3 * c], gamepal_rgb[3 * c + 1], gamepal_rgb[3 * c + 2]);
+    }
+  int x0, y0, x1, y1;
+  if (!OpaqueBox(full, &x0, &y0, &x1, &y1)) return full;
+  RgbImage box(x1 - x0 + 1, y1 - y0 + 1);
+  for (int y = y0; y <= y1; y++)
+    for (int x = x0; x <= x1; x++) {
+      const size_t i = full.index(x, y);
+      if (full.opaque[i]) box.set(x - x0, y - y0, full.rgb[3 * i], full.rgb[3 * i + 1], full.rgb[3 * i + 2]);
+    }
+  return box;
+}
+
+// An image fitted (aspect kept, area-averaged) into a w x h picture over `fill`, centred.
+Bytes Fitted(const RgbImage &img, int w, int h, uint8_t fill) {
+  Canvas cv(w, h, fill);
+  if (img.width > 0 && img.height > 0) {
+    const double s = std::min(static_cast<double>(w - 2) / img.width, static_cast<double>(h - 2) / img.height);
+    const RgbImage scaled = PlaceSprite(img, img.width / 2, std::min(s, 64.0 / std::max(img.width, img.height)), Anchor::centre);
+    int x0, y0, x1, y1;
+    if (OpaqueBox(scaled, &x0, &y0, &x1, &y1)) {
+      const int dx = (w - (x1 - x0 + 1)) / 2 - x0, dy = (h - (y1 - y0 + 1)) / 2 - y0;
+      for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+          const size_t i = scaled.index(x, y);
+          if (scaled.opaque[i]) cv.Put(x + dx, y + dy, QuantiseLab(scaled.rgb[3 * i], scaled.rgb[3 * i + 1], scaled.rgb[3 * i + 2]));
+        }
+    }
+  }
+  return cv.px;
+}
+
 // The planar 320 x 200 screen of a canvas.
 Bytes Screen(const Canvas &cv) { return MungeScreen(cv.px); }
 
@@ -155,6 +198,42 @@ uint8_t DrawScreens(DataSetContent &c) {
     small.Centre(cv, 73, "felulieknek", white, black, 1);
     c.graphics[88] = MungePicture(cv.px, 104, 88);
   }
+  // Menu titles: our words in the large font, on a dark red panel for the big ones and on the
+  // menu's own colour for the section headings.
+  static const struct { int chunk; const char *label; } kTitles[] = {
+      {10, "FOMENU"},   {15, "HANGEFFEKT"}, {16, "DIGI HANG"}, {17, "ZENE"},      {18, "NYILAK ESC"},
+      {26, "IRANYITAS"}, {27, "BEALLITAS"}, {28, "BETOLTES"},  {29, "MENTES"},    {90, "LEGJOBBAK"},
+      {134, "KESZULJ FEL!"}};
+  for (const auto &t : kTitles) {
+    const auto [w, h] = PictureSize(t.chunk);
+    Canvas cv(w, h, 41);
+    if (h >= 48) {
+      Tile(cv, c.wall_pages[82], 0, 0, w, h, 0.45f);  // the red banner panel, dark
+      cv.Frame(0, 0, w, h, yellow);
+      const int n = big.TextWidth(t.label, 2) <= w - 8 ? 2 : 1;
+      big.Centre(cv, (h - big.height() * n) / 2, t.label, yellow, black, n);
+    } else {
+      big.Centre(cv, (h - big.height()) / 2, t.label, 71, black, 1);
+    }
+    c.graphics[static_cast<size_t>(t.chunk)] = MungePicture(cv.px, w, h);
+  }
+  // Episode pictures: each episode's wall set with its number.
+  static const int kEpisodeWall[6] = {0, 20, 44, 64, 84, 104};
+  for (int e = 0; e < 6; e++) {
+    Canvas cv(48, 24, black);
+    Tile(cv, c.wall_pages[static_cast<size_t>(kEpisodeWall[e])], 0, 0, 48, 24, 0.8f);
+    cv.Frame(0, 0, 48, 24, yellow);
+    big.Centre(cv, (24 - big.height()) / 2, std::to_string(e + 1), yellow, black, 1);
+    c.graphics[static_cast<size_t>(30 + e)] = MungePicture(cv.px, 48, 24);
+  }
+  // Status-bar keys and weapons from the converted pick-up and weapon pictures.
+  c.graphics[95] = MungePicture(Bytes(8 * 16, black), 8, 16);
+  c.graphics[96] = MungePicture(Fitted(SpriteBox(c.sprite_pages[22]), 8, 16, black), 8, 16);
+  c.graphics[97] = MungePicture(Fitted(SpriteBox(c.sprite_pages[23]), 8, 16, black), 8, 16);
+  // Knife and pistol as held (idle frames), the two guns as lying on the floor (pick-ups).
+  static const int kWeaponIdle[4] = {416, 421, 29, 30};
+  for (int k = 0; k < 4; k++)
+    c.graphics[static_cast<size_t>(91 + k)] = MungePicture(Fitted(SpriteBox(c.sprite_pages[static_cast<size_t>(kWeaponIdle[k])]), 48, 24, black), 48, 24);
   // Status bar: metal plate, dark boxes where the game draws its numbers, face, keys and weapon.
   const uint8_t box = black;  // the digit pictures' own background
   {
