@@ -131,7 +131,15 @@ bool PlayDemoFile(const char *filename, char *message, size_t messagesize)
     int32_t size = 0;
     if (!CA_LoadFile(filename, &data, &size))
     {
-        std::snprintf(message, messagesize, "Can't open %s!", filename);
+        // An empty file reads as nothing at all; it is there, but holds no demo.
+        FILE *file = std::fopen(filename, "rb");
+        if (file)
+        {
+            std::fclose(file);
+            std::snprintf(message, messagesize, "%s is damaged: %s", filename, CheckDemo(nullptr, 0, nullptr, nullptr));
+        }
+        else
+            std::snprintf(message, messagesize, "Can't open %s!", filename);
         return false;
     }
     int mapnum = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/graphics_file.h"
 #include "data/map_file.h"
 #include "demo_support.h"
 #include "frame/quit.h"
