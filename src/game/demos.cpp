@@ -194,6 +194,8 @@ void FinishDemoRecord()
     char answer[2] = {0, 0};
     if (US_LineInput(px, py, answer, nullptr, true, 1, 0))
     {
+        // QUIRK: the answer is read with atoi, so an empty or non-digit answer that is accepted saves
+        // the demo as number 0.
         const int number = std::atoi(answer);
         if (number >= 0 && number <= 9)
         {

@@ -77,6 +77,8 @@ int DeathTurnTarget(int32_t px, int32_t py, int32_t kx, int32_t ky)
     // so that no difference can overflow.
     const float dy = static_cast<float>(static_cast<int64_t>(py) - ky);
     const float dx = static_cast<float>(static_cast<int64_t>(kx) - px);
+    // QUIRK: single precision and truncation, as the death turn has always been worked out: a killer
+    // exactly south-west gives 224 degrees (2.3561945 rad is 224.99999), not 225.
     float fangle = std::atan2(dy, dx);
     if (fangle < 0)
         fangle = static_cast<float>(fangle + DEATHTWOPI);

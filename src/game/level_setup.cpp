@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "actors/actor_pool.h"
+#include "actors/bosses.h"
+#include "actors/ghosts.h"
 #include "actors/soldiers.h"
 #include "data/audio_file.h"
 #include "data/map_file.h"
@@ -153,7 +155,11 @@ void ScanInfoPlane()
                 SpawnDeadGuard(x, y);
                 break;
             case is_boss:
+                SpawnBossCode(static_cast<enemy_t>(s.arg), x, y);
+                break;
             case is_ghost:
+                SpawnGhosts(s.arg, x, y);
+                break;
             case is_nothing:
                 break;
             }

@@ -5,6 +5,7 @@
 #include "player/player_movement.h"
 
 #include "actors/actor_pool.h"
+#include "actors/death_cam.h"
 #include "actors/state_table.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
@@ -205,8 +206,9 @@ void ClipMove(objstruct *ob, int32_t xmove, int32_t ymove)
 
 void VictoryTile()
 {
-    // The victory-run actor is spawned here once the victory run exists; from now on the player's think
-    // routine turns the view instead of reading the controls.
+    // From now on the player's think routine turns the view towards the running figure instead of
+    // reading the controls.
+    SpawnBJVictory();
     gamestate.victory = 1;
 }
 

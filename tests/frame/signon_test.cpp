@@ -180,6 +180,22 @@ TEST_F(Startup, AttractSequenceShowsItsScreensInTurn)
     EXPECT_GE(held.size(), 4u) << "rating, title, credits and high scores";
 }
 
+TEST_F(Startup, FatalErrorAfterStartUpPausesLongerAndExitsWithOne)
+{
+    param_nowait = true;
+    CheckForEpisodes();
+    InitGame();
+    uint32_t before = GetMilliseconds();
+    testing::internal::CaptureStdout();
+    QuitCalled quit = RunUntilQuit([] { Quit("64+ doors on level!"); });
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quit.exitCode, 1);
+    EXPECT_EQ(output, "64+ doors on level!\n");
+    EXPECT_EQ(GetMilliseconds() - before, 1600u);
+    EXPECT_EQ(pictable, nullptr) << "shut down before the message";
+    EXPECT_NE(access((dir.path() + "/config.bk6").c_str(), F_OK), 0) << "an error writes no configuration";
+}
+
 TEST_F(Startup, JukeboxKeyHeldAtStartRunsTheMusicPlayerInsteadOfTheSignonWait)
 {
     CheckForEpisodes();

@@ -27,7 +27,7 @@ struct RecordRun {
     demotest::KeyFeeder numberPrompt;  // typed at the demo-number prompt, once the recording is closed
     bool recorded = false;             // the recording has begun
     bool closed = false;               // the recording has been closed (demorecord off again)
-    int32_t lastleveltics = -1;
+    int32_t lastleveltics = 0;         // the level clock starts at 0 (set before each run)
     std::vector<uint64_t> hashes;      // one per frame played
     int32_t stopAt = 200;              // level time at which the recorded game is stopped (as by a menu)
 };
@@ -65,13 +65,10 @@ void RecordHook(uint32_t)
         r.recorded = true;
     if (r.recorded && !demorecord)
         r.closed = true;
-    // (A level clock left from an earlier game may show before the level is set up: frames count from
-    // the first one played.)
-    if ((demorecord || demoplayback) && gamestate.leveltics != r.lastleveltics && r.lastleveltics >= 0 &&
-        gamestate.leveltics > 0)
+    if ((demorecord || demoplayback) && gamestate.leveltics != r.lastleveltics) {
         r.hashes.push_back(demotest::HashGameState());
-    if (demorecord || demoplayback)
         r.lastleveltics = gamestate.leveltics;
+    }
     if (demorecord && playstate == ps_playing) {
         while (nextKey < sizeof kWalk / sizeof kWalk[0] && kWalk[nextKey].attic <= gamestate.leveltics) {
             PushEvent(kWalk[nextKey].key, kWalk[nextKey].down);
@@ -108,7 +105,8 @@ class DemoFiles : public ::testing::Test {
     static bool PlayFile(const char *name, RecordRun &r, std::string *message)
     {
         run = &r;
-        r.lastleveltics = -1;
+        gamestate.leveltics = 0;
+        r.lastleveltics = 0;
         r.recorded = r.closed = true;  // no prompt is answered during playback
         char text[200] = "";
         SetSleepHook(RecordHook);
@@ -129,6 +127,7 @@ TEST_F(DemoFiles, RecordedDemoIsSavedAndPlaysBackFrameForFrame)
     recording.numberPrompt.TypeText("7\r");  // DEMO7
     std::remove("DEMO7.bk6");
     run = &recording;
+    gamestate.leveltics = 0;
     VL_FadeOut(0, 255, 0, 0, 0, 1);
     SetSleepHook(RecordHook);
     RecordDemo();
@@ -167,6 +166,7 @@ TEST_F(DemoFiles, ACancelledNumberPromptSavesNothing)
     for (char digit = '0'; digit <= '9'; digit++)
         std::remove((std::string("DEMO") + digit + ".bk6").c_str());
     run = &recording;
+    gamestate.leveltics = 0;
     VL_FadeOut(0, 255, 0, 0, 0, 1);
     SetSleepHook(RecordHook);
     RecordDemo();
@@ -189,6 +189,7 @@ TEST_F(DemoFiles, LevelsOutsideTheRangeRecordNothing)
         RecordRun recording;
         recording.levelPrompt.TypeText(answer);
         run = &recording;
+        gamestate.leveltics = 0;
         VL_FadeOut(0, 255, 0, 0, 0, 1);
         SetSleepHook(RecordHook);
         RecordDemo();

@@ -18,17 +18,18 @@
 namespace {
 
 struct TraceRun {
-    int32_t lastleveltics = -1;
+    int32_t lastleveltics = 0;  // the level clock starts at 0 (set before the demo and by the level set-up)
     std::vector<uint64_t> hashes;
 };
 TraceRun *trace = nullptr;
 
-// A hash for every frame played: taken at the first sleep after the level clock moved.
+// A hash for every frame played: taken at the first sleep after the level clock moved (which sleep that
+// is, the next frame's pacing or the first frame's fade-in, does not matter).
 void TraceHook(uint32_t)
 {
     if (!trace || !demoplayback)
         return;
-    if (gamestate.leveltics != trace->lastleveltics && trace->lastleveltics >= 0 && gamestate.leveltics > 0)
+    if (gamestate.leveltics != trace->lastleveltics)
         trace->hashes.push_back(demotest::HashGameState());
     trace->lastleveltics = gamestate.leveltics;
 }
@@ -56,6 +57,7 @@ class BuiltinDemos : public ::testing::Test {
         }
         IN_ClearKeysDown();
         SetVirtualClock(true, 100000);
+        gamestate.leveltics = 0;
         TraceRun run;
         trace = &run;
         SetSleepHook(TraceHook);

@@ -704,6 +704,44 @@ TEST_F(IntermissionScreens, WriteFoldsCaseAndSkipsUnknownCharacters)
     UnCacheLump(FirstLevelEndPic, LastLevelEndPic);
 }
 
+// The get-ready pause: the window over picture 134 (scaled, centred above the status bar), a wait of
+// 70 tics, and the progress bar drawn at the window's foot.
+TEST_F(IntermissionScreens, GetReadyPauseAndItsProgressBar)
+{
+    const uint32_t start = GetTimeCount();
+    PreloadGraphics();
+    EXPECT_GE(GetTimeCount() - start, 70u);
+    EXPECT_EQ(WindowX, (640 - 224 * 2) / 2);
+    EXPECT_EQ(WindowY, (400 - 88 * 2) / 2);
+    EXPECT_EQ(WindowW, 224 * 2);
+    EXPECT_EQ(WindowH, 48 * 2);
+
+    using drawing_test::PixelAt;
+    const int s = 2, x0 = WindowX + 5 * s, y0 = WindowY + WindowH - 3 * s, full = WindowW - 10 * s;
+    struct Case { unsigned current, total; int filled; };
+    const Case cases[] = {{5, 10, full / 2}, {10, 10, full}, {0, 10, 0}, {3, 0, 0}, {20, 10, full}, {1, 1000, 0}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.current << "/" << c.total);
+        VL_ClearScreen(7);
+        PreloadUpdate(c.current, c.total);
+        for (int y = y0 - 1; y <= y0 + 2 * s; y++)
+        {
+            for (int x = x0 - 1; x <= x0 + full; x++)
+            {
+                int want = 7;
+                if (y >= y0 && y < y0 + 2 * s && x >= x0 && x < x0 + full)
+                {
+                    want = 0;
+                    if (x < x0 + c.filled)
+                        want = (y < y0 + s && x < x0 + c.filled - s) ? 50 : 55;
+                }
+                ASSERT_EQ(PixelAt(x, y), want) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 // The rating screen waits 490 tics without a key and ends faded out.
 TEST_F(IntermissionScreens, RatingScreenWaitsAndFades)
 {

@@ -282,7 +282,7 @@ TEST(FreedoomData, ContactSheetsShowEightViewsStandingOnTheFloorAndBothWallFaces
     for (int x = 0; x < 320; x++) barpx[y * 320 + x] = bar[80 * (y + 40 * (x % 4)) + x / 4];
   WriteBmp(OutputDir() + "/status_bar.bmp", barpx, 320, 40);
   // The pictures drawn for menus, episodes, the rating screen and the status bar, in a column.
-  std::vector<int> pics = {10, 15, 16, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 88, 90, 91, 92, 93, 94, 95, 96, 97, 134};
+  std::vector<int> pics = {43, 84, 85, 10, 15, 16, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 88, 90, 91, 92, 93, 94, 95, 96, 97, 134};
   int total_h = 0;
   for (int p : pics) total_h += PictureSize(p).second + 2;
   std::vector<uint8_t> column(static_cast<size_t>(232) * total_h, 8);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "mkdata/art.h"
 #include "mkdata/freedoom/images.h"
 #include "mkdata/freedoom/music.h"
 #include "mkdata/freedoom/screens.h"
@@ -520,6 +521,14 @@ std::string ApplyFreedoom(DataSetContent &c, Source &src) {
   const uint8_t background = c.graphics[86] ? PlanarPixel(*c.graphics[86], 320, 40, 140, 20) : 0;
   const std::vector<Bytes> faces = ConvertFaces(src, background);
   for (int i = 0; i < 24; i++) c.graphics[static_cast<size_t>(109 + i)] = faces[static_cast<size_t>(i)];
+  // Intermission portraits (96 x 88 on the intermission colour 127): the face looking ahead,
+  // grinning, and at its best health looking aside.
+  const Palette pal = ReadPlaypal(src.fd2());
+  const struct { int chunk; const char *lump; } kPortraits[] = {{43, "STFST01"}, {84, "STFEVL0"}, {85, "STFST00"}};
+  for (const auto &p : kPortraits) {
+    const auto [w, h] = PictureSize(p.chunk);
+    c.graphics[static_cast<size_t>(p.chunk)] = MungePicture(FitPicture(ToRgb(DecodePicture(src.Get(p.lump), p.lump), pal), w, h, 127), w, h);
+  }
   // Digitized sounds.
   std::map<std::string, std::pair<int, Bytes>> dmx;
   c.digitized.clear();

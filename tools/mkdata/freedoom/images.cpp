@@ -180,6 +180,25 @@ Bytes SpritePage(const RgbImage &f) {
   return EncodeSprite(px, op);
 }
 
+Bytes FitPicture(const RgbImage &img, int w, int h, uint8_t fill) {
+  Bytes px(static_cast<size_t>(w) * h, fill);
+  if (img.width <= 0 || img.height <= 0) return px;
+  const double s = std::min(static_cast<double>(w - 2) / img.width, static_cast<double>(h - 2) / img.height);
+  // Scaled inside a 64 x 64 frame first (the sprite fitting), then centred in the picture.
+  const RgbImage scaled = PlaceSprite(img, img.width / 2, std::min(s, 64.0 / std::max(img.width, img.height)), Anchor::centre);
+  int x0, y0, x1, y1;
+  if (!OpaqueBox(scaled, &x0, &y0, &x1, &y1)) return px;
+  const int dx = (w - (x1 - x0 + 1)) / 2 - x0, dy = (h - (y1 - y0 + 1)) / 2 - y0;
+  for (int y = y0; y <= y1; y++)
+    for (int x = x0; x <= x1; x++) {
+      const size_t i = scaled.index(x, y);
+      const int tx = x + dx, ty = y + dy;
+      if (scaled.opaque[i] && tx >= 0 && ty >= 0 && tx < w && ty < h)
+        px[static_cast<size_t>(ty) * w + tx] = QuantiseLab(scaled.rgb[3 * i], scaled.rgb[3 * i + 1], scaled.rgb[3 * i + 2]);
+    }
+  return px;
+}
+
 // ---------------------------------------------------------------- colour transforms
 
 static void RgbToHsv(double r, double g, double b, double *h, double *s, double *v) {

@@ -55,6 +55,9 @@ enum class Anchor { ground, top, hover, centre };
 RgbImage PlaceSprite(const RgbImage &img, int pivot, double s, Anchor anchor, int raise = 0);
 // Quantised and encoded as the game's sprite page.
 Bytes SpritePage(const RgbImage &frame64);
+// An image fitted (aspect kept, area-averaged, at most 64 texels on its longer side) and
+// centred into a w x h row-major picture over `fill`.
+Bytes FitPicture(const RgbImage &img, int w, int h, uint8_t fill);
 
 // Hue shift of every pixel with HSV saturation >= 0.25 to `hue` (0..1).
 RgbImage Tinted(const RgbImage &img, double hue);

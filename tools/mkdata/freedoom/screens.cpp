@@ -112,25 +112,6 @@ RgbImage SpriteBox(const Bytes &page) {
   return box;
 }
 
-// An image fitted (aspect kept, area-averaged) into a w x h picture over `fill`, centred.
-Bytes Fitted(const RgbImage &img, int w, int h, uint8_t fill) {
-  Canvas cv(w, h, fill);
-  if (img.width > 0 && img.height > 0) {
-    const double s = std::min(static_cast<double>(w - 2) / img.width, static_cast<double>(h - 2) / img.height);
-    const RgbImage scaled = PlaceSprite(img, img.width / 2, std::min(s, 64.0 / std::max(img.width, img.height)), Anchor::centre);
-    int x0, y0, x1, y1;
-    if (OpaqueBox(scaled, &x0, &y0, &x1, &y1)) {
-      const int dx = (w - (x1 - x0 + 1)) / 2 - x0, dy = (h - (y1 - y0 + 1)) / 2 - y0;
-      for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-          const size_t i = scaled.index(x, y);
-          if (scaled.opaque[i]) cv.Put(x + dx, y + dy, QuantiseLab(scaled.rgb[3 * i], scaled.rgb[3 * i + 1], scaled.rgb[3 * i + 2]));
-        }
-    }
-  }
-  return cv.px;
-}
-
 // The planar 320 x 200 screen of a canvas.
 Bytes Screen(const Canvas &cv) { return MungeScreen(cv.px); }
 
@@ -228,12 +209,12 @@ uint8_t DrawScreens(DataSetContent &c) {
   }
   // Status-bar keys and weapons from the converted pick-up and weapon pictures.
   c.graphics[95] = MungePicture(Bytes(8 * 16, black), 8, 16);
-  c.graphics[96] = MungePicture(Fitted(SpriteBox(c.sprite_pages[22]), 8, 16, black), 8, 16);
-  c.graphics[97] = MungePicture(Fitted(SpriteBox(c.sprite_pages[23]), 8, 16, black), 8, 16);
+  c.graphics[96] = MungePicture(FitPicture(SpriteBox(c.sprite_pages[22]), 8, 16, black), 8, 16);
+  c.graphics[97] = MungePicture(FitPicture(SpriteBox(c.sprite_pages[23]), 8, 16, black), 8, 16);
   // Knife and pistol as held (idle frames), the two guns as lying on the floor (pick-ups).
   static const int kWeaponIdle[4] = {416, 421, 29, 30};
   for (int k = 0; k < 4; k++)
-    c.graphics[static_cast<size_t>(91 + k)] = MungePicture(Fitted(SpriteBox(c.sprite_pages[static_cast<size_t>(kWeaponIdle[k])]), 48, 24, black), 48, 24);
+    c.graphics[static_cast<size_t>(91 + k)] = MungePicture(FitPicture(SpriteBox(c.sprite_pages[static_cast<size_t>(kWeaponIdle[k])]), 48, 24, black), 48, 24);
   // Status bar: metal plate, dark boxes where the game draws its numbers, face, keys and weapon.
   const uint8_t box = black;  // the digit pictures' own background
   {
