@@ -11,6 +11,7 @@
 #include "game/intermission.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
+#include "menu/control_settings.h"
 #include "menu/menu_framework.h"
 #include "menu/new_game.h"
 #include "menu/options.h"
@@ -42,7 +43,7 @@ CP_iteminfo MainMenu = {76, 55, MainMenuItems, mi_readthis, 24};
 CP_itemtype MainItems[MainMenuItems] = {
     {1, "Uj jatek", CP_NewGame},          // mi_newgame
     {1, "Hang", CP_Sound},                // mi_soundmenu
-    {1, "Iranyitas", nullptr},            // mi_control
+    {1, "Iranyitas", CP_Control},         // mi_control
     {1, "Betoltes", nullptr},             // mi_loadgame
     {0, "Elmentes", nullptr},             // mi_savegame: only during a game
     {1, "Nezet", CP_ChangeView},          // mi_changeview
@@ -233,7 +234,10 @@ void US_ControlPanel(int scancode)
         return;
     case SDLK_F2:
     case SDLK_F3:
+        CleanupControlPanel();
+        return;
     case SDLK_F6:
+        CP_Control(0);
         CleanupControlPanel();
         return;
     case SDLK_F4:

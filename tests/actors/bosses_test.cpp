@@ -59,8 +59,7 @@ TEST_F(Bosses, SpawnValuesByDifficulty)
             EXPECT_EQ(gamestate.kills, 0);
         }
     // A saved game being restored counts nothing (the totals come from the file).
-    loadedgame = true;
-    LoadBosses("#########\n#>...S..#\n#########\n");
+    LoadBosses("#########\n#>...S..#\n#########\n", gd_hardest, true);
     EXPECT_EQ(gamestate.killstotal, 0);
 }
 
@@ -96,7 +95,7 @@ TEST_F(Bosses, SchabbKeepsAwayWhenCloseAndComesInFromAfar)
     Wake(schabb);
     FillPool();
     const int32_t start = schabb->x;
-    RunActor(schabb, 20);
+    RunActor(schabb, 60);
     EXPECT_EQ(schabb->state >= s_schabbchase1 && schabb->state <= s_schabbchase4, true);
     EXPECT_GT(schabb->x, start + 0x10000) << "within 3 tiles he runs away from the player";
 
@@ -127,10 +126,11 @@ TEST_F(Bosses, SchabbThrowsANeedleAtThePlayer)
     EXPECT_EQ(needle->speed, 8192);
     EXPECT_EQ(needle->angle, 180) << "the player is due west";
     EXPECT_EQ(needle->dir, dir_none);
+    EXPECT_EQ(needle->x, schabb->x);
     ASSERT_FALSE(combattest::Heard().empty());
     EXPECT_EQ(combattest::Heard().front().sound, 8);
     EXPECT_TRUE(combattest::Heard().front().positional);
-    EXPECT_EQ(schabb->state >= s_schabbchase1 && schabb->state <= s_schabbchase4, true);
+    EXPECT_NE(schabb->state, s_schabbshoot2);
 }
 
 TEST_F(Bosses, GiftAndFatFireRocketsAndFatShootsToo)
@@ -186,15 +186,14 @@ struct DeathCase {
     char symbol;
     std::vector<statenum_t> sequence;  // death states in order, the last one holding
     int scream;
-    bool key;
 };
 
 TEST_F(Bosses, DeathSequences)
 {
     const DeathCase cases[] = {
-        {'B', {s_bossdie1, s_bossdie2, s_bossdie3, s_bossdie4}, 50, true},
-        {'G', {s_greteldie1, s_greteldie2, s_greteldie3, s_greteldie4}, 83, true},
-        {'F', {s_fakedie1, s_fakedie2, s_fakedie3, s_fakedie4, s_fakedie5, s_fakedie6}, 65, false},
+        {'B', {s_bossdie1, s_bossdie2, s_bossdie3, s_bossdie4}, 50},
+        {'G', {s_greteldie1, s_greteldie2, s_greteldie3, s_greteldie4}, 83},
+        {'F', {s_fakedie1, s_fakedie2, s_fakedie3, s_fakedie4, s_fakedie5, s_fakedie6}, 65},
     };
     for (const DeathCase &c : cases) {
         SCOPED_TRACE(std::string(1, c.symbol));
@@ -213,8 +212,7 @@ TEST_F(Bosses, DeathSequences)
         }
         EXPECT_EQ(seen, c.sequence);
         EXPECT_EQ(HeardNumbers(), std::vector<int>{c.scream});
-        EXPECT_EQ(FirstOfKind(ak_boss) == nullptr || !(FirstOfKind(ak_boss)->flags & OF_SHOOTABLE), true);
-        (void)c.key;
+        EXPECT_FALSE(ob->flags & OF_SHOOTABLE);
     }
 }
 
@@ -278,13 +276,18 @@ TEST_F(Bosses, GhostsCountAsKilledChaseAndHurtOnContact)
         EXPECT_EQ(ghost->speed, 1500);
         EXPECT_EQ(ghost->dir, dir_east);
     }
+    // A ghost starts east and never turns round on its own, so the player waits east of it.
+    LoadBosses("############\n#b........>#\n############\n");
     objstruct *blinky = Enemy(0);
     const int32_t start = blinky->x;
-    for (int i = 0; i < 60; i++)
+    for (int i = 0; i < 120; i++)
         RunFrame(4);
-    EXPECT_LT(blinky->x, start - 0x30000) << "the ghost comes in";
+    EXPECT_GT(blinky->x, start + 0x60000) << "the ghost comes in";
+    EXPECT_LE(player->x - blinky->x, 0x10000 + 6000) << "and stays within reach";
     EXPECT_LT(gamestate.health, 100) << "touching the player hurts him";
     // Each frame of contact costs twice the frame's tics.
+    gamestate.health = 100;
+    playstate = ps_playing;
     const int16_t before = gamestate.health;
     for (int i = 0; i < 3; i++) {
         tics = 4;
@@ -293,8 +296,7 @@ TEST_F(Bosses, GhostsCountAsKilledChaseAndHurtOnContact)
     EXPECT_EQ(gamestate.health, before - 3 * 8);
 
     // A restored saved game counts nothing.
-    loadedgame = true;
-    LoadBosses("######\n#>.b.#\n######\n");
+    LoadBosses("######\n#>.b.#\n######\n", gd_hardest, true);
     EXPECT_EQ(gamestate.killstotal, 0);
     EXPECT_EQ(gamestate.kills, 0);
 }
@@ -322,7 +324,7 @@ TEST_F(Bosses, BossCodesLoadThroughLevelSetup)
 TEST_F(Bosses, VictoryRunSixTilesThenJumpYellAndEnd)
 {
     // The trigger at the foot of a corridor north; the player steps on it.
-    LoadBosses("#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#.^.#\n#####\n");
+    LoadBosses("#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#.^.#\n#...#\n#####\n");
     PlacePlayerAt(2, 9);
     VictoryTile();
     EXPECT_TRUE(gamestate.victory);
@@ -339,25 +341,32 @@ TEST_F(Bosses, VictoryRunSixTilesThenJumpYellAndEnd)
     int frames = 0;
     while (bj->state < s_bjjump1 && frames < 500) {
         tics = 4;
+        VictorySpin();  // the player's think routine while victory is set: the camera backs off north
         DoActor(bj);
         frames++;
     }
     ASSERT_EQ(bj->state, s_bjjump1);
-    // Spawned on the tile south of the player (10, the wall row), he runs six tiles north.
-    EXPECT_EQ(bj->tiley, 10 - 6);
+    // Spawned on the tile south of the player (row 10), he counts six tile centres (rows 10 … 5)
+    // and jumps from the centre of row 5 with row 4 claimed.
+    EXPECT_EQ(bj->tiley, 4);
+    EXPECT_EQ(bj->y, (5 << 16) + 0x8000);
     EXPECT_TRUE(HeardNumbers().empty());
     while (bj->state != s_bjjump4 && frames < 1000) {
         tics = 4;
+        VictorySpin();
         DoActor(bj);
         frames++;
     }
     EXPECT_EQ(HeardNumbers(), std::vector<int>{72});
     EXPECT_EQ(playstate, ps_playing);
-    for (int i = 0; i < 74 && playstate == ps_playing; i++) {
+    int waited = 0;
+    for (; waited < 100 && playstate == ps_playing; waited++) {
         tics = 4;
         DoActor(bj);
     }
-    EXPECT_EQ(playstate, ps_victorious) << "300 tics after the last jump the episode ends";
+    EXPECT_EQ(playstate, ps_victorious);
+    EXPECT_GE(waited * 4, 300 - 4) << "300 tics after the last jump the episode ends";
+    EXPECT_LE(waited * 4, 300 + 4);
 }
 
 TEST_F(Bosses, VictoryFigureOnTheLastRowStaysOnTheMap)

@@ -30,10 +30,11 @@ class BossTest : public combattest::CombatTest {
     }
 
     // Loads the sketch (with kBossSymbols) and spawns its bosses and ghosts through the level set-up's
-    // calls, then puts the random index back to 0.
-    void LoadBosses(const std::string &sketch, int difficulty = gd_hardest)
+    // calls (as while a saved game is restored when restoring), then puts the random index back to 0.
+    void LoadBosses(const std::string &sketch, int difficulty = gd_hardest, bool restoring = false)
     {
         Load(sketch + kBossSymbols, difficulty);
+        loadedgame = restoring;
         for (int y = 0; y < MAPSIZE; y++)
             for (int x = 0; x < MAPSIZE; x++) {
                 const InfoPlaneSpawn s = DecodeInfoPlaneCode(MapPlaneCode(1, x, y), difficulty);

@@ -30,6 +30,7 @@ struct RecordRun {
     int32_t lastleveltics = 0;         // the level clock starts at 0 (set before each run)
     std::vector<uint64_t> hashes;      // one per frame played
     int32_t stopAt = 200;              // level time at which the recorded game is stopped (as by a menu)
+    bool walk = true;                  // press the walk's keys while recording
 };
 RecordRun *run = nullptr;
 
@@ -69,7 +70,7 @@ void RecordHook(uint32_t)
         r.hashes.push_back(demotest::HashGameState());
         r.lastleveltics = gamestate.leveltics;
     }
-    if (demorecord && playstate == ps_playing) {
+    if (demorecord && playstate == ps_playing && r.walk) {
         while (nextKey < sizeof kWalk / sizeof kWalk[0] && kWalk[nextKey].attic <= gamestate.leveltics) {
             PushEvent(kWalk[nextKey].key, kWalk[nextKey].down);
             nextKey++;
@@ -151,6 +152,42 @@ TEST_F(DemoFiles, RecordedDemoIsSavedAndPlaysBackFrameForFrame)
     RecordRun playback;
     std::string message;
     ASSERT_TRUE(PlayFile("DEMO7.bk6", playback, &message)) << message;
+    EXPECT_EQ(playstate, ps_completed);
+    ASSERT_EQ(playback.hashes.size(), recording.hashes.size());
+    for (size_t i = 0; i < playback.hashes.size(); i++)
+        ASSERT_EQ(playback.hashes[i], recording.hashes[i]) << "first frame that differs: " << i;
+}
+
+TEST_F(DemoFiles, AFullRecordingStopsByItselfAndPlaysBackToItsLastFrame)
+{
+    RecordRun recording;
+    recording.walk = false;
+    recording.numberPrompt.TypeText("8\r");
+    run = &recording;
+    NewGame(gd_hardest, 0);
+    StartDemoRecord(0);
+    startgame = false;
+    SetupGameLevel();
+    DrawPlayScreen();
+    // Turning all the way, so every frame's control counts, the last one's too.
+    PushEvent(SDLK_LEFT, true);
+    SetSleepHook(RecordHook);
+    PlayLoop();
+    EXPECT_EQ(playstate, ps_completed);
+    EXPECT_EQ(demoptr - demobuffer, DEMOHEADERBYTES + DEMOFRAMEBYTES * DEMOMAXFRAMES);
+    VL_FadeOut(0, 255, 0, 0, 0, 1);
+    FinishDemoRecord();
+    SetSleepHook(nullptr);
+    run = nullptr;
+    PushEvent(SDLK_LEFT, false);
+    IN_ProcessEvents();
+    IN_ClearKeysDown();
+    ASSERT_EQ(recording.hashes.size(), static_cast<size_t>(DEMOMAXFRAMES));
+    EXPECT_EQ(gamestate.leveltics, 4 * DEMOMAXFRAMES);
+
+    RecordRun playback;
+    std::string message;
+    ASSERT_TRUE(PlayFile("DEMO8.bk6", playback, &message)) << message;
     EXPECT_EQ(playstate, ps_completed);
     ASSERT_EQ(playback.hashes.size(), recording.hashes.size());
     for (size_t i = 0; i < playback.hashes.size(); i++)

@@ -29,13 +29,8 @@ void TraceHook(uint32_t)
 {
     if (!trace || !demoplayback)
         return;
-    if (gamestate.leveltics != trace->lastleveltics) {
-        if (trace->hashes.empty()) { for (objstruct *ob = player; ob; ob = ob->next) { uint8_t rec[OBJSTRUCT_BYTES]; WriteActorRecord(ob, ob->state, rec); fprintf(stderr, "ob %d ", ActorIndex(ob)); for (uint8_t b : rec) fprintf(stderr, "%02x", b); fprintf(stderr, "\n"); }
-          for (statstruct *st = statobjlist; st < laststatobj; st++) fprintf(stderr, "st %d %d %d %x %d\n", st->tilex, st->tiley, st->sprite, st->flags, st->itemkind);
-          fprintf(stderr, "doors %d pw %d %d\n", doornum, pwallstate, pwallpos); }
-        if (trace->hashes.size() < 3) fprintf(stderr, "lt %d tics %d x %d y %d a %d objs %d diff %d rnd %d\n", gamestate.leveltics, tics, player->x, player->y, player->angle, objcount, gamestate.difficulty, rndindex);
+    if (gamestate.leveltics != trace->lastleveltics)
         trace->hashes.push_back(demotest::HashGameState());
-    }
     trace->lastleveltics = gamestate.leveltics;
 }
 

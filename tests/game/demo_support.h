@@ -108,7 +108,8 @@ inline uint64_t HashGameState()
     h.AddValue(st->tiley);
     h.AddValue(st->sprite);
     h.AddValue(st->flags);
-    h.AddValue(st->itemkind);
+    if (st->flags & SF_PICKUP)  // the item kind means nothing (and is not set) for other objects
+      h.AddValue(st->itemkind);
   }
   h.Add(tilemap, sizeof tilemap);
   // actorat holds addresses: an actor is hashed by its index in the pool.

@@ -216,8 +216,8 @@ Bytes Source::Get(const std::string &lump, bool prefer_fd1) {
 // ================================================================ walls
 
 static RgbImage WallSourceImage(Source &src, const Palette &pal, const std::map<std::string, Texture> &textures,
-                                const std::string &spec) {
-  const std::string kind = spec.substr(0, spec.find(':')), rest = spec.substr(spec.find(':') + 1);
+                                const std::string &source) {
+  const std::string kind = source.substr(0, source.find(':')), rest = source.substr(source.find(':') + 1);
   auto texture = [&](const std::string &name) -> const Texture & {
     auto it = textures.find(name);
     if (it == textures.end()) throw std::runtime_error("no texture " + name + " in TEXTURE1");

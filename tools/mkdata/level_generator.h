@@ -1,0 +1,35 @@
+// The playable level generator: seeded levels of rooms of several sizes joined by corridors
+// and doors, a wall set per episode, locked doors with their keys on the way, secret push walls
+// hiding treasure, enemies by difficulty tier, the boss on level 9 and the secret elevator to
+// level 10. Every level is checked by the solver (level_solver.h) before it is returned.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mkdata/encoders.h"
+
+namespace mkdata {
+
+// Thrown when no layout the solver accepts was found for a level; what() names the level.
+struct LevelRejected : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Par time in minutes of map `episode` * 10 + `level` (the game's fixed table; 0 for 8, 9).
+double ParMinutes(int episode, int level);
+// Rooms the generator lays out for a level: more for a longer par time.
+int RoomsForLevel(int episode, int level);
+// Wall code (1..63, never 21 or 22) of the main walls of a level: the episode's set, varied by
+// the level's ceiling colour.
+uint16_t LevelWallCode(int episode, int level);
+
+// One level (0-based `level` within `episode`), checked by the solver; throws LevelRejected.
+LevelPlanes GenerateLevel(int episode, int level, uint32_t seed);
+// Maps 0 .. 10 * episodes - 1 (slots 0..59); throws LevelRejected naming the first bad level.
+std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed);
+
+}  // namespace mkdata
