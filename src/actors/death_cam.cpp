@@ -93,6 +93,9 @@ static void ShowSeeAgain()
         PrintY = 45;
         US_Print(message);
         CA_UnCacheGrChunk(SEEAGAINFONTCHUNK);
+        // GUARD: font 1 is released here; left selected, the next print in it (the victory screen,
+        // the menus) would find no font. Font 0 stays loaded for the whole program.
+        fontnumber = 0;
     } else {
         CacheLump(LEVELENDLUMPSTART, LEVELENDLUMPEND);
         Write(0, 7, message);

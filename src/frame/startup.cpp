@@ -21,6 +21,7 @@
 #include "input/input_manager.h"
 #include "menu/intro_screen.h"
 #include "menu/jukebox.h"
+#include "menu/load_save.h"
 #include "menu/new_game.h"
 #include "sound/digitized_sound.h"
 #include "sound/sound_manager.h"
@@ -218,6 +219,7 @@ void InitGame()
     US_Startup();
     InitDigiMap();
     ReadConfig();
+    SetupSaveGames();
 
     // Key presses made while the managers started are seen before the jukebox key is tested
     // (IN_Startup cleared the key state, so without this the key could never be seen held).

@@ -41,6 +41,10 @@ const char *kPillarHall =
     "#.......#\n"
     "#########\n"
     "S = schabbs\n";
+// Maps 2 … 4: Gift, Fat and the final boss in armour in the open hall.
+const char *kGiftHall = "#########\n#.......#\n#>....H.#\n#.......#\n#########\nH = gift\n";
+const char *kFatHall = "#########\n#.......#\n#>....T.#\n#.......#\n#########\nT = fat\n";
+const char *kFinalHall = "#########\n#.......#\n#>....V.#\n#.......#\n#########\nV = finalboss\n";
 
 class DeathCam : public ::testing::Test {
  protected:
@@ -49,6 +53,9 @@ class DeathCam : public ::testing::Test {
         mkdata::DataSetFixture data(mkdata::DataSet::bk6);
         data.SetLevel(0, kOpenHall);
         data.SetLevel(1, kPillarHall);
+        data.SetLevel(2, kGiftHall);
+        data.SetLevel(3, kFatHall);
+        data.SetLevel(4, kFinalHall);
         demotest::StartEngineWith(data, 320, 200);
     }
     static void TearDownTestSuite() { playengine::StopEngine(); }
@@ -66,12 +73,12 @@ class DeathCam : public ::testing::Test {
 
     // Sets up a map, kills its boss with the player at his start and runs the boss alone (4-tic
     // frames) until the first death cam has begun. Returns the boss.
-    static objstruct *KillAndRunToTheDeathCam(int mapnum)
+    static objstruct *KillAndRunToTheDeathCam(int mapnum, actorkind_t kind = ak_schabb)
     {
         playengine::StartLevel(mapnum);
         objstruct *boss = nullptr;
         for (objstruct *ob = player->next; ob; ob = ob->next)
-            if (ob->kind == ak_schabb)
+            if (ob->kind == kind)
                 boss = ob;
         if (!boss)
             return nullptr;
@@ -135,6 +142,65 @@ TEST_F(DeathCam, CameraBacksOffPastAWall)
     EXPECT_EQ(d, 0x2E000) << "the first 1/16-tile step back whose box misses the pillar";
     EXPECT_TRUE(CheckPosition(player));
     EXPECT_EQ(player->y, boss->y);
+}
+
+TEST_F(DeathCam, GiftFatAndTheFinalBossEndTheEpisodeTheSameWay)
+{
+    struct Case {
+        int map;
+        actorkind_t kind;
+        statenum_t firstdeath;
+        int scream;
+    } cases[] = {
+        {2, ak_gift, s_giftdie1, 79},
+        {3, ak_fat, s_fatdie1, 84},
+        {4, ak_vorhaul, s_vorhauldie1, 54},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.map);
+        Heard().clear();
+        objstruct *boss = nullptr;
+        if (c.kind == ak_vorhaul) {
+            // First the armour: it falls and the second form steps out of it.
+            playengine::StartLevel(c.map);
+            objstruct *mecha = nullptr;
+            for (objstruct *ob = player->next; ob; ob = ob->next)
+                if (ob->kind == ak_mechavorhaul)
+                    mecha = ob;
+            ASSERT_NE(mecha, nullptr);
+            KillActor(mecha);
+            for (int i = 0; i < 20; i++) {
+                tics = 4;
+                DoActor(mecha);
+            }
+            for (objstruct *ob = player->next; ob; ob = ob->next)
+                if (ob->kind == ak_vorhaul)
+                    boss = ob;
+            ASSERT_NE(boss, nullptr);
+            EXPECT_FALSE(gamestate.victory) << "the armour's fall is no end";
+            KillActor(boss);
+            for (int i = 0; i < 200 && !gamestate.victory; i++) {
+                tics = 4;
+                DoActor(boss);
+            }
+            Heard().erase(Heard().begin(), Heard().end() - 2);  // the armour's scream and the gurgle
+        } else {
+            boss = KillAndRunToTheDeathCam(c.map, c.kind);
+            ASSERT_NE(boss, nullptr);
+        }
+        ASSERT_TRUE(gamestate.victory);
+        EXPECT_EQ(boss->state, c.firstdeath);
+        EXPECT_EQ(player->state, s_deathcam);
+        EXPECT_EQ(player->x, boss->x - 0x14000);
+        Heard().clear();
+        for (int i = 0; i < 200 && playstate == ps_playing; i++) {
+            tics = 4;
+            DoActor(boss);
+        }
+        EXPECT_EQ(playstate, ps_victorious);
+        ASSERT_FALSE(Heard().empty());
+        EXPECT_EQ(Heard().front(), c.scream) << "the replay screams again";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // second form, the ghosts' contact damage and kill count, and the victory run.
 #include "bosses_world.h"
 
+#include <algorithm>
+
 namespace {
 
 using bosstest::BossTest;
@@ -180,6 +182,37 @@ TEST_F(Bosses, DecoyBreathesFireUnlessThePoolIsFull)
     RunActor(fake, 2);
     EXPECT_EQ(fake->state >= s_fakechase1 && fake->state <= s_fakechase4, true);
     EXPECT_TRUE(HeardNumbers().empty());
+}
+
+TEST_F(Bosses, GunBossesChaseAndShootWithTheSoldiersRoutines)
+{
+    struct Case {
+        char first;
+        statenum_t second;
+        int gunsound;
+    } cases[] = {{'B', s_bossshoot1, 59}, {'G', s_gretelshoot1, 58}, {'V', s_mechashoot1, 59}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, c.first));
+        LoadBosses(std::string("####################\n#>...............") + c.first + "..#\n####################\n");
+        objstruct *ob = Enemy(0);
+        Wake(ob);
+        const int32_t start = ob->x;
+        bool shot = false;
+        for (int i = 0; i < 300 && !shot; i++) {
+            tics = 4;
+            DoActor(ob);
+            shot = ob->state == c.second;
+        }
+        EXPECT_TRUE(shot) << "in sight, he stops to shoot";
+        EXPECT_LT(ob->x, start) << "and closes in meanwhile";
+        // The volley ends back in the chase.
+        for (int i = 0; i < 40 && ob->state >= c.second && ob->state <= c.second + 7; i++) {
+            tics = 4;
+            DoActor(ob);
+        }
+        const std::vector<int> heard = HeardNumbers();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), c.gunsound), heard.end()) << "the gun (T_Shoot)";
+    }
 }
 
 struct DeathCase {
