@@ -7,6 +7,7 @@
 
 #include "mkdata/art.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/level_generator.h"
 #include "mkdata/levels.h"
 #include "mkdata/sounds.h"
 
@@ -45,8 +46,8 @@ static std::string EndText(int episode) {
 // same options, so each distinct content is made once per process and copied out.
 DataSetContent MakeDataSetContent(const DataSetOptions &options) {
   static std::mutex lock;
-  static std::map<std::tuple<int, uint32_t, bool>, DataSetContent> made;
-  const auto key = std::make_tuple(static_cast<int>(options.set), options.seed, options.coded_wall_texels);
+  static std::map<std::tuple<int, uint32_t, bool, bool>, DataSetContent> made;
+  const auto key = std::make_tuple(static_cast<int>(options.set), options.seed, options.coded_wall_texels, options.playable_levels);
   std::lock_guard<std::mutex> hold(lock);
   auto it = made.find(key);
   if (it == made.end()) it = made.emplace(key, DrawDataSetContent(options)).first;
@@ -64,7 +65,8 @@ DataSetContent DrawDataSetContent(const DataSetOptions &options) {
   c.graphics = MakeGraphicsChunks();
   c.audio = MakeAudioChunks();
   const int episodes = EpisodeCount(options.set);
-  c.levels = MakeLevels(episodes, options.seed);
+  // The playable levels are each checked by the solver; a refused one throws, naming it.
+  c.levels = options.playable_levels ? GeneratePlayableLevels(episodes, options.seed) : MakeLevels(episodes, options.seed);
   // Demos 0..3 play maps 0..3 (the first episode's first levels exist in every set).
   for (int d = 0; d < 4; d++) c.graphics[139 + d] = MakeDemo(d, d);
   c.help_text = HelpText();

@@ -153,6 +153,7 @@ struct DataSetOptions {
   DataSet set = DataSet::bk6;
   uint32_t seed = 1;               // varies the generated levels only
   bool coded_wall_texels = false;  // wall and door pages as described above
+  bool playable_levels = false;    // the playable generator (level_generator.h) instead of the fixed layout
 };
 
 // Everything a data set holds, before it is encoded. Edit any part, then EncodeDataSet.

@@ -12,6 +12,7 @@
 #include "mkdata/level_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -169,8 +170,9 @@ bool LayRooms(Level &L, int count) {
     }
     if (options.empty()) return false;
     // Prefer growing from the newest rooms: longer walks, fewer stubs.
-    const auto pick = options[static_cast<size_t>(L.rng.Chance(60) ? options.size() - 1 - static_cast<size_t>(L.rng.Below(std::min<int>(3, static_cast<int>(options.size()))))
-                                                                  : static_cast<size_t>(L.rng.Below(static_cast<int>(options.size()))))];
+    const int n = static_cast<int>(options.size());
+    const int k = L.rng.Chance(60) ? n - 1 - L.rng.Below(std::min(3, n)) : L.rng.Below(n);
+    const auto pick = options[static_cast<size_t>(k)];
     Room r;
     r.slot = pick.second;
     r.parent = pick.first;
@@ -184,7 +186,7 @@ bool LayRooms(Level &L, int count) {
   const uint16_t main_wall = LevelWallCode(L.episode, L.level);
   for (Room &r : L.rooms) {
     const int sx = (r.slot % kSlots) * kSlot, sy = (r.slot / kSlots) * kSlot;
-    const int w = L.rng.Range(4, 12), h = L.rng.Range(4, 12);
+    const int w = L.rng.Range(5, 12), h = L.rng.Range(5, 12);
     r.x0 = std::clamp(sx + 8 - L.rng.Range(1, w - 2), sx + 2, sx + 8);
     r.x1 = std::min(r.x0 + w - 1, sx + 13);
     r.y0 = std::clamp(sy + 8 - L.rng.Range(1, h - 2), sy + 2, sy + 8);
@@ -329,9 +331,9 @@ void PopulateRoom(Level &L, int ri) {
     int x, y;
     if (!L.FreeSpot(r, &x, &y)) break;
     const int facing = L.rng.Below(4);
-    L.P1(x, y) = EnemyCode(kind == 134 ? 108 : kind, false, tier, facing);  // no standing dogs
-    if (kind == 134) L.P1(x, y) = EnemyCode(134, true, tier, facing);        // dogs patrol in place
-    if (kind != 134 && L.rng.Chance(25)) L.P0(x, y) = 106;                    // waits in ambush
+    // Dogs have no standing state: they only come as patrols (below).
+    L.P1(x, y) = EnemyCode(kind == 134 ? 108 : kind, false, tier, facing);
+    if (L.rng.Chance(25)) L.P0(x, y) = 106;  // waits in ambush
   }
   // A patrol along a row off the middle: arrows at both ends turn it back; the tile ahead of
   // the walker is free, and the row is kept clear of objects.
@@ -463,9 +465,12 @@ bool Draw(Level &L, int count) {
     if ((L.episode % 6) == 0 || (L.episode % 6) == 4) {
       // The figure appears south of the trigger and runs north: keep the column clear.
       const int tx = r.x1 - 1, ty = r.y1 - 1;
+      for (int y = r.y0; y <= r.y1; y++)
+        if (L.lv.at1(tx, y) != 0) return false;
       for (int y = r.y0; y <= r.y1; y++) L.Reserve(tx, y);
       L.P1(tx, ty) = 99;
     }
+    if (L.lv.at1(r.cx() - 1, r.y0 + 3) != 0 || L.lv.at1(r.cx() - 4, r.y0 + 3) != 0) return false;
     L.P1(r.cx() - 1, r.y0 + 3) = kBoss[L.episode % 6];
     L.Reserve(r.cx() - 1, r.y0 + 3);
     if (L.episode % 6 == 2) {

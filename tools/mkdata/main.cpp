@@ -1,5 +1,8 @@
-// mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR]: writes a complete free data set
-// into OUTDIR; with Freedoom's files in DIR (or $FREEDOOM_DIR) its art, sound and music are converted in.
+// mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable]: writes a
+// complete free data set into OUTDIR; with Freedoom's files in DIR (or $FREEDOOM_DIR) its art, sound
+// and music are converted in. "--levels playable" draws the levels with the playable generator, each
+// checked by the solver (a refused level ends the command with exit code 1, naming the level);
+// "fixed" (the default) writes the fixed layout the test fixtures use.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,7 +15,7 @@
 #include "mkdata/freedoom/convert.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR]\n");
+  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable]\n");
   return 2;
 }
 
@@ -33,6 +36,10 @@ int main(int argc, char **argv) {
       const unsigned long v = std::strtoul(argv[++i], &end, 10);
       if (!end || *end || v > 0xFFFFFFFFul) return Usage();
       options.seed = static_cast<uint32_t>(v);
+    } else if (a == "--levels" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (v != "fixed" && v != "playable") return Usage();
+      options.playable_levels = v == "playable";
     } else if (a == "--freedoom" && i + 1 < argc) {
       freedoom = argv[++i];
     } else if (dir.empty() && !a.empty() && a[0] != '-') {

@@ -1,0 +1,472 @@
+// Saved-game bodies: a running level saved and loaded again is the same level and plays on the same
+// way frame for frame; damaged files are refused with their reason and change nothing.
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../game/play_loop_engine.h"
+#include "actors/actor_pool.h"
+#include "actors/state_table.h"
+#include "frame/clock.h"
+#include "frame/quit.h"
+#include "frame/saved_game.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "menu/main_menu.h"
+#include "mkdata/fixtures.h"
+#include "player/player_movement.h"
+#include "player/status_bar.h"
+#include "video/display.h"
+#include "video/random_table.h"
+#include "world/doors.h"
+#include "world/push_walls.h"
+#include "world/raycast.h"
+#include "world/statics.h"
+
+namespace {
+
+// Two rooms parted by a door at (7, 1): treasure, health and ammunition, a patrolling and a standing
+// guard, a dog, and a push wall at (10, 3) with two free tiles north of it.
+const char *kLevel =
+    "##############\n"
+    "#>.....|.....#\n"
+    "#.$+a..#.....#\n"
+    "#......#..*..#\n"
+    "#.p....#.....#\n"
+    "#......#...d.#\n"
+    "#..g...#.....#\n"
+    "##############\n";
+
+void StartSaveEngine()
+{
+    playengine::EngineHome &home = playengine::Home();
+    if (home.started)
+        return;
+    home.started = true;
+    home.dir = std::make_unique<mkdata::TempDir>();
+    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+    data.SetLevel(0, kLevel);
+    data.RemoveLevel(59);
+    data.WriteTo(home.dir->path());
+    home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
+    SetVirtualClock(true, 1000);
+    ResetParameters();
+    param_nowait = true;
+    screenWidth = 320;
+    screenHeight = 200;
+    CheckForEpisodes();
+    InitGame();
+    if (viewsize < MINVIEWSIZE)
+        NewViewSize(19);
+}
+
+uint64_t Fnv(const uint8_t *p, size_t n, uint64_t h = 0xCBF29CE484222325ull)
+{
+    for (size_t i = 0; i < n; i++) {
+        h ^= p[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The level's state: the saved body (without the music position), the play-loop hash, and every
+// actor's fields read directly, in list order, with occupant cells as list places.
+uint64_t LevelHash()
+{
+    std::vector<uint8_t> body = BuildSavedGameBody();
+    uint64_t h = Fnv(body.data(), body.size() - 4);
+    const uint64_t play = playengine::HashPlayState();
+    h = Fnv(reinterpret_cast<const uint8_t *>(&play), sizeof play, h);
+    int place[MAXACTORS];
+    int n = 0;
+    for (objstruct *ob = player; ob; ob = ob->next)
+        place[ActorIndex(ob)] = n++;
+    for (objstruct *ob = player; ob; ob = ob->next) {
+        const int32_t f[] = {ob->activity, ob->ticsleft, ob->kind,     ob->state, static_cast<int32_t>(ob->flags),
+                             ob->distleft, ob->dir,      ob->x,        ob->y,     ob->tilex,
+                             ob->tiley,    ob->area,     ob->angle,    ob->hitpoints, ob->speed,
+                             ob->counter,  ob->reacttics, ob->outofsight};
+        h = Fnv(reinterpret_cast<const uint8_t *>(f), sizeof f, h);
+    }
+    for (int x = 0; x < MAPSIZE; x++)
+        for (int y = 0; y < MAPSIZE; y++) {
+            const uintptr_t c = actorat[x][y];
+            const int32_t v = ActorAtIsActor(c) ? 0x10000 + place[ActorIndex(ActorAtObject(c))] : static_cast<int32_t>(c);
+            h = Fnv(reinterpret_cast<const uint8_t *>(&v), sizeof v, h);
+        }
+    return h;
+}
+
+// What a saved game does not hold, put to the same values on both sides of a comparison.
+void ResetUnsavedState()
+{
+    rndindex = 77;
+    anglefrac = 0;
+    facecount = 0;
+    thrustspeed = 0;
+    damagecount = bonuscount = 0;
+    LastAttacker = killerobj = nullptr;
+    madenoise = false;
+    controlx = controly = 0;
+    tics = 1;
+    for (int b = 0; b < NUMBUTTONS; b++)
+        buttonstate[b] = buttonheld[b] = false;
+}
+
+// One frame of play as the play loop runs it, with scripted controls and frames of 1 to 3 tics.
+void StepFrame(int frame)
+{
+    tics = 1 + frame % 3;
+    for (int b = 0; b < NUMBUTTONS; b++) {
+        buttonheld[b] = buttonstate[b];
+        buttonstate[b] = false;
+    }
+    controlx = (frame % 7 < 3 ? 3 : -2) * tics;
+    controly = -(frame % 5) * 6 * tics;
+    buttonstate[btn_fire] = frame % 23 < 3;
+    madenoise = false;
+    MoveDoors();
+    MovePWalls();
+    for (obj = player; obj; obj = obj->next)
+        DoActor(obj);
+    ThreeDRefresh();
+    gamestate.leveltics += tics;
+}
+
+statstruct *StaticAt(int x, int y)
+{
+    for (statstruct *st = statobjlist; st < laststatobj; st++)
+        if (st->tilex == x && st->tiley == y)
+            return st;
+    return nullptr;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+// A whole file: a 32-byte name and the body.
+Bytes FileOf(const Bytes &body)
+{
+    Bytes file(SAVEGAME_NAME_BYTES, 0);
+    std::memcpy(file.data(), "probe", 5);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+// Loads a file image as the load screen does (position 32, loadedgame set).
+bool LoadBytes(const Bytes &file)
+{
+    mkdata::WriteFileBytes("probe.sav", file);
+    FILE *f = std::fopen("probe.sav", "rb");
+    EXPECT_NE(f, nullptr);
+    if (!f)
+        return false;
+    std::fseek(f, SAVEGAME_NAME_BYTES, SEEK_SET);
+    loadedgame = true;
+    const bool ok = LoadTheGame(f, 0, 0);
+    loadedgame = false;
+    std::fclose(f);
+    return ok;
+}
+
+int ackRequests = 0;
+// Answers every wait for a key with Return pressed and released.
+void PressReturnHook(uint32_t)
+{
+    ackRequests++;
+    SDL_Event e = {};
+    e.type = (ackRequests % 2) ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = (ackRequests % 2) ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+}
+
+class SavedGame : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite() { StartSaveEngine(); }
+    static void TearDownTestSuite() { playengine::StopEngine(); }
+    void SetUp() override
+    {
+        previousQuit_ = SetQuitHandler(QuitThrowingHandler);
+        SetVirtualClock(true, 50000);
+        demorecord = demoplayback = false;
+        ackRequests = 0;
+    }
+    void TearDown() override
+    {
+        SetSleepHook(nullptr);
+        SetQuitHandler(previousQuit_);
+        loadedgame = false;
+    }
+
+    // Map 0 played for `frames` frames with a door opened, a treasure taken and the wall pushed on the
+    // way, so that at the end a door is half open, the wall is moving and actors are between states.
+    static void PlayInto(int frames)
+    {
+        playengine::StartLevel(0);
+        ResetUnsavedState();
+        for (int f = 0; f < frames; f++) {
+            if (f == 5)
+                GetBonus(StaticAt(2, 2));
+            if (f == frames - 30)
+                PushWall(10, 3, 0);
+            if (f == frames - 8)
+                OpenDoor(0);
+            StepFrame(f);
+        }
+    }
+
+    QuitHandler previousQuit_ = nullptr;
+};
+
+TEST_F(SavedGame, RoundTripOfARunningLevelPlaysOnFrameForFrame)
+{
+    constexpr int kBefore = 60, kAfter = 150;
+    PlayInto(kBefore);
+    LevelRatios[2] = {50, 20, 70, 123};
+
+    // The situation the save is meant to hold.
+    ASSERT_EQ(doorobjlist[0].phase, dp_opening);
+    ASSERT_GT(doorposition[0], 0);
+    ASSERT_LT(doorposition[0], 0xFFFF);
+    ASSERT_NE(pwallstate, 0);
+    ASSERT_NE(pwallpos, 0);
+    ASSERT_EQ(StaticAt(2, 2)->sprite, -1) << "the treasure was taken";
+    int between = 0;
+    for (objstruct *ob = player->next; ob; ob = ob->next)
+        between += ob->ticsleft > 0 && ob->state != s_grdstand;
+    ASSERT_GT(between, 0) << "some actor is part-way through a timed state";
+
+    const Bytes body = BuildSavedGameBody();
+    ResetUnsavedState();
+    const uint64_t saved = LevelHash();
+    std::vector<uint64_t> expected;
+    for (int f = kBefore; f < kBefore + kAfter; f++) {
+        StepFrame(f);
+        expected.push_back(LevelHash());
+    }
+
+    // Somewhere else entirely, then the load.
+    playengine::StartLevel(0);
+    for (int f = 0; f < 5; f++)
+        StepFrame(1000 + f);
+    LevelRatios[2] = {};
+    ASSERT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+    EXPECT_EQ(LevelRatios[2].seconds, 123);
+    EXPECT_EQ(LevelRatios[2].treasurepct, 70);
+    ResetUnsavedState();
+    ASSERT_EQ(LevelHash(), saved) << "the loaded level differs from the saved one";
+    for (int f = kBefore; f < kBefore + kAfter; f++) {
+        StepFrame(f);
+        ASSERT_EQ(LevelHash(), expected[f - kBefore]) << "first frame that differs after loading: " << f - kBefore;
+    }
+}
+
+TEST_F(SavedGame, ActorReferencesSurviveAScatteredPool)
+{
+    PlayInto(10);
+    // Free a record in the middle of the list and let a new actor take it: its pool record now lies
+    // before actors that come earlier in the list.
+    objstruct *second = player->next->next;
+    ASSERT_NE(second, nullptr);
+    const int freed = ActorIndex(second);
+    actorat[second->tilex][second->tiley] = 0;
+    RemoveObj(second);
+    SpawnNewObj(5, 5, s_grdstand);
+    objstruct *late = newobj;
+    late->flags = OF_SHOOTABLE;
+    ASSERT_EQ(ActorIndex(late), freed);
+    ASSERT_EQ(lastobj, late);
+
+    const Bytes body = BuildSavedGameBody();
+    ResetUnsavedState();
+    const uint64_t saved = LevelHash();
+    ASSERT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+    ResetUnsavedState();
+    EXPECT_EQ(LevelHash(), saved);
+    const uintptr_t cell = actorat[5][5];
+    ASSERT_TRUE(ActorAtIsActor(cell));
+    EXPECT_EQ(ActorAtObject(cell), lastobj) << "the cell names the actor standing on it";
+    EXPECT_EQ(ActorAtObject(cell)->tilex, 5);
+    EXPECT_EQ(ActorAtObject(cell)->tiley, 5);
+}
+
+TEST_F(SavedGame, LayoutOfALevelWithOnlyThePlayer)
+{
+    playengine::StartLevel(0);
+    while (player->next)
+        RemoveObj(player->next);
+    player->state = s_attack;
+    const Bytes body = BuildSavedGameBody();
+    EXPECT_EQ(static_cast<int>(body.size()) + SAVEGAME_NAME_BYTES, 20059);
+    auto i32 = [&](size_t at) {
+        return static_cast<int32_t>(body[at] | (body[at + 1] << 8) | (body[at + 2] << 16) |
+                                    (static_cast<uint32_t>(body[at + 3]) << 24));
+    };
+    EXPECT_EQ(i32(SG_OFS_ACTORS + 10), 17) << "the player in s_attack";
+    EXPECT_EQ(i32(SG_OFS_ACTORS + OBJSTRUCT_BYTES), -1) << "the terminator";
+    EXPECT_EQ(StateReference(s_grdchase1, false), 204);
+    // The player's cell holds list place 0; a wall cell its code.
+    const size_t playercell = SG_OFS_ACTORAT + 2 * (player->tilex * 64 + player->tiley);
+    EXPECT_EQ(body[playercell] | (body[playercell + 1] << 8), 0x8000);
+    EXPECT_EQ(body[SG_OFS_ACTORAT] | (body[SG_OFS_ACTORAT + 1] << 8), 1) << "wall code 1 at (0, 0)";
+    player->state = s_player;
+}
+
+TEST(SavedGameChecksum, PairsWithinBlocksOnly)
+{
+    const uint8_t block[] = {1, 2, 3};
+    EXPECT_EQ(DoChecksum(block, 3, 0), 4);
+    EXPECT_EQ(DoChecksum(block, 1, 10), 10) << "a one-byte block adds nothing";
+    EXPECT_EQ(DoChecksum(block, 0, 10), 10);
+    const uint8_t high[] = {0x00, 0xFF, 0x00};
+    EXPECT_EQ(DoChecksum(high, 3, 0x7FFFFF00), static_cast<int32_t>(0x800000FEu)) << "wraps in 32 bits";
+}
+
+TEST_F(SavedGame, DiskAnimationAtZeroDrawsNothing)
+{
+    playengine::StartLevel(0);
+    const std::vector<uint8_t> before(screenBuffer, screenBuffer + bufferPitch * screenHeight);
+    DiskFlopAnim(0, 0);
+    EXPECT_EQ(0, std::memcmp(before.data(), screenBuffer, before.size()));
+}
+
+TEST_F(SavedGame, ChecksumFailureLoadsWithThePenalty)
+{
+    PlayInto(20);
+    gamestate.score = 5000;
+    gamestate.lives = 4;
+    gamestate.ammo = 40;
+    gamestate.topweapon = gamestate.weapon = gamestate.selweapon = 2;
+    Bytes body = BuildSavedGameBody();
+
+    // An area link and an actor byte are outside the checksum: no message, nothing lost.
+    Bytes unsummed = body;
+    unsummed[SG_OFS_AREACONNECT + 5] ^= 1;
+    unsummed[SG_OFS_ACTORS + OBJSTRUCT_BYTES + 63] ^= 1;  // the second actor's outofsight
+    SetSleepHook(PressReturnHook);
+    ASSERT_TRUE(LoadBytes(FileOf(unsummed))) << savedgameerror;
+    EXPECT_EQ(ackRequests, 0) << "no corruption message";
+    EXPECT_EQ(gamestate.score, 5000);
+
+    // A tile changed: loaded, with the message and the penalty.
+    Bytes tile = body;
+    tile[SG_OFS_TILEMAP + 3 * 64 + 3] = 5;  // floor (3, 3) becomes wall 5
+    ASSERT_TRUE(LoadBytes(FileOf(tile))) << savedgameerror;
+    EXPECT_GT(ackRequests, 0) << "the message waited for a key";
+    EXPECT_EQ(tilemap[3][3], 5);
+    EXPECT_EQ(gamestate.score, 0);
+    EXPECT_EQ(gamestate.startscore, 0);
+    EXPECT_EQ(gamestate.lives, 1);
+    EXPECT_EQ(gamestate.topweapon, 1);
+    EXPECT_EQ(gamestate.weapon, 1);
+    EXPECT_EQ(gamestate.selweapon, 1);
+    EXPECT_EQ(gamestate.ammo, 8);
+}
+
+TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
+{
+    PlayInto(20);
+    const Bytes body = BuildSavedGameBody();
+    int actors = 0;
+    for (objstruct *ob = player; ob; ob = ob->next)
+        actors++;
+    ASSERT_GE(actors, 4);
+    const size_t tail = SG_OFS_ACTORS + OBJSTRUCT_BYTES * (actors + 1);
+    const size_t statics = tail + SG_STATCOUNT_BYTES;
+    const size_t doors = statics + SG_STATICS_BYTES + SG_DOORPOS_BYTES;
+    const size_t pwall = doors + SG_DOORS_BYTES;
+    auto put16 = [](Bytes &b, size_t at, uint16_t v) {
+        b[at] = static_cast<uint8_t>(v);
+        b[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto put32 = [](Bytes &b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    const size_t actor1 = SG_OFS_ACTORS + OBJSTRUCT_BYTES;
+
+    struct Case {
+        const char *what;
+        std::function<void(Bytes &)> damage;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"cut in the grids", [](Bytes &b) { b.resize(100); }, "ends before the actor records"},
+        {"cut in the actors", [&](Bytes &b) { b.resize(actor1 + 30); }, "actor list is cut short after 1 actors"},
+        {"no terminator", [&](Bytes &b) { b.resize(tail - OBJSTRUCT_BYTES); }, "cut short"},
+        {"cut in the statics", [&](Bytes &b) { b.resize(statics + 100); }, "ends inside the static objects"},
+        {"more actors than the pool",
+         [&](Bytes &b) {
+             Bytes guard(b.begin() + actor1, b.begin() + actor1 + OBJSTRUCT_BYTES);
+             Bytes more(b.begin(), b.begin() + actor1);
+             for (int i = 0; i < MAXACTORS; i++)
+                 more.insert(more.end(), guard.begin(), guard.end());
+             more.insert(more.end(), b.begin() + tail - OBJSTRUCT_BYTES, b.end());
+             b = more;
+         },
+         "more than 150 actors"},
+        {"state beyond the table", [&](Bytes &b) { put32(b, actor1 + 10, 17 * 1000); }, "names no state"},
+        {"state between rows", [&](Bytes &b) { put32(b, actor1 + 10, 18); }, "names no state"},
+        {"player in an enemy state", [&](Bytes &b) { put32(b, SG_OFS_ACTORS + 10, static_cast<uint32_t>(-17)); },
+         "actor 0 has the state reference"},
+        {"actor off the map", [&](Bytes &b) { put16(b, actor1 + 34, 64); }, "outside the map"},
+        {"actor position off the map", [&](Bytes &b) { put32(b, actor1 + 26, 0x7FFFFFFF); }, "outside the map"},
+        {"actor direction", [&](Bytes &b) { put32(b, actor1 + 22, 12); }, "direction 12"},
+        {"actor kind", [&](Bytes &b) { put32(b, actor1 + 6, 99); }, "unknown kind 99"},
+        {"player angle", [&](Bytes &b) { put16(b, SG_OFS_ACTORS + 51, 360); }, "faces 360 degrees"},
+        {"cell names a missing actor", [&](Bytes &b) { put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x8000 | 149); },
+         "refers to actor 149"},
+        {"door tile past the doors", [](Bytes &b) { b[SG_OFS_TILEMAP + 3 * 64 + 3] = 0x80 | 69; }, "names door 69"},
+        {"static count", [&](Bytes &b) { put16(b, tail, MAXSTATS + 1); }, "401 static objects"},
+        {"static tile", [&](Bytes &b) { b[statics] = 64; }, "static object 0 lies on tile"},
+        {"static spot", [&](Bytes &b) { put32(b, statics + 4, 5000); }, "spot 5000"},
+        {"static sprite", [&](Bytes &b) { put16(b, statics + 2, 30000); }, "sprite 30000"},
+        {"door tile", [&](Bytes &b) { b[doors] = 200; }, "door 0 stands on tile (200"},
+        {"door lock", [&](Bytes &b) { b[doors + 3] = 9; }, "lock 9"},
+        {"door phase", [&](Bytes &b) { put32(b, doors + 4, 4); }, "phase 4"},
+        {"push-wall tile", [&](Bytes &b) { put16(b, pwall + 3, 70); }, "push wall"},
+        {"push-wall direction", [&](Bytes &b) { b[pwall + 7] = 7; }, "push wall"},
+        {"push-wall code with the door bit", [&](Bytes &b) { b[pwall + 2] = 0x85; }, "push wall"},
+        {"difficulty", [](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 0, 9); }, "difficulty 9"},
+        {"level outside the game", [](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 44, 7); }, "no level of the game"},
+        {"level missing from the data set",
+         [](Bytes &b) {
+             put16(b, SG_OFS_GAMESTATE + 44, 5);
+             put16(b, SG_OFS_GAMESTATE + 2, 9);
+         },
+         "not in this data set"},
+        {"weapon", [](Bytes &b) { put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
+    };
+    ResetUnsavedState();
+    const uint64_t before = LevelHash();
+    for (const Case &c : cases) {
+        Bytes damaged = body;
+        c.damage(damaged);
+        EXPECT_FALSE(LoadBytes(FileOf(damaged))) << c.what;
+        EXPECT_NE(std::string(savedgameerror).find(c.reason), std::string::npos)
+            << c.what << ": the reason was \"" << savedgameerror << "\"";
+        ResetUnsavedState();
+        EXPECT_EQ(LevelHash(), before) << c.what << ": the running level changed";
+    }
+    // The unchanged body still loads.
+    EXPECT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+}
+
+TEST_F(SavedGame, WriteErrorsAreReported)
+{
+    playengine::StartLevel(0);
+    FILE *full = std::fopen("/dev/full", "wb");
+    if (!full)
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_FALSE(SaveTheGame(full, 0, 0));
+    std::fclose(full);
+}
+
+}  // namespace
