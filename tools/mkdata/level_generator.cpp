@@ -545,7 +545,12 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
     L.lv.name = name;
     const SolverReport rep = SolveLevel(L.lv, goal);
     const bool secret_ok = level != SecretElevatorLevel(episode) || IsSecretLevel(level) || rep.secret_exit;
-    if (rep.ok && secret_ok) return L.lv;
+    // The walk to the exit should fit the par time: about 40 tiles plus 12 per minute. A
+    // layout far off is drawn again while attempts remain (the first 150 of them).
+    const double par = ParMinutes(episode, level);
+    const double target = 40 + 12 * par;
+    const bool fits = par == 0 || attempt >= 150 || (rep.path_tiles >= 0.75 * target && rep.path_tiles <= 1.4 * target);
+    if (rep.ok && secret_ok && fits) return L.lv;
     last = rep.ok ? "the secret elevator cannot be reached" : rep.faults.front();
   }
   throw LevelRejected("level " + name + " (map " + std::to_string(episode * 10 + level) + "): " + last);
