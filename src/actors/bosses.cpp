@@ -17,8 +17,8 @@
 
 const int16_t vorhaulhitpoints[4] = {500, 700, 800, 900};
 
-static const soundnames MECHSTEPSND = 70;
-static const soundnames SLURPIESND = 61;
+static const soundnames ARMOURSTEPSND = 70;
+static const soundnames DEATHGURGLESND = 61;
 
 // The difficulty as a row index of the hit-point tables.
 static int DifficultyRow()
@@ -255,11 +255,11 @@ void A_MechaSound(objstruct *ob)
 {
     // GUARD: an area outside 0 … 36 is never joined to the player's (no read past areabyplayer).
     if (ob->area < NUMAREAS && areabyplayer[ob->area])
-        PlayActorSound(MECHSTEPSND, ob);
+        PlayActorSound(ARMOURSTEPSND, ob);
 }
 
 void A_Slurpie(objstruct *ob)
 {
     (void)ob;
-    PlayActorSound(SLURPIESND, nullptr);
+    PlayActorSound(DEATHGURGLESND, nullptr);
 }

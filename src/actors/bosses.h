@@ -16,13 +16,21 @@ constexpr int32_t VORHAULSPEED = 2560;
 // Hit points of the final boss out of armour by difficulty 0 … 3.
 extern const int16_t vorhaulhitpoints[4];
 
-// Spawn routines of plane-1 boss codes (tile coordinates; off-map tiles place nothing).
+// Spawn routines of the plane-1 boss codes: tile coordinates, standing in ambush, hit points by
+// difficulty, counted in killstotal (not while a saved game is restored); off-map tiles place nothing.
+// The first boss (s_bossstand).
 void SpawnBoss(int tilex, int tiley);
+// Gretel (s_gretelstand).
 void SpawnGretel(int tilex, int tiley);
+// Schabb (s_schabbstand); sets the scream pause of s_schabbdie2.
 void SpawnSchabbs(int tilex, int tiley);
+// Gift (s_giftstand); sets the scream pause of s_giftdie2.
 void SpawnGift(int tilex, int tiley);
+// Fat (s_fatstand); sets the scream pause of s_fatdie2.
 void SpawnFat(int tilex, int tiley);
+// The final boss's fire-breathing decoy (s_fakestand); sets the scream pause of s_vorhauldie2.
 void SpawnFakeVorhaul(int tilex, int tiley);
+// The final boss in armour (s_mechastand); sets the scream pause of s_vorhauldie2.
 void SpawnVorhaul(int tilex, int tiley);
 // The spawn routine of a boss enemy type (en_boss, en_schabb, en_fake, en_vorhaul, en_gretel, en_gift,
 // en_fat), as level set-up calls it for the plane-1 boss codes; other types place nothing.

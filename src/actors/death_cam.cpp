@@ -28,7 +28,7 @@
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 
-static const soundnames YEAHSND = 72;
+static const soundnames VICTORYYELLSND = 72;
 static const int32_t CAMERASTART = 0x14000;  // 1.25 tiles from the boss
 static const int32_t CAMERASTEP = 0x1000;    // moved back 1/16 tile at a time
 static const int32_t CAMERAFARTHEST = 64 << 16;
@@ -36,9 +36,9 @@ static const int32_t PLAYERBOX = 0x5800;      // half-size of the camera's wall 
 static const int32_t BJRUNSPEED = 2048;
 static const int32_t BJJUMPSPEED = 680;
 static const int VIEWBORDERCOLOR = 127;       // bordercol's initial value
-static const int SEEAGAINFONTCHUNK = 2;       // graphics chunk of font 1
-static const int LEVELENDLUMPSTART = 43;      // the intermission pictures and big letters
-static const int LEVELENDLUMPEND = 85;
+static const int REPLAYFONTCHUNK = 2;       // graphics chunk of font 1
+static const int INTERMISSIONLUMPFIRST = 43;      // the intermission pictures and big letters
+static const int INTERMISSIONLUMPLAST = 85;
 
 // The tile of a 16.16 coordinate, or −1 when it lies off the map.
 static int TileOf(int64_t coordinate)
@@ -81,23 +81,23 @@ static statenum_t DeathCamState(actorkind_t kind)
 
 // The replay message over the border colour, in the intermission's big letters when the border has
 // its usual colour, else in font 1.
-static void ShowSeeAgain()
+static void ShowReplayMessage()
 {
     static const char message[] = " Nezzuk meg ujra!  ";
     if (bordercol != VIEWBORDERCOLOR) {
-        CA_CacheGrChunk(SEEAGAINFONTCHUNK);
+        CA_CacheGrChunk(REPLAYFONTCHUNK);
         fontnumber = 1;
         fontcolor = 15;
         backcolor = bordercol;
         PrintX = 68;
         PrintY = 45;
         US_Print(message);
-        CA_UnCacheGrChunk(SEEAGAINFONTCHUNK);
+        CA_UnCacheGrChunk(REPLAYFONTCHUNK);
         // GUARD: font 1 is released here; left selected, the next print in it (the victory screen,
         // the menus) would find no font. Font 0 stays loaded for the whole program.
         fontnumber = 0;
     } else {
-        CacheLump(LEVELENDLUMPSTART, LEVELENDLUMPEND);
+        CacheLump(INTERMISSIONLUMPFIRST, INTERMISSIONLUMPLAST);
         Write(0, 7, message);
     }
 }
@@ -123,7 +123,7 @@ void A_StartDeathCam(objstruct *ob)
     VL_BarScaledCoord(0, 0, static_cast<int>(screenWidth), static_cast<int>(height), bordercol);
     FizzleFade(screenBuffer, 0, 0, screenWidth, height, 70, false);
 
-    ShowSeeAgain();
+    ShowReplayMessage();
     VW_UpdateScreen();
     if (usedoublebuffering)
         VW_UpdateScreen();
@@ -215,7 +215,7 @@ void T_BJJump(objstruct *ob)
 
 void T_BJYell(objstruct *ob)
 {
-    PlayActorSound(YEAHSND, ob);
+    PlayActorSound(VICTORYYELLSND, ob);
 }
 
 void T_BJDone(objstruct *ob)

@@ -18,8 +18,8 @@
 static const int32_t NEEDLESPEED = 8192;
 static const int32_t ROCKETSPEED = 8192;
 static const int32_t FIRESPEED = 4608;
-static const int32_t PROJSIZE = 0x2000;    // half-size of the wall test box
-static const int32_t PROJHITDIST = 0xC000; // the player is hit when nearer than this on both axes
+static const int32_t PROJECTILEBOX = 0x2000;    // half-size of the wall test box
+static const int32_t PROJECTILEHITDIST = 0xC000; // the player is hit when nearer than this on both axes
 
 static const soundnames NEEDLETHROWSND = 8;
 static const soundnames FIRETHROWSND = 69;
@@ -116,7 +116,7 @@ static bool BoxTouchesSolid(int32_t x, int32_t y, int32_t half)
 
 bool ProjectileTryMove(objstruct *ob)
 {
-    return !BoxTouchesSolid(ob->x, ob->y, PROJSIZE);
+    return !BoxTouchesSolid(ob->x, ob->y, PROJECTILEBOX);
 }
 
 void T_Projectile(objstruct *ob)
@@ -153,8 +153,8 @@ void T_Projectile(objstruct *ob)
 
     const int64_t deltaplayerx = static_cast<int64_t>(ob->x) - player->x;
     const int64_t deltaplayery = static_cast<int64_t>(ob->y) - player->y;
-    if (deltaplayerx > -PROJHITDIST && deltaplayerx < PROJHITDIST && deltaplayery > -PROJHITDIST &&
-        deltaplayery < PROJHITDIST) {
+    if (deltaplayerx > -PROJECTILEHITDIST && deltaplayerx < PROJECTILEHITDIST && deltaplayery > -PROJECTILEHITDIST &&
+        deltaplayery < PROJECTILEHITDIST) {
         int damage = 0;
         switch (ob->kind) {
         case ak_needle: damage = (US_RndT() >> 3) + 20; break;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/graphics_file.h"
+#include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/saved_game.h"
 #include "frame/startup.h"
@@ -20,6 +22,7 @@
 #include "video/line_input.h"
 #include "video/pictures.h"
 #include "video/text_windows.h"
+#include "world/view_geometry.h"
 
 int SaveGamesAvail[NUMSAVEGAMES];
 char SaveGameNames[NUMSAVEGAMES][SAVENAMELEN];
@@ -325,4 +328,75 @@ int CP_SaveGame(int quick)
 
     MenuFadeOut();
     return exit;
+}
+
+// Graphics chunks the screens need when they are opened over the game: the gun, the disk, the
+// title and the navigation hint.
+static const int kOverGameChunks[] = {C_CURSOR1PIC, C_CURSOR2PIC, C_DISKLOADING1PIC, C_DISKLOADING2PIC, 0,
+                                      C_MOUSELBACKPIC};
+// Music number of the control panel.
+static constexpr int kMenuSong = 14;
+
+// Opens the load or save screen over the game and returns to play afterwards.
+static void ScreenOverGame(bool saving)
+{
+    CA_CacheGrChunk(STARTFONT + 1);
+    const int title = saving ? C_SAVEGAMEPIC : C_LOADGAMEPIC;
+    for (int chunk : kOverGameChunks)
+        CA_CacheGrChunk(chunk ? chunk : title);
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    if (screenHeight % 200 != 0)
+        VL_ClearScreen(0);
+    lastgamemusicoffset = StartCPMusic(kMenuSong);
+    pickquick = (saving ? CP_SaveGame(0) : CP_LoadGame(0)) != 0;
+    fontcolor = 0;
+    backcolor = 15;
+    IN_ClearKeysDown();
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    if (viewsize != 21)
+        DrawPlayScreen();
+    if (!startgame && !loadedgame)
+        ContinueMusic(lastgamemusicoffset);
+    if (loadedgame)
+        playstate = ps_abort;
+    lasttimecount = static_cast<int32_t>(GetTimeCount());
+    if (MousePresent && IN_IsInputGrabbed())
+        IN_CenterMouse();
+    for (int chunk : kOverGameChunks)
+        CA_UnCacheGrChunk(chunk ? chunk : title);
+}
+
+// Whether the quick keys may use their slot without showing a screen.
+static bool QuickSlotReady()
+{
+    const int w = LSMenu.current;
+    return pickquick && w >= 0 && w < NUMSAVEGAMES && SaveGamesAvail[w];
+}
+
+void QuickSaveKey()
+{
+    if (!QuickSlotReady()) {
+        ScreenOverGame(true);
+        return;
+    }
+    CA_CacheGrChunk(STARTFONT + 1);
+    fontnumber = 1;
+    Message("Mentes...");
+    CP_SaveGame(1);
+    fontnumber = 0;
+}
+
+void QuickLoadKey()
+{
+    if (!QuickSlotReady()) {
+        ScreenOverGame(false);
+        return;
+    }
+    CA_CacheGrChunk(STARTFONT + 1);
+    fontnumber = 1;
+    char question[SAVENAMELEN + 32];
+    std::snprintf(question, sizeof question, "Betoltesed neve:\n\"%s\"?", SaveGameNames[LSMenu.current]);
+    if (Confirm(question))
+        CP_LoadGame(1);
+    fontnumber = 0;
 }

@@ -32,6 +32,12 @@ void SetupSaveGames();
 int CP_LoadGame(int quick);
 // The save screen, or with `quick` the quick save into the current slot; 1 when a game was saved.
 int CP_SaveGame(int quick);
+// The quick-save key of play: saves at once into the quick slot once one has been chosen (pickquick),
+// otherwise shows the save screen over the game and makes the slot chosen there the quick slot.
+void QuickSaveKey();
+// The quick-load key of play: asks, then loads the quick slot once one has been chosen, otherwise
+// shows the load screen over the game.
+void QuickLoadKey();
 // Draws the load (0) or save (1) screen.
 void DrawLoadSaveScreen(int loadsave);
 // Draws slot w's box and name (or "      - ures -") in colour `color`.

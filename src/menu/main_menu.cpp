@@ -12,6 +12,7 @@
 #include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/control_settings.h"
+#include "menu/load_save.h"
 #include "menu/menu_framework.h"
 #include "menu/new_game.h"
 #include "menu/options.h"
@@ -44,8 +45,8 @@ CP_itemtype MainItems[MainMenuItems] = {
     {1, "Uj jatek", CP_NewGame},          // mi_newgame
     {1, "Hang", CP_Sound},                // mi_soundmenu
     {1, "Iranyitas", CP_Control},         // mi_control
-    {1, "Betoltes", nullptr},             // mi_loadgame
-    {0, "Elmentes", nullptr},             // mi_savegame: only during a game
+    {1, "Betoltes", CP_LoadGame},         // mi_loadgame
+    {0, "Elmentes", CP_SaveGame},         // mi_savegame: only during a game
     {1, "Nezet", CP_ChangeView},          // mi_changeview
     {2, "Olvasd el!", CP_ReadThis},       // mi_readthis: highlighted until the first new game
     {1, "Pontszamok", CP_ViewScores},     // mi_viewscores, or "Elvetes" with no action in a game
@@ -190,8 +191,10 @@ int CP_CheckQuick(int scancode)
         return 1;
 
     case SDLK_F8: // quick save
+        QuickSaveKey();
+        return 1;
     case SDLK_F9: // quick load
-        // Both go through the load and save screens, which join here once they exist.
+        QuickLoadKey();
         return 1;
 
     case SDLK_F10: // quit
@@ -233,7 +236,11 @@ void US_ControlPanel(int scancode)
         CleanupControlPanel();
         return;
     case SDLK_F2:
+        CP_SaveGame(0);
+        CleanupControlPanel();
+        return;
     case SDLK_F3:
+        CP_LoadGame(0);
         CleanupControlPanel();
         return;
     case SDLK_F6:

@@ -68,6 +68,9 @@ TEST_F(Bosses, SpawnValuesByDifficulty)
 TEST_F(Bosses, DeathScreamPauseFollowsDigitizedSound)
 {
     const statenum_t pauses[] = {s_schabbdie2, s_giftdie2, s_fatdie2, s_vorhauldie2};
+    int16_t table[4];
+    for (int i = 0; i < 4; i++)
+        table[i] = statetable[pauses[i]].duration;
     const char *symbols[] = {"S", "H", "T", "F", "V"};
     for (SDSMode mode : {sds_Off, sds_SoundBlaster}) {
         DigiMode = mode;
@@ -85,8 +88,8 @@ TEST_F(Bosses, DeathScreamPauseFollowsDigitizedSound)
         }
     }
     DigiMode = sds_Off;
-    for (statenum_t s : pauses)
-        statetable[s].duration = 5;
+    for (int i = 0; i < 4; i++)
+        statetable[pauses[i]].duration = table[i];
 }
 
 TEST_F(Bosses, SchabbKeepsAwayWhenCloseAndComesInFromAfar)

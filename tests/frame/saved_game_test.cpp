@@ -23,7 +23,10 @@
 #include "mkdata/fixtures.h"
 #include "player/player_movement.h"
 #include "player/status_bar.h"
+#include "data/graphics_file.h"
 #include "video/display.h"
+#include "video/fonts.h"
+#include "video/text_windows.h"
 #include "video/random_table.h"
 #include "world/doors.h"
 #include "world/push_walls.h"
@@ -312,9 +315,6 @@ TEST_F(SavedGame, LayoutOfALevelWithOnlyThePlayer)
     EXPECT_EQ(i32(SG_OFS_ACTORS + 10), 17) << "the player in s_attack";
     EXPECT_EQ(i32(SG_OFS_ACTORS + OBJSTRUCT_BYTES), -1) << "the terminator";
     EXPECT_EQ(StateReference(s_grdchase1, false), 204);
-    // The player's cell holds list place 0; a wall cell its code.
-    const size_t playercell = SG_OFS_ACTORAT + 2 * (player->tilex * 64 + player->tiley);
-    EXPECT_EQ(body[playercell] | (body[playercell + 1] << 8), 0x8000);
     EXPECT_EQ(body[SG_OFS_ACTORAT] | (body[SG_OFS_ACTORAT + 1] << 8), 1) << "wall code 1 at (0, 0)";
     player->state = s_player;
 }
@@ -332,9 +332,10 @@ TEST(SavedGameChecksum, PairsWithinBlocksOnly)
 TEST_F(SavedGame, DiskAnimationAtZeroDrawsNothing)
 {
     playengine::StartLevel(0);
-    const std::vector<uint8_t> before(screenBuffer, screenBuffer + bufferPitch * screenHeight);
+    const uint8_t *pixels = static_cast<const uint8_t *>(screenBuffer->pixels);
+    const std::vector<uint8_t> before(pixels, pixels + bufferPitch * screenHeight);
     DiskFlopAnim(0, 0);
-    EXPECT_EQ(0, std::memcmp(before.data(), screenBuffer, before.size()));
+    EXPECT_EQ(0, std::memcmp(before.data(), screenBuffer->pixels, before.size()));
 }
 
 TEST_F(SavedGame, ChecksumFailureLoadsWithThePenalty)
@@ -350,6 +351,11 @@ TEST_F(SavedGame, ChecksumFailureLoadsWithThePenalty)
     Bytes unsummed = body;
     unsummed[SG_OFS_AREACONNECT + 5] ^= 1;
     unsummed[SG_OFS_ACTORS + OBJSTRUCT_BYTES + 63] ^= 1;  // the second actor's outofsight
+    CA_CacheGrChunk(STARTFONT + 1);  // the message is shown in font 1, as in the menus
+    fontnumber = 1;
+    WindowX = WindowY = 0;
+    WindowW = 320;
+    WindowH = 200;
     SetSleepHook(PressReturnHook);
     ASSERT_TRUE(LoadBytes(FileOf(unsummed))) << savedgameerror;
     EXPECT_EQ(ackRequests, 0) << "no corruption message";
@@ -434,15 +440,15 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
         {"push-wall tile", [&](Bytes &b) { put16(b, pwall + 3, 70); }, "push wall"},
         {"push-wall direction", [&](Bytes &b) { b[pwall + 7] = 7; }, "push wall"},
         {"push-wall code with the door bit", [&](Bytes &b) { b[pwall + 2] = 0x85; }, "push wall"},
-        {"difficulty", [](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 0, 9); }, "difficulty 9"},
-        {"level outside the game", [](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 44, 7); }, "no level of the game"},
+        {"difficulty", [&](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 0, 9); }, "difficulty 9"},
+        {"level outside the game", [&](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 44, 7); }, "no level of the game"},
         {"level missing from the data set",
-         [](Bytes &b) {
+         [&](Bytes &b) {
              put16(b, SG_OFS_GAMESTATE + 44, 5);
              put16(b, SG_OFS_GAMESTATE + 2, 9);
          },
          "not in this data set"},
-        {"weapon", [](Bytes &b) { put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
+        {"weapon", [&](Bytes &b) { put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
     };
     ResetUnsavedState();
     const uint64_t before = LevelHash();

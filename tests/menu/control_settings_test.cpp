@@ -176,6 +176,7 @@ TEST_F(ControlSettings, TheControlScreenMatchesItsGoldenImage)
 {
   mouseenabled = true;
   DrawCtlScreen();
+  MenuFadeIn();  // as the screen is shown; an earlier screen may have left the palette faded
   ExpectGoldenScreen("control_settings.txt", "control_screen");
 }
 

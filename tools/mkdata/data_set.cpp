@@ -10,37 +10,9 @@
 #include "mkdata/level_generator.h"
 #include "mkdata/levels.h"
 #include "mkdata/sounds.h"
+#include "mkdata/texts.h"
 
 namespace mkdata {
-
-// The help article: pages with pictures (chunks 3, 4, 5) and coloured text, ended by ^E.
-static std::string HelpText() {
-  return "^P\n"
-         "^C0F^G24,16,3\n"
-         "^L16,56\n"
-         "TARNVALE SUGO\n\n"
-         "^C0A A nyilakkal jarsz, a Ctrl a loves, a szokoz nyitja az ajtot. "
-         "A Shift futas, az Alt oldalazas.\n"
-         "^P\n"
-         "^G24,256,4\n"
-         "^C0E Kulcsok: az arany es az ezust kulcs nyitja a zart ajtokat. "
-         "A lift kapcsoloja viszi tovabb a szintet.\n"
-         "^P\n"
-         "^G40,16,5\n"
-         "^C0F Titkos falak: nyomd meg a sima falat, es talan elmozdul.\n"
-         "^E\n";
-}
-
-static std::string EndText(int episode) {
-  return "^P\n"
-         "^C0F^G24,16,3\n"
-         "^L16,56\n"
-         "Az " + std::to_string(episode + 1) + ". epizod vege.\n\n"
-         "^C0A Gratulalunk! Legyozted a fonokot.\n"
-         "^P\n"
-         "^C0E A kaland folytatodik a kovetkezo epizodban.\n"
-         "^E\n";
-}
 
 // Drawing the content takes a few tens of milliseconds; tests build many fixtures from the
 // same options, so each distinct content is made once per process and copied out.
@@ -69,8 +41,8 @@ DataSetContent DrawDataSetContent(const DataSetOptions &options) {
   c.levels = options.playable_levels ? GeneratePlayableLevels(episodes, options.seed) : MakeLevels(episodes, options.seed);
   // Demos 0..3 play maps 0..3 (the first episode's first levels exist in every set).
   for (int d = 0; d < 4; d++) c.graphics[139 + d] = MakeDemo(d, d);
-  c.help_text = HelpText();
-  for (int e = 0; e < episodes; e++) c.end_texts.push_back(EndText(e));
+  c.help_text = HelpArticle();
+  for (int e = 0; e < episodes; e++) c.end_texts.push_back(EndArticle(e));
   return c;
 }
 

@@ -551,7 +551,8 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
     const double target = 40 + 12 * par;
     const bool fits = par == 0 || attempt >= 150 || (rep.path_tiles >= 0.75 * target && rep.path_tiles <= 1.4 * target);
     if (rep.ok && secret_ok && fits) return L.lv;
-    last = rep.ok ? "the secret elevator cannot be reached" : rep.faults.front();
+    if (!rep.ok) last = rep.faults.front();
+    else if (!secret_ok) last = "the secret elevator cannot be reached";
   }
   throw LevelRejected("level " + name + " (map " + std::to_string(episode * 10 + level) + "): " + last);
 }

@@ -1,0 +1,205 @@
+// The saved-game slots and the load and save screens on the engine, with keys fed on virtual time.
+#include "menu_engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "frame/command_line.h"
+#include "frame/saved_game.h"
+#include "frame/startup.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "menu/load_save.h"
+#include "menu/main_menu.h"
+#include "menu/menu_framework.h"
+#include "player/status_bar.h"
+
+namespace {
+
+using namespace menutest;
+using Bytes = std::vector<uint8_t>;
+
+bool Exists(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (f)
+        std::fclose(f);
+    return f != nullptr;
+}
+
+std::string SlotPath(int slot)
+{
+    char path[300];
+    SaveGamePath(slot, path, sizeof path);
+    return path;
+}
+
+class LoadSave : public testing::Test {
+ protected:
+    void SetUp() override
+    {
+        StartEngine(mkdata::DataSet::bk6);
+        for (int i = 0; i < NUMSAVEGAMES; i++) {
+            std::remove(SlotPath(i).c_str());
+            SaveGamesAvail[i] = 0;
+            std::memset(SaveGameNames[i], 0, SAVENAMELEN);
+        }
+        LSMenu.current = 0;
+        lastgameon = 0;
+        lastitem = -1;
+        redrawitem = 1;
+        startgame = loadedgame = false;
+        StartGame = false;
+        pickquick = false;
+        deadline = GetMilliseconds() + 600000;
+        SleepWatcher() = [this](uint32_t now) {
+            if (now > deadline)
+                throw std::runtime_error("the screen was still waiting when the script ended");
+        };
+    }
+    void TearDown() override
+    {
+        SleepWatcher() = nullptr;
+        Timeline().clear();
+        IN_ClearKeysDown();
+        ingame = false;
+        loadedgame = startgame = false;
+        configdir[0] = 0;
+    }
+    // A game in progress on the first level.
+    static void StartAGame()
+    {
+        NewGame(2, 0);
+        startgame = false;
+        SetupGameLevel();
+        ingame = true;
+    }
+    uint32_t deadline = 0;
+};
+
+TEST_F(LoadSave, SlotPathsFollowTheConfigurationDirectory)
+{
+    struct Case {
+        const char *dir;
+        int slot;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"", 0, "savegam0.bk6"},
+        {"saves/", 3, "saves/savegam3.bk6"},
+        {"saves", 3, "saves/savegam3.bk6"},
+        {"c:\\games\\", 9, "c:\\games\\savegam9.bk6"},
+    };
+    for (const Case &c : cases) {
+        std::strcpy(configdir, c.dir);
+        EXPECT_EQ(SlotPath(c.slot), c.path) << "configdir \"" << c.dir << "\"";
+    }
+}
+
+TEST_F(LoadSave, SetupSaveGamesListsTheSlotFilesAndTheirNames)
+{
+    Bytes named(40, 0);
+    std::memcpy(named.data(), "Elso szint", 10);
+    mkdata::WriteFileBytes(SlotPath(1), named);
+    mkdata::WriteFileBytes(SlotPath(7), Bytes(40, 'x'));        // no terminator in the name
+    mkdata::WriteFileBytes(SlotPath(4), Bytes{'a', 'b', 'c'});  // shorter than a name
+    SetupSaveGames();
+    for (int i = 0; i < NUMSAVEGAMES; i++)
+        EXPECT_EQ(SaveGamesAvail[i], i == 1 || i == 4 || i == 7) << "slot " << i;
+    EXPECT_STREQ(SaveGameNames[1], "Elso szint");
+    EXPECT_EQ(std::string(SaveGameNames[7]), std::string(31, 'x')) << "cut at 31 characters";
+    EXPECT_STREQ(SaveGameNames[4], "abc");
+}
+
+TEST_F(LoadSave, SaveScreenTakesANameAndTheLoadScreenLoadsIt)
+{
+    StartAGame();
+    gamestate.score = 777;
+    SetupControlPanel();
+
+    // Slot 2 (empty): the name is typed from nothing.
+    Script({{SDLK_DOWN}, {SDLK_DOWN}, {SDLK_RETURN}, {SDLK_a}, {SDLK_b}, {SDLK_RETURN}});
+    EXPECT_EQ(CP_SaveGame(0), 1);
+    ASSERT_TRUE(Exists(SlotPath(2)));
+    const Bytes saved = mkdata::ReadFileBytes(SlotPath(2));
+    EXPECT_STREQ(reinterpret_cast<const char *>(saved.data()), "ab");
+    EXPECT_EQ(saved.size(), SAVEGAME_NAME_BYTES + BuildSavedGameBody().size());
+    EXPECT_EQ(SaveGamesAvail[2], 1);
+    EXPECT_STREQ(SaveGameNames[2], "ab");
+    EXPECT_FALSE(Exists(SlotPath(2) + ".tmp")) << "the temporary file was renamed";
+
+    // Slot 2 again, and "no" to overwriting: nothing is written.
+    gamestate.score = 888;
+    Script({{SDLK_RETURN}, {SDLK_n}, {SDLK_ESCAPE}});
+    EXPECT_EQ(CP_SaveGame(0), 0);
+    EXPECT_EQ(mkdata::ReadFileBytes(SlotPath(2)), saved);
+
+    // Slot 3 (empty), the name escaped: nothing is written.
+    Script({{SDLK_DOWN}, {SDLK_RETURN}, {SDLK_c}, {SDLK_ESCAPE}, {SDLK_ESCAPE}});
+    EXPECT_EQ(CP_SaveGame(0), 0);
+    EXPECT_FALSE(Exists(SlotPath(3)));
+    EXPECT_EQ(SaveGamesAvail[3], 0);
+
+    // Slot 2 overwritten with "yes", its old name kept and extended.
+    Script({{SDLK_UP}, {SDLK_RETURN}, {SDLK_y}, {SDLK_d}, {SDLK_RETURN}});
+    EXPECT_EQ(CP_SaveGame(0), 1);
+    EXPECT_STREQ(SaveGameNames[2], "abd");
+
+    // The load screen: an empty slot does nothing, slot 2 loads.
+    gamestate.score = 5;
+    Script({{SDLK_DOWN}, {SDLK_RETURN}, {SDLK_UP}, {SDLK_RETURN}});
+    EXPECT_EQ(CP_LoadGame(0), 1);
+    EXPECT_TRUE(loadedgame);
+    EXPECT_TRUE(StartGame);
+    EXPECT_EQ(gamestate.score, 888);
+    EXPECT_EQ(MainItems[mi_readthis].active, 1);
+    CleanupControlPanel();
+}
+
+TEST_F(LoadSave, QuickSaveAndLoadUseTheCurrentSlot)
+{
+    StartAGame();
+    std::strcpy(SaveGameNames[6], "gyors");
+    SaveGamesAvail[6] = 1;
+    LSMenu.current = 6;
+    gamestate.score = 4242;
+    EXPECT_EQ(CP_SaveGame(1), 1);
+    const Bytes file = mkdata::ReadFileBytes(SlotPath(6));
+    EXPECT_STREQ(reinterpret_cast<const char *>(file.data()), "gyors");
+
+    gamestate.score = 1;
+    EXPECT_EQ(CP_LoadGame(1), 1);
+    EXPECT_EQ(gamestate.score, 4242);
+    EXPECT_FALSE(loadedgame) << "the quick load clears loadedgame itself";
+}
+
+TEST_F(LoadSave, ADamagedSlotIsRefusedAndTheGameGoesOn)
+{
+    StartAGame();
+    gamestate.score = 31;
+    Bytes damaged(SAVEGAME_NAME_BYTES + 500, 0x41);
+    std::memcpy(damaged.data(), "rossz\0", 6);
+    mkdata::WriteFileBytes(SlotPath(5), damaged);
+    SaveGamesAvail[5] = 1;
+    std::strcpy(SaveGameNames[5], "rossz");
+    LSMenu.current = 5;
+    SetupControlPanel();
+    // Enter on slot 5, Enter for the message, Escape out.
+    Script({{SDLK_RETURN}, {SDLK_RETURN}, {SDLK_ESCAPE}});
+    EXPECT_EQ(CP_LoadGame(0), 0);
+    EXPECT_FALSE(loadedgame);
+    EXPECT_FALSE(StartGame);
+    EXPECT_EQ(gamestate.score, 31);
+    EXPECT_NE(std::string(savedgameerror).find("ends before the actor records"), std::string::npos) << savedgameerror;
+    CleanupControlPanel();
+
+    // The quick form refuses it the same way.
+    Script({{SDLK_RETURN}});
+    EXPECT_EQ(CP_LoadGame(1), 0);
+    EXPECT_EQ(gamestate.score, 31);
+}
+
+}  // namespace

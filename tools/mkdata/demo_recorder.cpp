@@ -1,0 +1,396 @@
+// The built-in demos recorded by a scripted player in the game itself (see demo_recorder.h).
+#include "mkdata/demo_recorder.h"
+
+#include <SDL/SDL.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+
+#include "actors/actor_pool.h"
+#include "data/map_file.h"
+#include "frame/clock.h"
+#include "frame/command_line.h"
+#include "frame/startup.h"
+#include "game/demos.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "mkdata/encoders.h"
+#include "player/status_bar.h"
+#include "sound/digitized_sound.h"
+#include "world/doors.h"
+#include "world/view_geometry.h"
+
+namespace mkdata {
+
+namespace {
+
+constexpr int kFirstDemoChunk = 139;
+
+// ---- The scripted player ----
+// Each frame it looks at the level the way a player would (what the last frame showed, the map
+// around it) and holds keys: it turns to and fires at an enemy in view, otherwise walks to the
+// nearest floor tile it has not yet been near, opening doors on the way. Its only randomness is
+// its own generator (never the game's random table, which the demo replays).
+
+struct Bot {
+  uint32_t rng = 1;
+  int32_t lastleveltics = -1;
+  int32_t stoptics = kRecordedDemoTics;
+  uint8_t visited[MAPSIZE][MAPSIZE];
+  uint8_t blocked[MAPSIZE][MAPSIZE];
+  bool held[6] = {};  // up, left, right, ctrl (fire), space (use), shift (run)
+  int frame = 0;
+  int stuck = 0;
+  int32_t lastx = 0, lasty = 0;
+  int wander = 0;  // frames left of a random turn after being stuck
+  int wanderdir = 0;
+};
+Bot *bot = nullptr;
+
+const SDLKey kKeys[6] = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_LCTRL, SDLK_SPACE, SDLK_LSHIFT};
+enum { kUp, kLeft, kRight, kFire, kUse, kRun };
+
+uint32_t NextRandom(Bot &b) {
+  b.rng = b.rng * 1103515245u + 12345u;
+  return b.rng >> 16;
+}
+
+void SetKey(Bot &b, int k, bool down) {
+  if (b.held[k] == down) return;
+  b.held[k] = down;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.type = event.type;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = kKeys[k];
+  SDL_PushEvent(&event);
+}
+
+// Degrees from the player to the point (x, y) (16.16), relative to its view: -180 … 180, positive
+// to the left (counter-clockwise).
+double AngleTo(int32_t x, int32_t y) {
+  const double dx = static_cast<double>(x - player->x);
+  const double dy = static_cast<double>(player->y - y);  // y grows south, angles count from east to north
+  double a = std::atan2(dy, dx) * 180.0 / M_PI - player->angle;
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+bool IsDoor(int x, int y) { return (tilemap[x][y] & 0x80) != 0; }
+
+// A tile the player can walk through (a door counts when its lock is one the player can open).
+bool Walkable(const Bot &b, int x, int y) {
+  if (x < 1 || y < 1 || x >= MAPSIZE - 1 || y >= MAPSIZE - 1 || b.blocked[x][y]) return false;
+  if (IsDoor(x, y)) {
+    const doorstruct &d = doorobjlist[tilemap[x][y] & 0x3F];
+    if (d.lock >= dl_lock1 && d.lock <= dl_lock4) return (gamestate.keys & (1 << (d.lock - 1))) != 0;
+    return d.lock != dl_elevator;
+  }
+  if (tilemap[x][y]) return false;
+  const uintptr_t at = actorat[x][y];
+  return at == 0 || ActorAtIsActor(at);
+}
+
+// The first step from the player's tile towards the nearest tile not yet visited, or false.
+bool NextStep(const Bot &b, int *sx, int *sy) {
+  static int16_t from[MAPSIZE][MAPSIZE];
+  for (auto &row : from)
+    for (auto &cell : row) cell = -1;
+  const int px = player->tilex, py = player->tiley;
+  std::deque<int> queue;
+  from[px][py] = static_cast<int16_t>(px * MAPSIZE + py);
+  queue.push_back(px * MAPSIZE + py);
+  const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, -1, 0, 1};
+  while (!queue.empty()) {
+    const int at = queue.front();
+    queue.pop_front();
+    const int x = at / MAPSIZE, y = at % MAPSIZE;
+    if (!b.visited[x][y] && at != px * MAPSIZE + py) {
+      // Walk the path back to the step next to the player.
+      int cur = at;
+      while (from[cur / MAPSIZE][cur % MAPSIZE] != px * MAPSIZE + py) cur = from[cur / MAPSIZE][cur % MAPSIZE];
+      *sx = cur / MAPSIZE;
+      *sy = cur % MAPSIZE;
+      return true;
+    }
+    for (int d = 0; d < 4; d++) {
+      const int nx = x + dx[d], ny = y + dy[d];
+      if (nx < 0 || ny < 0 || nx >= MAPSIZE || ny >= MAPSIZE || from[nx][ny] >= 0 || !Walkable(b, nx, ny)) continue;
+      from[nx][ny] = static_cast<int16_t>(at);
+      queue.push_back(nx * MAPSIZE + ny);
+    }
+  }
+  return false;
+}
+
+// The nearest living enemy the last frame showed, within 12 tiles, or null.
+objstruct *EnemyInView() {
+  objstruct *best = nullptr;
+  int64_t bestdist = static_cast<int64_t>(12 * 0x10000) * (12 * 0x10000);
+  for (objstruct *ob = player->next; ob; ob = ob->next) {
+    if (!(ob->flags & OF_SHOOTABLE) || ob->tilex >= MAPSIZE || ob->tiley >= MAPSIZE || !spotvis[ob->tilex][ob->tiley])
+      continue;
+    const int64_t dx = ob->x - player->x, dy = ob->y - player->y;
+    const int64_t dist = dx * dx + dy * dy;
+    if (dist < bestdist) bestdist = dist, best = ob;
+  }
+  return best;
+}
+
+void Steer(Bot &b, double angle, bool walk) {
+  SetKey(b, kLeft, angle > 4);
+  SetKey(b, kRight, angle < -4);
+  SetKey(b, kUp, walk);
+}
+
+// One frame of the scripted player: called at every sleep while recording; acts once per frame.
+void BotFrame(uint32_t) {
+  if (!bot || !demorecord || playstate != ps_playing || gamestate.leveltics == bot->lastleveltics) return;
+  Bot &b = *bot;
+  b.lastleveltics = gamestate.leveltics;
+  b.frame++;
+  if (gamestate.leveltics >= b.stoptics) {
+    playstate = ps_abort;  // the recording is long enough
+    return;
+  }
+  const int px = player->tilex, py = player->tiley;
+  for (int x = px - 1; x <= px + 1; x++)
+    for (int y = py - 1; y <= py + 1; y++)
+      if (x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE) b.visited[x][y] = 1;
+
+  SetKey(b, kUse, false);
+  if (objstruct *enemy = EnemyInView()) {
+    const double a = AngleTo(enemy->x, enemy->y);
+    Steer(b, a, false);
+    SetKey(b, kRun, false);
+    // A shot starts on a fresh press: the fire key goes down and up on alternate frames.
+    SetKey(b, kFire, std::fabs(a) < 10 && (b.frame & 1) == 0);
+    return;
+  }
+  SetKey(b, kFire, false);
+
+  // Stuck against something while walking: block that step and turn away for a while.
+  const bool moved = player->x != b.lastx || player->y != b.lasty;
+  b.lastx = player->x;
+  b.lasty = player->y;
+  if (b.held[kUp] && !moved) {
+    if (++b.stuck > 12) {
+      b.stuck = 0;
+      b.wander = 6 + static_cast<int>(NextRandom(b) % 10);
+      b.wanderdir = NextRandom(b) & 1;
+    }
+  } else {
+    b.stuck = 0;
+  }
+  if (b.wander > 0) {
+    b.wander--;
+    SetKey(b, kUp, b.wander < 3);
+    SetKey(b, kLeft, b.wanderdir == 0);
+    SetKey(b, kRight, b.wanderdir == 1);
+    SetKey(b, kRun, false);
+    return;
+  }
+
+  int sx, sy;
+  if (!NextStep(b, &sx, &sy)) {
+    // Nothing left to explore that it can reach: forget where it has been and look again.
+    std::memset(b.visited, 0, sizeof b.visited);
+    Steer(b, 90, false);
+    return;
+  }
+  const int32_t tx = (sx << 16) + 0x8000, ty = (sy << 16) + 0x8000;
+  const double a = AngleTo(tx, ty);
+  if (IsDoor(sx, sy)) {
+    const int door = tilemap[sx][sy] & 0x3F;
+    if (doorposition[door] != 0xFFFF) {
+      // Face the door, then use it; wait while it slides open.
+      Steer(b, a, false);
+      SetKey(b, kUse, std::fabs(a) < 20 && (b.frame & 1) == 0 && doorobjlist[door].phase == dr_closed);
+      SetKey(b, kRun, false);
+      return;
+    }
+  }
+  Steer(b, a, std::fabs(a) < 30);
+  SetKey(b, kRun, std::fabs(a) < 8);
+}
+
+// Records one demo on `map` (as the record command does, without its prompts) into `out`.
+bool RecordOne(int map, uint32_t seed, Bytes *out) {
+  Bot b;
+  std::memset(b.visited, 0, sizeof b.visited);
+  std::memset(b.blocked, 0, sizeof b.blocked);
+  b.rng = seed * 2654435761u + static_cast<uint32_t>(map) + 1;
+  bot = &b;
+  SDL_Event drain;
+  while (SDL_PollEvent(&drain)) {
+  }
+  IN_ClearKeysDown();
+  NewGame(gd_hardest, map / 10);
+  gamestate.level = static_cast<int16_t>(map % 10);
+  StartDemoRecord(map);
+  DrawPlayScreen();
+  startgame = false;
+  demorecord = true;
+  SetupGameLevel();
+  StartMusic();
+  const SleepHook previous = SetSleepHook(BotFrame);
+  PlayLoop();
+  SetSleepHook(previous);
+  bot = nullptr;
+  StopMusic();
+  SD_StopDigitized();
+  demorecord = false;
+  for (int k = 0; k < 6; k++) SetKey(b, k, false);
+  if (!demobuffer || !demoptr) return false;
+  const int32_t length = static_cast<int32_t>(demoptr - demobuffer);
+  demobuffer[1] = static_cast<uint8_t>(length & 0xFF);
+  demobuffer[2] = static_cast<uint8_t>((length >> 8) & 0xFF);
+  demobuffer[3] = 0;
+  out->assign(demobuffer, demobuffer + length);
+  std::free(demobuffer);
+  demobuffer = nullptr;
+  demoptr = lastdemoptr = nullptr;
+  return true;
+}
+
+HuffTree ReadDictionary(const Bytes &dictionary) {
+  if (dictionary.size() < 1020) throw std::runtime_error("the graphics dictionary is too short");
+  HuffTree tree;
+  for (size_t i = 0; i < tree.size(); i++) {
+    tree[i].bit0 = GetU16(dictionary, i * 4);
+    tree[i].bit1 = GetU16(dictionary, i * 4 + 2);
+  }
+  return tree;
+}
+
+}  // namespace
+
+int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uint32_t seed) {
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "mkdata: cannot enter %s to record the demos\n", dir.c_str());
+    return 1;
+  }
+  SetVirtualClock(true, 1000);
+  ResetParameters();
+  param_nowait = true;
+  screenWidth = 320;
+  screenHeight = 200;
+  CheckForEpisodes();
+  InitGame();
+  NewViewSize(19);
+  Bytes all;
+  for (int d = 0; d < 4; d++) {
+    Bytes demo;
+    if (!RecordOne(kRecordedDemoMaps[d], seed + static_cast<uint32_t>(d), &demo)) {
+      std::fprintf(stderr, "mkdata: demo %d was not recorded\n", d);
+      return 1;
+    }
+    all.insert(all.end(), demo.begin(), demo.end());
+  }
+  const std::string temp = outfile + ".tmp";
+  WriteFileBytes(temp, all);
+  if (std::rename(temp.c_str(), outfile.c_str()) != 0) {
+    std::fprintf(stderr, "mkdata: cannot write %s\n", outfile.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+std::vector<Bytes> SplitRecordedDemos(const Bytes &data) {
+  std::vector<Bytes> demos;
+  size_t at = 0;
+  for (int d = 0; d < 4; d++) {
+    if (data.size() - at < static_cast<size_t>(DEMOHEADERBYTES))
+      throw std::runtime_error("recorded demo " + std::to_string(d) + " is missing");
+    const size_t length = GetU16(data, at + 1);
+    if (data[at] >= 60 || length < static_cast<size_t>(DEMOHEADERBYTES) + DEMOFRAMEBYTES ||
+        length > static_cast<size_t>(DEMOBUFFERSIZE) || (length - DEMOHEADERBYTES) % DEMOFRAMEBYTES != 0 ||
+        length > data.size() - at)
+      throw std::runtime_error("recorded demo " + std::to_string(d) + " has a bad header");
+    demos.emplace_back(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + length));
+    at += length;
+  }
+  if (at != data.size()) throw std::runtime_error("the recorded demos have trailing bytes");
+  return demos;
+}
+
+void ReplaceDemoChunks(const Bytes &dictionary, Bytes &header, Bytes &graph, const std::vector<Bytes> &demos) {
+  const HuffTree tree = ReadDictionary(dictionary);
+  if (header.size() % 3 != 0 || header.size() / 3 < static_cast<size_t>(kFirstDemoChunk + 5))
+    throw std::runtime_error("the graphics header is damaged");
+  const size_t entries = header.size() / 3;
+  std::vector<int32_t> offsets(entries);
+  for (size_t i = 0; i < entries; i++) {
+    const int32_t v = header[i * 3] | (header[i * 3 + 1] << 8) | (header[i * 3 + 2] << 16);
+    offsets[i] = v == 0xFFFFFF ? -1 : v;
+  }
+  // Each chunk's stored bytes run to the next present offset (the last entry is the end).
+  Bytes out;
+  std::vector<int32_t> placed(entries, -1);
+  for (size_t i = 0; i + 1 < entries; i++) {
+    const bool demo = i >= static_cast<size_t>(kFirstDemoChunk) && i < static_cast<size_t>(kFirstDemoChunk) + demos.size();
+    if (demo) {
+      placed[i] = static_cast<int32_t>(out.size());
+      const Bytes &d = demos[i - kFirstDemoChunk];
+      PutU32(out, static_cast<uint32_t>(d.size()));
+      const Bytes coded = HuffmanEncode(tree, d);
+      out.insert(out.end(), coded.begin(), coded.end());
+      continue;
+    }
+    if (offsets[i] < 0) continue;
+    size_t next = i + 1;
+    while (next < entries && offsets[next] < 0) next++;
+    if (next >= entries || offsets[next] < offsets[i] || static_cast<size_t>(offsets[next]) > graph.size())
+      throw std::runtime_error("the graphics header is damaged at chunk " + std::to_string(i));
+    placed[i] = static_cast<int32_t>(out.size());
+    out.insert(out.end(), graph.begin() + offsets[i], graph.begin() + offsets[next]);
+  }
+  placed[entries - 1] = static_cast<int32_t>(out.size());
+  header = EncodeGraphicsHeader(placed);
+  graph = std::move(out);
+}
+
+void RecordBuiltinDemos(const std::string &dir, DataSet set, uint32_t seed, const std::string &self_exe) {
+  const std::string outfile = dir + "/.recorded-demos";
+  std::remove(outfile.c_str());
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start the demo recording");
+  if (child == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string seedtext = std::to_string(seed);
+    execl(self_exe.c_str(), self_exe.c_str(), kRecordDemosChildOption, dir.c_str(), outfile.c_str(), seedtext.c_str(),
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the demo recording failed (" + self_exe + " " + kRecordDemosChildOption + ")");
+  const std::vector<Bytes> demos = SplitRecordedDemos(ReadFileBytes(outfile));
+  std::remove(outfile.c_str());
+  const std::string dictname = dir + "/" + FileName("vgadict", set);
+  const std::string headname = dir + "/" + FileName("vgahead", set);
+  const std::string graphname = dir + "/" + FileName("vgagraph", set);
+  Bytes header = ReadFileBytes(headname);
+  Bytes graph = ReadFileBytes(graphname);
+  ReplaceDemoChunks(ReadFileBytes(dictname), header, graph, demos);
+  // Both files are written under temporary names first, then renamed.
+  WriteFileBytes(headname + ".tmp", header);
+  WriteFileBytes(graphname + ".tmp", graph);
+  if (std::rename((graphname + ".tmp").c_str(), graphname.c_str()) != 0 ||
+      std::rename((headname + ".tmp").c_str(), headname.c_str()) != 0)
+    throw std::runtime_error("cannot rewrite the graphics files in " + dir);
+}
+
+}  // namespace mkdata
