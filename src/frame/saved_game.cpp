@@ -8,10 +8,12 @@
 
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
+#include "data/audio_file.h"
 #include "data/map_file.h"
 #include "data/page_file.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
+#include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/main_menu.h"
 #include "menu/menu_framework.h"
@@ -178,8 +180,9 @@ static std::vector<uint8_t> BuildBody(int x, int y)
     w.Block(&tilemap[0][0], SG_TILEMAP_BYTES, true);
     w.Anim();
 
-    // Actors are numbered by their place in the saved list, which is the pool record the reader gives
-    // each of them, so a reference stays on its own actor however scattered the pool was.
+    // GUARD: actors are numbered by their place in the saved list, which is the pool record the reader
+    // gives each of them, so a reference stays on its own actor however scattered the pool was (a pool
+    // index would name another actor after loading once actors had been removed and spawned).
     int listplace[MAXACTORS];
     for (int &p : listplace)
         p = -1;
@@ -274,6 +277,7 @@ std::vector<uint8_t> BuildSavedGameBody()
 bool SaveTheGame(FILE *file, int x, int y)
 {
     const std::vector<uint8_t> body = BuildBody(x, y);
+    // GUARD: write errors are reported, so the caller keeps the old file instead of a cut one.
     const bool ok = std::fwrite(body.data(), 1, body.size(), file) == body.size();
     return ok && std::fflush(file) == 0 && !std::ferror(file);
 }
@@ -322,7 +326,8 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
     r.Sum(from);
     DiskFlopAnim(animx, animy);
 
-    // GUARD: the level named by the game state must be one the map file holds.
+    // GUARD: the level named by the game state must be one the map file holds, and the difficulty and
+    // the weapons must be values their tables have.
     const gametype &gs = sg.state;
     if (gs.difficulty < gd_easiest || gs.difficulty > gd_hardest)
         return Refuse("difficulty %d is not 0 ... 3", gs.difficulty);
@@ -518,6 +523,29 @@ static void RepairPushWallTiles()
         }
 }
 
+// GUARD: a music position past the end of the level's song (the position is outside the checksum)
+// would stop the program when the music resumes; such a position starts the song from its beginning.
+// Positions are in words of the song's command sequence (4-byte commands after an optional length word).
+static int32_t FittingMusicPosition(int32_t offset)
+{
+    if (offset <= 0)
+        return 0;
+    const int index = gamestate.episode * 10 + gamestate.level;
+    if (index < 0 || index >= NUMSONGLEVELS || !audiostarts)
+        return 0;
+    const int chunk = STARTMUSIC + songs[index];
+    if (chunk < 0 || chunk >= NUMSNDCHUNKS)
+        return 0;
+    const int32_t size = CA_CacheAudioChunk(chunk);
+    const uint8_t *data = audiosegs[chunk];
+    if (!data || size < 2)
+        return 0;
+    const int32_t word = data[0] | (data[1] << 8);
+    int32_t length = word == 0 ? size : (word > size - 2 ? size - 2 : word);
+    length -= length % 4;
+    return static_cast<int64_t>(offset) * 2 < length ? offset : 0;
+}
+
 // Puts a checked saved game in place of the level in progress.
 static void CommitSavedGame(const SavedGame &sg)
 {
@@ -548,7 +576,7 @@ static void CommitSavedGame(const SavedGame &sg)
         ob.next = next;
         ob.prev = prev;
     }
-    // Pointers to actors of the level left behind would now name other actors.
+    // GUARD: pointers to actors of the level left behind would now name other actors.
     LastAttacker = nullptr;
     killerobj = nullptr;
 
@@ -572,7 +600,7 @@ static void CommitSavedGame(const SavedGame &sg)
 
     Thrust(0, 0);
 
-    lastgamemusicoffset = sg.music < 0 ? 0 : sg.music;
+    lastgamemusicoffset = FittingMusicPosition(sg.music);
 }
 
 bool LoadTheGame(FILE *file, int x, int y)

@@ -165,6 +165,7 @@ static bool LoadSlot(int w, int x, int y)
     char path[kPathSize];
     SaveGamePath(w, path, sizeof path);
     FILE *file = std::fopen(path, "rb");
+    // GUARD: a listed slot whose file has gone, or that is refused, is reported and nothing is loaded.
     if (!file) {
         ReportSlotFailure(w, false, "the file cannot be opened");
         return false;
@@ -195,6 +196,7 @@ static bool SaveSlot(int w, const char *name, int x, int y)
     char temp[kPathSize + 8];
     SaveGamePath(w, path, sizeof path);
     std::snprintf(temp, sizeof temp, "%s.tmp", path);
+    // GUARD: the old save is replaced only by a complete new one.
     FILE *file = std::fopen(temp, "wb");
     if (!file) {
         ReportSlotFailure(w, true, "the file cannot be created");

@@ -249,6 +249,7 @@ TEST_F(SavedGame, RoundTripOfARunningLevelPlaysOnFrameForFrame)
     const Bytes body = BuildSavedGameBody();
     ResetUnsavedState();
     const uint64_t saved = LevelHash();
+    const uint64_t savedplay = playengine::HashPlayState();
     std::vector<uint64_t> expected;
     for (int f = kBefore; f < kBefore + kAfter; f++) {
         StepFrame(f);
@@ -264,6 +265,14 @@ TEST_F(SavedGame, RoundTripOfARunningLevelPlaysOnFrameForFrame)
     EXPECT_EQ(LevelRatios[2].seconds, 123);
     EXPECT_EQ(LevelRatios[2].treasurepct, 70);
     ResetUnsavedState();
+    {
+        const Bytes again = BuildSavedGameBody();
+        size_t at = 0;
+        while (at < again.size() && at < body.size() && again[at] == body[at])
+            at++;
+        EXPECT_EQ(at, body.size()) << "first body byte that differs after loading";
+        EXPECT_EQ(playengine::HashPlayState(), savedplay);
+    }
     ASSERT_EQ(LevelHash(), saved) << "the loaded level differs from the saved one";
     for (int f = kBefore; f < kBefore + kAfter; f++) {
         StepFrame(f);
@@ -463,6 +472,26 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
     }
     // The unchanged body still loads.
     EXPECT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+}
+
+TEST_F(SavedGame, MusicPositionIsKeptOnlyInsideTheSong)
+{
+    PlayInto(5);
+    Bytes body = BuildSavedGameBody();
+    const size_t at = body.size() - 4;
+    struct Case {
+        uint32_t stored;
+        int32_t kept;
+    };
+    const Case cases[] = {{2, 2}, {0x7FFFFFFF, 0}, {static_cast<uint32_t>(-5), 0}, {0, 0}};
+    for (const Case &c : cases) {
+        for (int i = 0; i < 4; i++)
+            body[at + i] = static_cast<uint8_t>(c.stored >> (8 * i));
+        lastgamemusicoffset = 12345;
+        ASSERT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+        EXPECT_EQ(lastgamemusicoffset, c.kept) << "stored " << c.stored;
+        ContinueMusic(lastgamemusicoffset);  // must not end the program
+    }
 }
 
 TEST_F(SavedGame, WriteErrorsAreReported)

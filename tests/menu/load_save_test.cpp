@@ -16,6 +16,7 @@
 #include "menu/main_menu.h"
 #include "menu/menu_framework.h"
 #include "player/status_bar.h"
+#include "video/fonts.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ class LoadSave : public testing::Test {
     void SetUp() override
     {
         StartEngine(mkdata::DataSet::bk6);
+        std::memcpy(mainItems, MainItems, sizeof mainItems);
+        lsMenu = LSMenu;
         for (int i = 0; i < NUMSAVEGAMES; i++) {
             std::remove(SlotPath(i).c_str());
             SaveGamesAvail[i] = 0;
@@ -68,6 +71,10 @@ class LoadSave : public testing::Test {
         ingame = false;
         loadedgame = startgame = false;
         configdir[0] = 0;
+        // Loading highlights the main menu's help item as a new game does; other tests expect the
+        // tables as at program load.
+        std::memcpy(MainItems, mainItems, sizeof mainItems);
+        LSMenu = lsMenu;
     }
     // A game in progress on the first level.
     static void StartAGame()
@@ -78,6 +85,8 @@ class LoadSave : public testing::Test {
         ingame = true;
     }
     uint32_t deadline = 0;
+    CP_itemtype mainItems[MainMenuItems];
+    CP_iteminfo lsMenu;
 };
 
 TEST_F(LoadSave, SlotPathsFollowTheConfigurationDirectory)
@@ -148,6 +157,29 @@ TEST_F(LoadSave, SaveScreenTakesANameAndTheLoadScreenLoadsIt)
     EXPECT_EQ(CP_SaveGame(0), 1);
     EXPECT_STREQ(SaveGameNames[2], "abd");
 
+    // A long name stops at 31 characters, or once the text has reached 121 pixels.
+    fontnumber = 0;
+    auto width = [](const std::string &text) {
+        uint16_t w = 0, h = 0;
+        VW_MeasurePropString(text.c_str(), &w, &h);
+        return int(w);
+    };
+    const std::string thirty(30, '.');
+    ASSERT_LT(width(thirty), 121) << "the narrow letter of this font fits 31 times";
+    Script(Taps(SDLK_DOWN, 2) + Taps(SDLK_RETURN, 1) + Taps(SDLK_PERIOD, 40, 200) + Taps(SDLK_RETURN, 1));
+    EXPECT_EQ(CP_SaveGame(0), 1);
+    EXPECT_EQ(std::string(SaveGameNames[4]), std::string(31, '.'));
+    Script(Taps(SDLK_DOWN, 1) + Taps(SDLK_RETURN, 1) + Taps(SDLK_m, 40, 200) + Taps(SDLK_RETURN, 1));
+    EXPECT_EQ(CP_SaveGame(0), 1);
+    fontnumber = 0;
+    const std::string wide = SaveGameNames[5];
+    ASSERT_GT(wide.size(), 1u);
+    EXPECT_LT(wide.size(), 31u);
+    EXPECT_LT(width(wide.substr(0, wide.size() - 1)), 121) << "each letter was added to a text narrower than 121";
+    EXPECT_GE(width(wide), 121) << "typing stopped at the width limit";
+    fontnumber = 1;
+    LSMenu.current = 2;  // the cursor back on slot 2 for the load below
+
     // The load screen: an empty slot does nothing, slot 2 loads.
     gamestate.score = 5;
     Script({{SDLK_DOWN}, {SDLK_RETURN}, {SDLK_UP}, {SDLK_RETURN}});
@@ -174,6 +206,34 @@ TEST_F(LoadSave, QuickSaveAndLoadUseTheCurrentSlot)
     EXPECT_EQ(CP_LoadGame(1), 1);
     EXPECT_EQ(gamestate.score, 4242);
     EXPECT_FALSE(loadedgame) << "the quick load clears loadedgame itself";
+}
+
+TEST_F(LoadSave, QuickKeysOpenTheScreenFirstThenUseTheSlotChosenThere)
+{
+    StartAGame();
+    gamestate.score = 100;
+    // F8 with no quick slot yet: the save screen, slot 1, name "q".
+    Script({{SDLK_DOWN}, {SDLK_RETURN}, {SDLK_q}, {SDLK_RETURN}});
+    EXPECT_EQ(CP_CheckQuick(SDLK_F8), 1);
+    EXPECT_TRUE(pickquick);
+    EXPECT_EQ(LSMenu.current, 1);
+    ASSERT_TRUE(Exists(SlotPath(1)));
+    EXPECT_EQ(playstate, ps_playing);
+
+    // F8 again: saved at once into slot 1, no keys needed.
+    gamestate.score = 200;
+    EXPECT_EQ(CP_CheckQuick(SDLK_F8), 1);
+    gamestate.score = 300;
+    // F9: asked, answered yes, loaded in place.
+    Script({{SDLK_y}});
+    EXPECT_EQ(CP_CheckQuick(SDLK_F9), 1);
+    EXPECT_EQ(gamestate.score, 200);
+    EXPECT_STREQ(SaveGameNames[1], "q");
+    // F9 answered no leaves the game alone.
+    gamestate.score = 400;
+    Script({{SDLK_n}});
+    EXPECT_EQ(CP_CheckQuick(SDLK_F9), 1);
+    EXPECT_EQ(gamestate.score, 400);
 }
 
 TEST_F(LoadSave, ADamagedSlotIsRefusedAndTheGameGoesOn)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "game/game_state.h"
 #include "game/level_setup.h"
 #include "game/play_loop.h"
+#include "input/input_manager.h"
 #include "mkdata/encoders.h"
 #include "player/status_bar.h"
 #include "sound/digitized_sound.h"
@@ -132,23 +134,42 @@ bool NextStep(const Bot &b, int *sx, int *sy) {
   return false;
 }
 
-// The nearest living enemy the last frame showed, within 12 tiles, or null.
-objstruct *EnemyInView() {
+// True when nothing solid stands between the player and the point (x, y) (16.16): walls, and doors
+// less than half open, sampled every 1/16 tile.
+bool ClearLine(int32_t x, int32_t y) {
+  const int64_t dx = static_cast<int64_t>(x) - player->x, dy = static_cast<int64_t>(y) - player->y;
+  const int64_t steps = (std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) >> 12) + 1;
+  for (int64_t i = 1; i < steps; i++) {
+    const int tx = static_cast<int>((player->x + dx * i / steps) >> 16);
+    const int ty = static_cast<int>((player->y + dy * i / steps) >> 16);
+    if (tx < 0 || ty < 0 || tx >= MAPSIZE || ty >= MAPSIZE) return false;
+    const uint8_t t = tilemap[tx][ty];
+    if (t & 0x80) {
+      if (doorposition[t & 0x3F] < 0x8000) return false;
+    } else if (t) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The nearest living enemy in a clear line from the player, within 12 tiles, or null.
+objstruct *EnemyInSight() {
   objstruct *best = nullptr;
   int64_t bestdist = static_cast<int64_t>(12 * 0x10000) * (12 * 0x10000);
   for (objstruct *ob = player->next; ob; ob = ob->next) {
-    if (!(ob->flags & OF_SHOOTABLE) || ob->tilex >= MAPSIZE || ob->tiley >= MAPSIZE || !spotvis[ob->tilex][ob->tiley])
-      continue;
+    if (!(ob->flags & OF_SHOOTABLE)) continue;
     const int64_t dx = ob->x - player->x, dy = ob->y - player->y;
     const int64_t dist = dx * dx + dy * dy;
-    if (dist < bestdist) bestdist = dist, best = ob;
+    if (dist < bestdist && ClearLine(ob->x, ob->y)) bestdist = dist, best = ob;
   }
   return best;
 }
 
 void Steer(Bot &b, double angle, bool walk) {
-  SetKey(b, kLeft, angle > 4);
-  SetKey(b, kRight, angle < -4);
+  // A frame's turn is 7 degrees: inside half of that it holds still rather than swing past.
+  SetKey(b, kLeft, angle > 3.5);
+  SetKey(b, kRight, angle < -3.5);
   SetKey(b, kUp, walk);
 }
 
@@ -168,12 +189,15 @@ void BotFrame(uint32_t) {
       if (x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE) b.visited[x][y] = 1;
 
   SetKey(b, kUse, false);
-  if (objstruct *enemy = EnemyInView()) {
+  if (objstruct *enemy = EnemyInSight()) {
     const double a = AngleTo(enemy->x, enemy->y);
-    Steer(b, a, false);
+    // With the knife only (no bullets left) it has to walk up to the enemy.
+    const int64_t dx = enemy->x - player->x, dy = enemy->y - player->y;
+    const bool close = dx * dx + dy * dy < static_cast<int64_t>(0x14000) * 0x14000;
+    Steer(b, a, gamestate.ammo == 0 && !close && std::fabs(a) < 20);
     SetKey(b, kRun, false);
     // A shot starts on a fresh press: the fire key goes down and up on alternate frames.
-    SetKey(b, kFire, std::fabs(a) < 10 && (b.frame & 1) == 0);
+    SetKey(b, kFire, std::fabs(a) < 8 && (b.frame & 1) == 0);
     return;
   }
   SetKey(b, kFire, false);
@@ -214,7 +238,7 @@ void BotFrame(uint32_t) {
     if (doorposition[door] != 0xFFFF) {
       // Face the door, then use it; wait while it slides open.
       Steer(b, a, false);
-      SetKey(b, kUse, std::fabs(a) < 20 && (b.frame & 1) == 0 && doorobjlist[door].phase == dr_closed);
+      SetKey(b, kUse, std::fabs(a) < 20 && (b.frame & 1) == 0 && (doorobjlist[door].phase == dp_closed || doorobjlist[door].phase == dp_closing));
       SetKey(b, kRun, false);
       return;
     }
@@ -294,6 +318,9 @@ int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uin
       std::fprintf(stderr, "mkdata: demo %d was not recorded\n", d);
       return 1;
     }
+    std::fprintf(stderr, "mkdata: demo %d: map %d, %zu frames, %d of %d kills, %d treasures, %s\n", d, kRecordedDemoMaps[d],
+                 (demo.size() - DEMOHEADERBYTES) / DEMOFRAMEBYTES, gamestate.kills, gamestate.killstotal, gamestate.treasuresfound,
+                 playstate == ps_died ? "the player died" : playstate == ps_abort ? "stopped" : "level ended");
     all.insert(all.end(), demo.begin(), demo.end());
   }
   const std::string temp = outfile + ".tmp";

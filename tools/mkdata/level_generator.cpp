@@ -421,12 +421,12 @@ bool Draw(Level &L, int count) {
   for (const auto &lk : locks) L.rooms[static_cast<size_t>(lk.first)].lock = lk.second;
   CarveRooms(L);
   CarveCorridors(L);
-  // Player start in the start room, facing its middle.
+  // Player start near the north wall of the start room, facing south into it.
   {
     const Room &r = L.rooms[0];
     const int x = r.x0 + (r.x1 - r.x0) / 2 == r.cx() ? r.x0 : r.x0 + (r.x1 - r.x0) / 2;
     const int y = r.y0 + 1 == r.cy() ? r.y0 : r.y0 + 1;
-    L.P1(x, y) = static_cast<uint16_t>(19 + L.rng.Below(4));
+    L.P1(x, y) = 21;
     for (int yy = y - 1; yy <= y + 1; yy++)
       for (int xx = x - 1; xx <= x + 1; xx++)
         if (xx >= 0 && yy >= 0 && xx < 64 && yy < 64) L.Reserve(xx, yy);

@@ -2,7 +2,8 @@
 // complete free data set into OUTDIR; with Freedoom's files in DIR (or $FREEDOOM_DIR) its art, sound
 // and music are converted in. "--levels playable" draws the levels with the playable generator, each
 // checked by the solver (a refused level ends the command with exit code 1, naming the level);
-// "fixed" (the default) writes the fixed layout the test fixtures use.
+// "fixed" (the default) writes the fixed layout the test fixtures use. "--record-demos" then records
+// the four built-in demos by playing the written set headless (demo_recorder.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,16 +12,21 @@
 #include <exception>
 #include <string>
 
+#include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/freedoom/convert.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable]\n");
+  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable] [--record-demos]\n");
   return 2;
 }
 
 int main(int argc, char **argv) {
+  // The demo recorder's child side (see demo_recorder.h): DIR OUTFILE SEED.
+  if (argc == 5 && std::strcmp(argv[1], mkdata::kRecordDemosChildOption) == 0)
+    return mkdata::RunDemoRecorderChild(argv[2], argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
   std::string dir;
+  bool record_demos = false;
   mkdata::DataSetOptions options;
   bool have_set = false;
   std::string freedoom = std::getenv("FREEDOOM_DIR") ? std::getenv("FREEDOOM_DIR") : "";
@@ -40,6 +46,8 @@ int main(int argc, char **argv) {
       const std::string v = argv[++i];
       if (v != "fixed" && v != "playable") return Usage();
       options.playable_levels = v == "playable";
+    } else if (a == "--record-demos") {
+      record_demos = true;
     } else if (a == "--freedoom" && i + 1 < argc) {
       freedoom = argv[++i];
     } else if (dir.empty() && !a.empty() && a[0] != '-') {
@@ -53,6 +61,7 @@ int main(int argc, char **argv) {
   if (stat(dir.c_str(), &st) != 0) mkdir(dir.c_str(), 0777);
   try {
     mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom);
+    if (record_demos) mkdata::RecordBuiltinDemos(dir, options.set, options.seed, "/proc/self/exe");
   } catch (const std::exception &e) {
     std::fprintf(stderr, "mkdata: %s\n", e.what());
     return 1;

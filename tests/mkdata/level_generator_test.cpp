@@ -1,0 +1,237 @@
+// The playable level generator: every level of every set at several seeds passes the solver and
+// the game's own level set-up; the levels keep the episode rules (boss on level 9, secret
+// elevator on its level, wall sets), patrols and push walls are placed soundly, and the walk to
+// the exit grows with the par time.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "actors/actor_pool.h"
+#include "data/cache.h"
+#include "frame/clock.h"
+#include "frame/quit.h"
+#include "frame/startup.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
+#include "mkdata/fixtures.h"
+#include "mkdata/level_generator.h"
+#include "mkdata/level_solver.h"
+#include "mkdata/levels.h"
+#include "world/doors.h"
+#include "world/statics.h"
+
+using namespace mkdata;
+
+namespace {
+
+const uint32_t kSeeds[] = {1, 2, 977};
+
+bool IsBoss(uint16_t c) { return c == 160 || c == 178 || c == 179 || c == 196 || c == 197 || c == 214 || c == 215; }
+
+// Wall codes each episode's main walls may take (its own set, or the set its ceilings call for).
+bool Walled(int code) { return code >= 1 && code <= 63 && code != 21 && code != 22; }
+
+}  // namespace
+
+class GeneratedSet : public ::testing::TestWithParam<DataSet> {};
+
+TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
+  const int episodes = EpisodeCount(GetParam());
+  for (uint32_t seed : kSeeds) {
+    const auto levels = GeneratePlayableLevels(episodes, seed);
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      ASSERT_EQ(levels[static_cast<size_t>(m)].has_value(), m < 10 * episodes);
+      if (m >= 10 * episodes) continue;
+      const LevelPlanes &lv = *levels[static_cast<size_t>(m)];
+      const int e = m / 10, l = m % 10;
+      const SolverReport r = SolveLevel(lv, l == 8 ? LevelGoal::boss : LevelGoal::exit_elevator);
+      ASSERT_TRUE(r.ok) << r.faults.front();
+      EXPECT_GE(r.secrets, 1);
+      EXPECT_LE(r.doors, kMaxDoors);
+      EXPECT_LE(r.statics, kMaxStatics);
+      EXPECT_LE(r.actors, kMaxActors);
+      EXPECT_LE(r.areas, kMaxAreas);
+      EXPECT_EQ(r.secret_exit, l != 9 && l != 8 && l == SecretElevatorLevel(e));
+      int bosses = 0, switches = 0, gold = 0, silver = 0, gold_doors = 0, silver_doors = 0;
+      for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+          const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
+          bosses += IsBoss(c1);
+          switches += c0 == 21;
+          gold += c1 == 43, silver += c1 == 44;
+          gold_doors += c0 == 92 || c0 == 93, silver_doors += c0 == 94 || c0 == 95;
+          if (c0 <= 63) {
+            EXPECT_TRUE(c0 == 21 || Walled(c0)) << x << "," << y;
+          }
+          // Patrols walk off onto a free tile: the one ahead is floor without a blocking object.
+          static const int kPatrolGroups[] = {112, 120, 130, 138, 148, 156, 166, 174, 184, 192, 202, 210, 220, 238, 256};
+          int facing = -1;
+          for (int g : kPatrolGroups)
+            if (c1 >= g && c1 < g + 4) facing = c1 - g;
+          if (facing >= 0) {
+            const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, -1, 0, 1};
+            const int ax = x + dx[facing], ay = y + dy[facing];
+            EXPECT_GE(lv.at0(ax, ay), 106) << "patrol at " << x << "," << y;
+            EXPECT_FALSE(BlockingStatic(lv.at1(ax, ay))) << "patrol at " << x << "," << y;
+          }
+          // Push walls stand in a plain wall: the same code on both sides along it, floor
+          // in front and behind.
+          if (c1 == 98) {
+            const bool ns = lv.at0(x, y - 1) >= 106 || lv.at0(x, y + 1) >= 106;
+            const uint16_t a = ns ? lv.at0(x - 1, y) : lv.at0(x, y - 1), b = ns ? lv.at0(x + 1, y) : lv.at0(x, y + 1);
+            EXPECT_TRUE(Walled(a) && Walled(b)) << "push wall at " << x << "," << y;
+          }
+        }
+      EXPECT_EQ(bosses > 0, l == 8);
+      EXPECT_EQ(switches > 0, l != 8);
+      // Keys only where their doors are, and each door's key on the level.
+      EXPECT_EQ(gold > 0, gold_doors > 0);
+      EXPECT_EQ(silver > 0, silver_doors > 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, GeneratedSet, ::testing::Values(DataSet::bk6, DataSet::bk3, DataSet::bk1),
+                         [](const auto &info) { return std::string(Extension(info.param)); });
+
+TEST(LevelGenerator, SeedsVaryTheLevelsAndTheSameSeedRepeatsThem) {
+  const LevelPlanes a = GenerateLevel(2, 4, 11), b = GenerateLevel(2, 4, 11), c = GenerateLevel(2, 4, 12);
+  EXPECT_EQ(a.plane0, b.plane0);
+  EXPECT_EQ(a.plane1, b.plane1);
+  EXPECT_NE(a.plane0, c.plane0);
+  EXPECT_EQ(a.name, "E3 L5");
+}
+
+TEST(LevelGenerator, LongerParTimesGetLongerWalks) {
+  // Averaged over seeds: the 8.5-minute level against the 1-minute ones and the 1.5-minute ones.
+  auto walk = [](int e, int l) {
+    double sum = 0;
+    for (uint32_t seed = 1; seed <= 8; seed++) sum += SolveLevel(GenerateLevel(e, l, seed)).path_tiles;
+    return sum / 8;
+  };
+  const double short1 = walk(1, 6), short2 = walk(3, 3), mid = walk(0, 0), longest = walk(5, 7);
+  EXPECT_LT(short1, mid + 10);
+  EXPECT_LT(short2, mid + 10);
+  EXPECT_GT(longest, 1.5 * mid);
+  EXPECT_LT(RoomsForLevel(0, 0), RoomsForLevel(5, 7));
+  EXPECT_DOUBLE_EQ(ParMinutes(5, 7), 8.5);
+  EXPECT_DOUBLE_EQ(ParMinutes(0, 8), 0);
+}
+
+TEST(LevelGenerator, WallsFollowTheEpisodeSetUnderThePlainCeiling) {
+  // Levels with the plain grey ceiling take the episode's own set.
+  const int lo[6] = {1, 11, 23, 33, 43, 53}, hi[6] = {10, 20, 32, 42, 52, 60};
+  EXPECT_GE(LevelWallCode(0, 0), lo[0]);
+  EXPECT_LE(LevelWallCode(0, 0), hi[0]);
+  EXPECT_GE(LevelWallCode(1, 3), lo[1]);
+  EXPECT_LE(LevelWallCode(1, 3), hi[1]);
+  EXPECT_GE(LevelWallCode(5, 0), lo[5]);
+  EXPECT_LE(LevelWallCode(5, 0), hi[5]);
+  // The dark red ceilings go with the cave walls.
+  EXPECT_GE(LevelWallCode(2, 6), 61);
+  std::set<uint16_t> codes;
+  for (int e = 0; e < 6; e++)
+    for (int l = 0; l < 10; l++) {
+      EXPECT_NE(LevelWallCode(e, l), 21);
+      EXPECT_NE(LevelWallCode(e, l), 22);
+      codes.insert(LevelWallCode(e, l));
+    }
+  EXPECT_GE(codes.size(), 20u);
+}
+
+// The game's own level set-up on every generated level of a written set, on the easiest and the
+// hardest tier: it never stops the program, and what it creates matches what the solver counted.
+class GeneratedSetup : public ::testing::TestWithParam<DataSet> {
+ protected:
+  void SetUp() override {
+    previous_ = SetQuitHandler(QuitThrowingHandler);
+    SetVirtualClock(true, 0);
+    loadedgame = false;
+    demorecord = demoplayback = false;
+    std::memset(&gamestate, 0, sizeof gamestate);
+  }
+  void TearDown() override {
+    here_.reset();
+    if (started_) CA_Shutdown();
+    SetVirtualClock(false);
+    SetQuitHandler(previous_);
+    numEpisodesMissing = 0;
+  }
+  QuitHandler previous_ = nullptr;
+  TempDir dir_;
+  std::unique_ptr<ScopedChdir> here_;
+  bool started_ = false;
+};
+
+TEST_P(GeneratedSetup, SetupGameLevelTakesEveryLevel) {
+  const DataSet set = GetParam();
+  const std::string ext = Extension(set);
+  std::strcpy(extension, ext.c_str());
+  std::strcpy(graphext, ext.c_str());
+  std::strcpy(audioext, ext.c_str());
+  numEpisodesMissing = 6 - EpisodeCount(set);  // the graphics header is shorter in the smaller sets
+  DataSetOptions options;
+  options.set = set;
+  options.seed = 5;
+  options.playable_levels = true;
+  DataSetFixture data(options);
+  data.WriteTo(dir_.path());
+  here_ = std::make_unique<ScopedChdir>(dir_.path());
+  CA_Startup();
+  started_ = true;
+  for (int m = 0; m < LevelCount(set); m++) {
+    const SolverReport r = SolveLevel(*data.content.levels[static_cast<size_t>(m)]);
+    for (int16_t difficulty : {int16_t{0}, int16_t{3}}) {
+      SCOPED_TRACE("map " + std::to_string(m) + " difficulty " + std::to_string(difficulty));
+      std::memset(&gamestate, 0, sizeof gamestate);
+      gamestate.difficulty = difficulty;
+      gamestate.episode = static_cast<int16_t>(m / 10);
+      gamestate.level = static_cast<int16_t>(m % 10);
+      try {
+        SetupGameLevel();
+      } catch (const QuitCalled &q) {
+        FAIL() << "set-up stopped: " << q.message;
+      }
+      EXPECT_EQ(doornum, r.doors);
+      EXPECT_EQ(laststatobj - statobjlist, r.statics);
+      EXPECT_EQ(gamestate.secretstotal, r.secrets);
+      if (difficulty == 3) {
+        EXPECT_EQ(objcount, r.actors + 1);  // the player besides
+      }
+      EXPECT_GT(gamestate.killstotal, 0);
+      EXPECT_GT(gamestate.treasurestotal, 0);
+      EXPECT_NE(player, nullptr);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, GeneratedSetup, ::testing::Values(DataSet::bk6, DataSet::bk3, DataSet::bk1),
+                         [](const auto &info) { return std::string(Extension(info.param)); });
+
+// The command writes the playable levels on request: the map files are those of the playable
+// content, the rest of the set unchanged; a wrong generator name is a usage error.
+TEST(LevelGenerator, MkdataWritesThePlayableLevelsOnRequest) {
+  TempDir dir;
+  const std::string builder = TARNVALE_BINARY_DIR "/mkdata";
+  const std::string quiet = " > " + dir.file("out.txt") + " 2>&1";
+  int status = std::system((builder + " " + dir.file("set") + " --set bk1 --seed 3 --levels playable" + quiet).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << std::string(ReadFileBytes(dir.file("out.txt")).begin(), ReadFileBytes(dir.file("out.txt")).end());
+  DataSetOptions playable{DataSet::bk1, 3, false, true};
+  const FileSet expected = EncodeDataSet(MakeDataSetContent(playable));
+  for (const char *name : {"gamemaps.bk1", "maphead.bk1", "vswap.bk1", "HELPART.bk1", "ENDART1.bk1"})
+    EXPECT_EQ(ReadFileBytes(dir.file(std::string("set/") + name)), expected.at(name)) << name;
+  const FileSet fixed = EncodeDataSet(MakeDataSetContent(DataSetOptions{DataSet::bk1, 3, false}));
+  EXPECT_NE(fixed.at("gamemaps.bk1"), expected.at("gamemaps.bk1"));
+  status = std::system((builder + " " + dir.file("set2") + " --set bk1 --levels random" + quiet).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}

@@ -1,0 +1,50 @@
+// Our help article and end texts: every page lays out with the game's own page layout, in the
+// set's font and pictures, and no page runs past its 15th row (text there would be lost).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mkdata/fixtures.h"
+#include "mkdata/texts.h"
+#include "text/text_pages.h"
+#include "video/drawing_support.h"
+
+namespace {
+
+class ShippedTexts : public drawing_test::VideoTest {};
+
+TEST_F(ShippedTexts, EveryPageFitsItsFifteenRows) {
+  US_SetPrintRoutines(nullptr, nullptr);
+  mkdata::TempDir dir;
+  mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+  data.WriteTo(dir.path());
+  mkdata::ScopedChdir there(dir.path());
+  OpenMode(320, 200);
+  CAL_SetupGrFile();
+  CA_CacheGrChunk(STARTFONT);
+  fontnumber = 0;
+  std::vector<std::string> names = {"HELPART.bk6"};
+  for (int e = 1; e <= 6; e++) names.push_back("ENDART" + std::to_string(e) + ".bk6");
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    const mkdata::Bytes bytes = mkdata::ReadFileBytes(dir.file(name));
+    const std::string article(bytes.begin(), bytes.end());
+    EXPECT_EQ(article, name[0] == 'H' ? mkdata::HelpArticle() : mkdata::EndArticle(name[6] - '1'));
+    // Plain ASCII only: the fonts hold no other characters.
+    for (unsigned char c : article) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << static_cast<int>(c);
+    try {
+      BeginArticle(article.c_str(), name.c_str());
+      CacheLayoutGraphics();
+      EXPECT_GE(numpages, 2);
+      for (int page = 1; page <= numpages; page++) {
+        PageLayout(true);
+        EXPECT_LT(rowon, 15) << "page " << page << " runs past its last row";
+      }
+    } catch (const QuitCalled &quit) {
+      ADD_FAILURE() << quit.message;
+    }
+  }
+}
+
+}  // namespace
