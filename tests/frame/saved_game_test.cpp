@@ -111,6 +111,7 @@ uint64_t LevelHash()
 void ResetUnsavedState()
 {
     rndindex = 77;
+    lastgamemusicoffset = 0;
     anglefrac = 0;
     facecount = 0;
     thrustspeed = 0;
@@ -156,9 +157,10 @@ using Bytes = std::vector<uint8_t>;
 // A whole file: a 32-byte name and the body.
 Bytes FileOf(const Bytes &body)
 {
-    Bytes file(SAVEGAME_NAME_BYTES, 0);
+    Bytes file(SAVEGAME_NAME_BYTES + body.size(), 0);
     std::memcpy(file.data(), "probe", 5);
-    file.insert(file.end(), body.begin(), body.end());
+    if (!body.empty())
+        std::memcpy(file.data() + SAVEGAME_NAME_BYTES, body.data(), body.size());
     return file;
 }
 
@@ -266,11 +268,13 @@ TEST_F(SavedGame, RoundTripOfARunningLevelPlaysOnFrameForFrame)
     EXPECT_EQ(LevelRatios[2].treasurepct, 70);
     ResetUnsavedState();
     {
+        // Which part differs, if any: the first byte of the body written again (the music position
+        // at the end is left out), and the play-loop hash.
         const Bytes again = BuildSavedGameBody();
         size_t at = 0;
-        while (at < again.size() && at < body.size() && again[at] == body[at])
+        while (at + 4 < again.size() && at + 4 < body.size() && again[at] == body[at])
             at++;
-        EXPECT_EQ(at, body.size()) << "first body byte that differs after loading";
+        EXPECT_EQ(at + 4, body.size()) << "first body byte that differs after loading";
         EXPECT_EQ(playengine::HashPlayState(), savedplay);
     }
     ASSERT_EQ(LevelHash(), saved) << "the loaded level differs from the saved one";

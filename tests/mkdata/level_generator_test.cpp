@@ -235,3 +235,25 @@ TEST(LevelGenerator, MkdataWritesThePlayableLevelsOnRequest) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
 }
+
+// The last check before a level is written names the level and its fault.
+TEST(LevelGenerator, ARefusedLevelIsNamedWithItsFault) {
+  const LevelPlanes walled = ParseMapSketch(
+      "##########\n"
+      "#>..#.[.L#\n"
+      "##########\n");
+  try {
+    CheckLevel(walled, 0, 2);
+    FAIL() << "accepted";
+  } catch (const LevelRejected &e) {
+    EXPECT_STREQ(e.what(), "level E1 L3 (map 2): the exit elevator cannot be reached from the start");
+  }
+  // The secret elevator's level without one; the boss level without its boss.
+  const LevelPlanes plain = ParseMapSketch(
+      "##########\n"
+      "#>...[.L##\n"
+      "##########\n");
+  EXPECT_NO_THROW(CheckLevel(plain, 0, 3));
+  EXPECT_THROW(CheckLevel(plain, 0, SecretElevatorLevel(0)), LevelRejected);
+  EXPECT_THROW(CheckLevel(plain, 1, 8), LevelRejected);
+}

@@ -2,12 +2,15 @@
 // set's font and pictures, and no page runs past its 15th row (text there would be lost).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "mkdata/fixtures.h"
 #include "mkdata/texts.h"
+#include "frame/startup.h"
 #include "text/text_pages.h"
+#include "video/screen_capture.h"
 #include "video/drawing_support.h"
 
 namespace {
@@ -16,6 +19,7 @@ class ShippedTexts : public drawing_test::VideoTest {};
 
 TEST_F(ShippedTexts, EveryPageFitsItsFifteenRows) {
   US_SetPrintRoutines(nullptr, nullptr);
+  numEpisodesMissing = 0;  // the full set's graphics header
   mkdata::TempDir dir;
   mkdata::DataSetFixture data(mkdata::DataSet::bk6);
   data.WriteTo(dir.path());
@@ -40,6 +44,9 @@ TEST_F(ShippedTexts, EveryPageFitsItsFifteenRows) {
       for (int page = 1; page <= numpages; page++) {
         PageLayout(true);
         EXPECT_LT(rowon, 15) << "page " << page << " runs past its last row";
+        // For a look at the pages: TARNVALE_TEXT_PAGES=DIR saves each one as a BMP there.
+        if (const char *out = std::getenv("TARNVALE_TEXT_PAGES"))
+          SaveScreenBMP((std::string(out) + "/" + name + "_" + std::to_string(page) + ".bmp").c_str());
       }
     } catch (const QuitCalled &quit) {
       ADD_FAILURE() << quit.message;

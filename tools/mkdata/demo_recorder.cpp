@@ -81,7 +81,7 @@ void SetKey(Bot &b, int k, bool down) {
 double AngleTo(int32_t x, int32_t y) {
   const double dx = static_cast<double>(x - player->x);
   const double dy = static_cast<double>(player->y - y);  // y grows south, angles count from east to north
-  double a = std::atan2(dy, dx) * 180.0 / M_PI - player->angle;
+  double a = std::atan2(dy, dx) * (180.0 / 3.14159265358979323846) - player->angle;
   while (a > 180) a -= 360;
   while (a < -180) a += 360;
   return a;

@@ -319,6 +319,54 @@ bool CarveSecret(Level &L, int ri, const std::vector<uint16_t> &prize) {
   return false;
 }
 
+// The room nearest the start whose door is locked on the way to room `i` (-1: none), so two
+// rooms with the same answer lie behind the same locks.
+int LockZone(const Level &L, int i) {
+  for (; i >= 0; i = L.rooms[static_cast<size_t>(i)].parent)
+    if (L.rooms[static_cast<size_t>(i)].lock != 0) return i;
+  return -1;
+}
+
+// A secret short cut between west room `a` and east room `b` of two neighbouring slots that no
+// corridor joins: a push wall in a's east wall slides two tiles east (it rests at the end of a
+// stub) and a passage turns off the first tile one row north or south and runs on into b.
+bool CarveShortcut(Level &L, int a, int b) {
+  const Room &ra = L.rooms[static_cast<size_t>(a)], &rb = L.rooms[static_cast<size_t>(b)];
+  for (int attempt = 0; attempt < 6; attempt++) {
+    const int y = L.rng.Range(ra.y0, ra.y1);
+    const int turn = L.rng.Chance(50) ? 1 : -1;
+    const int y2 = y + turn;
+    if (std::abs(y - ra.cy()) < 2 || std::abs(y2 - rb.cy()) < 2 || y2 < rb.y0 || y2 > rb.y1) continue;
+    const int wx = ra.x1 + 1;
+    std::vector<std::pair<int, int>> tiles = {{wx + 1, y}, {wx + 2, y}};
+    for (int x = wx + 1; x < rb.x0; x++) tiles.emplace_back(x, y2);
+    const int fx = ra.x1;
+    if (L.Reserved(fx, y) || L.lv.at1(fx, y) != 0 || L.lv.at1(wx, y) != 0 || !L.Rock(wx, y - 1) || !L.Rock(wx, y + 1))
+      continue;
+    bool fits = true;
+    for (const auto &t : tiles) {
+      for (int ny = t.second - 1; ny <= t.second + 1 && fits; ny++)
+        for (int nx = t.first - 1; nx <= t.first + 1 && fits; nx++) {
+          if (nx == wx && ny == y) continue;
+          if (std::find(tiles.begin(), tiles.end(), std::make_pair(nx, ny)) != tiles.end()) continue;
+          if (nx >= rb.x0 && nx <= rb.x1 && ny >= rb.y0 && ny <= rb.y1) continue;  // b's own floor
+          if (!L.Rock(nx, ny)) fits = false;
+        }
+    }
+    // Where the passage enters b, b's wall ring stays whole beside it.
+    const int ex = rb.x0 - 1;
+    fits = fits && L.Rock(ex, y2 - 1) && L.Rock(ex, y2 + 1) && !L.Reserved(rb.x0, y2) && L.lv.at1(rb.x0, y2) == 0;
+    if (!fits) continue;
+    const uint16_t area = Level::Area(a);
+    for (const auto &t : tiles) L.P0(t.first, t.second) = area;
+    L.P1(wx, y) = 98;
+    L.Reserve(fx, y);
+    L.Reserve(rb.x0, y2);
+    return true;
+  }
+  return false;
+}
+
 // Soldiers and dogs of a room: standing (some in ambush) and a patrol between two arrows.
 void PopulateRoom(Level &L, int ri) {
   const Room &r = L.rooms[static_cast<size_t>(ri)];
@@ -492,6 +540,18 @@ bool Draw(Level &L, int count) {
       if (CarveSecret(L, ri, prize)) made++;
     }
     if (made == 0) return false;
+    // A short cut between two rooms side by side that no corridor joins, behind the same locks.
+    for (size_t i = 0; i < L.rooms.size() && L.rng.Chance(70); i++)
+      for (size_t j = 0; j < L.rooms.size(); j++) {
+        const Room &a = L.rooms[i], &b = L.rooms[j];
+        if (b.slot != a.slot + 1 || a.slot % kSlots == kSlots - 1) continue;
+        if (a.parent == static_cast<int>(j) || b.parent == static_cast<int>(i)) continue;
+        if (LockZone(L, static_cast<int>(i)) != LockZone(L, static_cast<int>(j))) continue;
+        if (CarveShortcut(L, static_cast<int>(i), static_cast<int>(j))) {
+          i = L.rooms.size();
+          break;
+        }
+      }
   }
   // Enemies and objects.
   for (size_t i = 0; i < L.rooms.size(); i++) {
@@ -557,10 +617,25 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
   throw LevelRejected("level " + name + " (map " + std::to_string(episode * 10 + level) + "): " + last);
 }
 
+void CheckLevel(const LevelPlanes &planes, int episode, int level) {
+  const SolverReport rep = SolveLevel(planes, IsBossLevel(level) ? LevelGoal::boss : LevelGoal::exit_elevator);
+  std::string fault;
+  if (!rep.ok) fault = rep.faults.front();
+  else if (level == SecretElevatorLevel(episode) && !IsBossLevel(level) && !IsSecretLevel(level) && !rep.secret_exit)
+    fault = "the secret elevator cannot be reached";
+  if (!fault.empty())
+    throw LevelRejected("level E" + std::to_string(episode + 1) + " L" + std::to_string(level + 1) + " (map " +
+                        std::to_string(episode * 10 + level) + "): " + fault);
+}
+
 std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed) {
   std::vector<std::optional<LevelPlanes>> levels(60);
   for (int e = 0; e < episodes && e < 6; e++)
-    for (int l = 0; l < 10; l++) levels[static_cast<size_t>(e * 10 + l)] = GenerateLevel(e, l, seed);
+    for (int l = 0; l < 10; l++) {
+      LevelPlanes lv = GenerateLevel(e, l, seed);
+      CheckLevel(lv, e, l);  // the last word before the level is written
+      levels[static_cast<size_t>(e * 10 + l)] = std::move(lv);
+    }
   return levels;
 }
 

@@ -27,6 +27,10 @@ int RoomsForLevel(int episode, int level);
 // the level's ceiling colour.
 uint16_t LevelWallCode(int episode, int level);
 
+// Runs the solver on map `episode` * 10 + `level` as the generator's levels must pass it (the
+// boss on level 9, an exit elevator elsewhere, the secret elevator on its level); throws
+// LevelRejected with "level E<e> L<l> (map <m>): <first fault>".
+void CheckLevel(const LevelPlanes &planes, int episode, int level);
 // One level (0-based `level` within `episode`), checked by the solver; throws LevelRejected.
 LevelPlanes GenerateLevel(int episode, int level, uint32_t seed);
 // Maps 0 .. 10 * episodes - 1 (slots 0..59); throws LevelRejected naming the first bad level.
