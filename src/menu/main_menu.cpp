@@ -39,8 +39,8 @@ static constexpr int C_OPTIONSPIC = 10;
 static const char ENDGAMESTR[] = "Biztos, hogy el akarod\nvetni a jelenlegi\njatekot? (Y vagy N):";
 
 CP_iteminfo MainMenu = {76, 55, MainMenuItems, mi_readthis, 24};
-// Loading, saving and the control settings have their screens of their own; until those are in
-// the program their items show and do nothing.
+// Loading, saving and the control settings open screens of their own (load_save.h,
+// control_settings.h); saving is only offered while a game is in progress.
 CP_itemtype MainItems[MainMenuItems] = {
     {1, "Uj jatek", CP_NewGame},          // mi_newgame
     {1, "Hang", CP_Sound},                // mi_soundmenu
@@ -227,8 +227,7 @@ void US_ControlPanel(int scancode)
 
     SetupControlPanel();
 
-    // The function keys of play open one screen and leave again. Loading and saving (F2, F3) and
-    // the control settings (F6) join here once their screens exist.
+    // The function keys of play open one screen and leave again.
     switch (scancode)
     {
     case SDLK_F1:
