@@ -220,11 +220,11 @@ static std::vector<uint8_t> BuildBody(int x, int y)
     for (objstruct *ob = player; ob && written < MAXACTORS; ob = ob->next, written++) {
         WriteActorRecord(ob, StateReference(ob->state, ob == player), actor);
         w.Block(actor, sizeof actor, false);
-        w.Anim();
     }
     std::memset(actor, 0, sizeof actor);
     std::memset(actor, 0xFF, 4);
     w.Block(actor, sizeof actor, false);
+    w.Anim();
 
     const size_t from = w.bytes.size();
     w.U16(static_cast<uint16_t>(laststatobj - statobjlist));
@@ -415,7 +415,7 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
         }
 
     if (!r.Has(SG_TAIL_BYTES))
-        return Refuse("the file ends inside the static objects, doors or push wall");
+        return Refuse("the file ends inside the static objects, doors, push wall or checksum");
 
     from = r.p;
     sg.statcount = r.U16();

@@ -25,6 +25,8 @@
 #include "player/status_bar.h"
 #include "data/graphics_file.h"
 #include "video/display.h"
+#include "video/drawing.h"
+#include "video/pictures.h"
 #include "video/fonts.h"
 #include "video/text_windows.h"
 #include "video/random_table.h"
@@ -47,6 +49,26 @@ const char *kLevel =
     "#..g...#.....#\n"
     "##############\n";
 
+// Map 1: push walls for the repair a load makes once a secret has been found. A at (3, 2) has floor of
+// four different areas around it, B at (8, 2) floor only east and north, C at (7, 6) walls all round,
+// D at (5, 4) is never pushed, E at (7, 4) already stands on floor (plane-0 code 110).
+const char *kRepairLevel =
+    "##############\n"
+    "#>.n.....N...#\n"
+    "#.w*e..#*E...#\n"
+    "#..s...##....#\n"
+    "#....*.r.....#\n"
+    "##############\n"
+    "#######*######\n"
+    "##############\n"
+    "n = floor area 20\n"
+    "w = floor area 21\n"
+    "e = floor area 22\n"
+    "s = floor area 23\n"
+    "N = floor area 24\n"
+    "E = floor area 25\n"
+    "r = raw 110 98\n";
+
 void StartSaveEngine()
 {
     playengine::EngineHome &home = playengine::Home();
@@ -56,6 +78,7 @@ void StartSaveEngine()
     home.dir = std::make_unique<mkdata::TempDir>();
     mkdata::DataSetFixture data(mkdata::DataSet::bk6);
     data.SetLevel(0, kLevel);
+    data.SetLevel(1, kRepairLevel);
     data.RemoveLevel(59);
     data.WriteTo(home.dir->path());
     home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
@@ -162,6 +185,71 @@ Bytes FileOf(const Bytes &body)
     if (!body.empty())
         std::memcpy(file.data() + SAVEGAME_NAME_BYTES, body.data(), body.size());
     return file;
+}
+
+uint16_t Get16(const Bytes &b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+int32_t Get32(const Bytes &b, size_t at)
+{
+    return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+}
+void Put16(Bytes &b, size_t at, uint16_t v)
+{
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes &b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Offset of the static count in a body: just past the terminator record that follows the player.
+size_t TailOffset(const Bytes &body)
+{
+    size_t at = SG_OFS_ACTORS + OBJSTRUCT_BYTES;
+    while (at + OBJSTRUCT_BYTES <= body.size() && static_cast<uint32_t>(Get32(body, at)) != 0xFFFFFFFFu)
+        at += OBJSTRUCT_BYTES;
+    return at + OBJSTRUCT_BYTES;
+}
+
+// The checksum of a body worked out from its bytes: the pairs inside each summed block only, the
+// blocks being the game state, the ratios, the tile map, each occupant cell, the static count, each
+// static record, the door positions, the doors and each push-wall field. Returns the offset of the
+// stored checksum in `at`.
+int32_t ChecksumOfBody(const Bytes &body, size_t *at)
+{
+    int32_t sum = 0;
+    size_t pos = 0;
+    auto block = [&](size_t n) {
+        sum = DoChecksum(body.data() + pos, static_cast<unsigned>(n), sum);
+        pos += n;
+    };
+    block(71);
+    block(128);
+    block(4096);
+    for (int cell = 0; cell < 4096; cell++)
+        block(2);
+    pos = TailOffset(body);
+    block(2);
+    for (int i = 0; i < 400; i++)
+        block(13);
+    block(128);
+    block(640);
+    for (size_t field : {2, 1, 2, 2, 1, 2})
+        block(field);
+    *at = pos;
+    return sum;
+}
+
+// Stores the checksum the bytes of `body` call for (after an edit that is meant to load quietly).
+void Reseal(Bytes &body)
+{
+    size_t at = 0;
+    const int32_t sum = ChecksumOfBody(body, &at);
+    Put32(body, at, static_cast<uint32_t>(sum));
 }
 
 // Loads a file image as the load screen does (position 32, loadedgame set).
@@ -321,12 +409,8 @@ TEST_F(SavedGame, LayoutOfALevelWithOnlyThePlayer)
     player->state = s_attack;
     const Bytes body = BuildSavedGameBody();
     EXPECT_EQ(static_cast<int>(body.size()) + SAVEGAME_NAME_BYTES, 20059);
-    auto i32 = [&](size_t at) {
-        return static_cast<int32_t>(body[at] | (body[at + 1] << 8) | (body[at + 2] << 16) |
-                                    (static_cast<uint32_t>(body[at + 3]) << 24));
-    };
-    EXPECT_EQ(i32(SG_OFS_ACTORS + 10), 17) << "the player in s_attack";
-    EXPECT_EQ(i32(SG_OFS_ACTORS + OBJSTRUCT_BYTES), -1) << "the terminator";
+    EXPECT_EQ(Get32(body, SG_OFS_ACTORS + 10), 17) << "the player in s_attack";
+    EXPECT_EQ(Get32(body, SG_OFS_ACTORS + OBJSTRUCT_BYTES), -1) << "the terminator";
     EXPECT_EQ(StateReference(s_grdchase1, false), 204);
     EXPECT_EQ(body[SG_OFS_ACTORAT] | (body[SG_OFS_ACTORAT + 1] << 8), 1) << "wall code 1 at (0, 0)";
     player->state = s_player;
@@ -401,14 +485,6 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
     const size_t statics = tail + SG_STATCOUNT_BYTES;
     const size_t doors = statics + SG_STATICS_BYTES + SG_DOORPOS_BYTES;
     const size_t pwall = doors + SG_DOORS_BYTES;
-    auto put16 = [](Bytes &b, size_t at, uint16_t v) {
-        b[at] = static_cast<uint8_t>(v);
-        b[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    auto put32 = [](Bytes &b, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
     const size_t actor1 = SG_OFS_ACTORS + OBJSTRUCT_BYTES;
 
     struct Case {
@@ -421,6 +497,13 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
         {"cut in the actors", [&](Bytes &b) { b.resize(actor1 + 30); }, "actor list is cut short after 1 actors"},
         {"no terminator", [&](Bytes &b) { b.resize(tail - OBJSTRUCT_BYTES); }, "cut short"},
         {"cut in the statics", [&](Bytes &b) { b.resize(statics + 100); }, "ends inside the static objects"},
+        {"cut in the checksum", [&](Bytes &b) { b.resize(b.size() - 6); }, "ends inside the static objects"},
+        {"nothing after the name", [](Bytes &b) { b.clear(); }, "ends before the actor records"},
+        {"cell names actor 150", [&](Bytes &b) { Put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x8000 | 150); },
+         "refers to actor 150"},
+        {"cell with every bit set", [&](Bytes &b) { Put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0xFFFF); },
+         "refers to actor 32767"},
+        {"static spot one past the grid", [&](Bytes &b) { Put32(b, statics + 4, MAPAREA); }, "spot 4096"},
         {"more actors than the pool",
          [&](Bytes &b) {
              Bytes guard(b.begin() + actor1, b.begin() + actor1 + OBJSTRUCT_BYTES);
@@ -431,37 +514,37 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
              b = more;
          },
          "more than 150 actors"},
-        {"state beyond the table", [&](Bytes &b) { put32(b, actor1 + 10, 17 * 1000); }, "names no state"},
-        {"state between rows", [&](Bytes &b) { put32(b, actor1 + 10, 18); }, "names no state"},
-        {"player in an enemy state", [&](Bytes &b) { put32(b, SG_OFS_ACTORS + 10, static_cast<uint32_t>(-17)); },
+        {"state beyond the table", [&](Bytes &b) { Put32(b, actor1 + 10, 17 * 1000); }, "names no state"},
+        {"state between rows", [&](Bytes &b) { Put32(b, actor1 + 10, 18); }, "names no state"},
+        {"player in an enemy state", [&](Bytes &b) { Put32(b, SG_OFS_ACTORS + 10, static_cast<uint32_t>(-17)); },
          "actor 0 has the state reference"},
-        {"actor off the map", [&](Bytes &b) { put16(b, actor1 + 34, 64); }, "outside the map"},
-        {"actor position off the map", [&](Bytes &b) { put32(b, actor1 + 26, 0x7FFFFFFF); }, "outside the map"},
-        {"actor direction", [&](Bytes &b) { put32(b, actor1 + 22, 12); }, "direction 12"},
-        {"actor kind", [&](Bytes &b) { put32(b, actor1 + 6, 99); }, "unknown kind 99"},
-        {"player angle", [&](Bytes &b) { put16(b, SG_OFS_ACTORS + 51, 360); }, "faces 360 degrees"},
-        {"cell names a missing actor", [&](Bytes &b) { put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x8000 | 149); },
+        {"actor off the map", [&](Bytes &b) { Put16(b, actor1 + 34, 64); }, "outside the map"},
+        {"actor position off the map", [&](Bytes &b) { Put32(b, actor1 + 26, 0x7FFFFFFF); }, "outside the map"},
+        {"actor direction", [&](Bytes &b) { Put32(b, actor1 + 22, 12); }, "direction 12"},
+        {"actor kind", [&](Bytes &b) { Put32(b, actor1 + 6, 99); }, "unknown kind 99"},
+        {"player angle", [&](Bytes &b) { Put16(b, SG_OFS_ACTORS + 51, 360); }, "faces 360 degrees"},
+        {"cell names a missing actor", [&](Bytes &b) { Put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x8000 | 149); },
          "refers to actor 149"},
         {"door tile past the doors", [](Bytes &b) { b[SG_OFS_TILEMAP + 3 * 64 + 3] = 0x80 | 69; }, "names door 69"},
-        {"static count", [&](Bytes &b) { put16(b, tail, MAXSTATS + 1); }, "401 static objects"},
+        {"static count", [&](Bytes &b) { Put16(b, tail, MAXSTATS + 1); }, "401 static objects"},
         {"static tile", [&](Bytes &b) { b[statics] = 64; }, "static object 0 lies on tile"},
-        {"static spot", [&](Bytes &b) { put32(b, statics + 4, 5000); }, "spot 5000"},
-        {"static sprite", [&](Bytes &b) { put16(b, statics + 2, 30000); }, "sprite 30000"},
+        {"static spot", [&](Bytes &b) { Put32(b, statics + 4, 5000); }, "spot 5000"},
+        {"static sprite", [&](Bytes &b) { Put16(b, statics + 2, 30000); }, "sprite 30000"},
         {"door tile", [&](Bytes &b) { b[doors] = 200; }, "door 0 stands on tile (200"},
         {"door lock", [&](Bytes &b) { b[doors + 3] = 9; }, "lock 9"},
-        {"door phase", [&](Bytes &b) { put32(b, doors + 4, 4); }, "phase 4"},
-        {"push-wall tile", [&](Bytes &b) { put16(b, pwall + 3, 70); }, "push wall"},
+        {"door phase", [&](Bytes &b) { Put32(b, doors + 4, 4); }, "phase 4"},
+        {"push-wall tile", [&](Bytes &b) { Put16(b, pwall + 3, 70); }, "push wall"},
         {"push-wall direction", [&](Bytes &b) { b[pwall + 7] = 7; }, "push wall"},
         {"push-wall code with the door bit", [&](Bytes &b) { b[pwall + 2] = 0x85; }, "push wall"},
-        {"difficulty", [&](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 0, 9); }, "difficulty 9"},
-        {"level outside the game", [&](Bytes &b) { put16(b, SG_OFS_GAMESTATE + 44, 7); }, "no level of the game"},
+        {"difficulty", [&](Bytes &b) { Put16(b, SG_OFS_GAMESTATE + 0, 9); }, "difficulty 9"},
+        {"level outside the game", [&](Bytes &b) { Put16(b, SG_OFS_GAMESTATE + 44, 7); }, "no level of the game"},
         {"level missing from the data set",
          [&](Bytes &b) {
-             put16(b, SG_OFS_GAMESTATE + 44, 5);
-             put16(b, SG_OFS_GAMESTATE + 2, 9);
+             Put16(b, SG_OFS_GAMESTATE + 44, 5);
+             Put16(b, SG_OFS_GAMESTATE + 2, 9);
          },
          "not in this data set"},
-        {"weapon", [&](Bytes &b) { put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
+        {"weapon", [&](Bytes &b) { Put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
     };
     ResetUnsavedState();
     const uint64_t before = LevelHash();
@@ -506,6 +589,148 @@ TEST_F(SavedGame, WriteErrorsAreReported)
         GTEST_SKIP() << "no /dev/full";
     EXPECT_FALSE(SaveTheGame(full, 0, 0));
     std::fclose(full);
+}
+
+TEST_F(SavedGame, CellsStatesStaticsAndThePushWallAreStoredAsIndices)
+{
+    PlayInto(10);
+    // A guard standing on its own cell, at list place `place`.
+    objstruct *guard = nullptr;
+    int place = 0;
+    for (objstruct *ob = player->next; ob && !guard; ob = ob->next) {
+        place++;
+        const uintptr_t cell = actorat[ob->tilex][ob->tiley];
+        if (ob->kind == ak_guard && ActorAtIsActor(cell) && ActorAtObject(cell) == ob)
+            guard = ob;
+    }
+    ASSERT_NE(guard, nullptr);
+    guard->state = s_grdchase1;
+    player->state = s_player;
+    ASSERT_LT(statobjlist + 1, laststatobj);
+    const statstruct &first = statobjlist[1];
+    ASSERT_EQ(first.seenspot, &spotvis[first.tilex][first.tiley]);
+    pwallstate = 300;
+    pwalltile = 7;
+    pwallx = 10;
+    pwally = 3;
+    pwalldir = 2;
+    pwallpos = 33;
+    lastgamemusicoffset = 0x01020304;
+
+    const Bytes body = BuildSavedGameBody();
+    const size_t cell = SG_OFS_ACTORAT + 2 * (guard->tilex * 64 + guard->tiley);
+    EXPECT_EQ(Get16(body, cell), 0x8000 | place) << "the guard's cell names its place in the list";
+    const size_t wall = SG_OFS_ACTORAT + 2 * (0 * 64 + 3);
+    EXPECT_EQ(Get16(body, wall), tilemap[0][3]) << "a wall cell is stored as its value";
+    EXPECT_EQ(Get32(body, SG_OFS_ACTORS + OBJSTRUCT_BYTES * place + 10), 204) << "s_grdchase1";
+    EXPECT_EQ(Get32(body, SG_OFS_ACTORS + 10), 0) << "the player in s_player";
+
+    const size_t tail = TailOffset(body);
+    EXPECT_EQ(Get16(body, tail), laststatobj - statobjlist);
+    const size_t record = tail + 2 + 13;
+    EXPECT_EQ(body[record], first.tilex);
+    EXPECT_EQ(body[record + 1], first.tiley);
+    EXPECT_EQ(Get32(body, record + 4), first.tilex * 64 + first.tiley) << "the spot as an index into spotvis";
+
+    const size_t pwall = tail + 2 + 5200 + 128 + 640;
+    const Bytes fields(body.begin() + pwall, body.begin() + pwall + 10);
+    EXPECT_EQ(fields, (Bytes{0x2C, 0x01, 7, 10, 0, 3, 0, 2, 33, 0})) << "state, tile, x, y, direction, position";
+    size_t at = 0;
+    EXPECT_EQ(Get32(body, pwall + 10), ChecksumOfBody(body, &at));
+    EXPECT_EQ(at, pwall + 10);
+    EXPECT_EQ(Get32(body, pwall + 14), 0x01020304) << "the music position ends the file";
+    EXPECT_EQ(body.size(), pwall + 18);
+}
+
+TEST_F(SavedGame, ThePoolAndTheStaticListMayBeFilledToTheirEnds)
+{
+    PlayInto(10);
+    Bytes body = BuildSavedGameBody();
+    const size_t actor1 = SG_OFS_ACTORS + OBJSTRUCT_BYTES;
+    const Bytes guard(body.begin() + actor1, body.begin() + actor1 + OBJSTRUCT_BYTES);
+    const size_t tail = TailOffset(body);
+    Bytes full(body.begin(), body.begin() + actor1);
+    for (int i = 1; i < MAXACTORS; i++)
+        full.insert(full.end(), guard.begin(), guard.end());
+    full.insert(full.end(), body.begin() + tail - OBJSTRUCT_BYTES, body.end());
+    Put16(full, TailOffset(full), MAXSTATS);  // every static record in use
+    Reseal(full);
+
+    ASSERT_TRUE(LoadBytes(FileOf(full))) << savedgameerror;
+    int actors = 0;
+    for (objstruct *ob = player; ob; ob = ob->next)
+        actors++;
+    EXPECT_EQ(actors, MAXACTORS);
+    EXPECT_EQ(objcount, MAXACTORS);
+    EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
+    EXPECT_EQ(ackRequests, 0) << "the resealed file passes its checksum";
+}
+
+TEST_F(SavedGame, PushedWallsTakeTheFloorOfANeighbourWhenLoaded)
+{
+    struct Cell {
+        int x, y;
+    };
+    const Cell a{3, 2}, b{8, 2}, c{7, 6}, d{5, 4}, e{7, 4};
+    for (int secrets : {0, 1}) {
+        playengine::StartLevel(1);
+        for (const Cell &pushed : {a, b, c})
+            tilemap[pushed.x][pushed.y] = 0;  // these walls have gone
+        gamestate.secretsfound = static_cast<int16_t>(secrets);
+        const Bytes body = BuildSavedGameBody();
+        ASSERT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+
+        auto floor = [](int x, int y) { return MapPlaneCode(0, x, y); };
+        // The neighbours of A are four different floors, so the one taken shows the order of the search.
+        const uint16_t east = floor(4, 2), north = floor(3, 1), south = floor(3, 3), west = floor(2, 2);
+        ASSERT_TRUE(east != north && east != south && east != west && north != south && north != west &&
+                    south != west);
+        ASSERT_NE(floor(9, 2), floor(8, 1));
+        struct Case {
+            const char *what;
+            Cell cell;
+            uint16_t plane0, plane1;
+        };
+        const Case found[] = {
+            {"A: floor all round, the west one is the last match", a, west, 0},
+            {"B: floor east and north, north is the later match", b, floor(8, 1), 0},
+            {"C: walls all round, the code stays", c, 1, 0},
+            {"D: never pushed", d, 1, PUSHABLETILE},
+            {"E: already on floor", e, 110, PUSHABLETILE},
+        };
+        for (const Case &k : found) {
+            const uint16_t plane0 = secrets ? k.plane0 : (k.cell.x == e.x && k.cell.y == e.y ? 110 : 1);
+            const uint16_t plane1 = secrets ? k.plane1 : PUSHABLETILE;
+            EXPECT_EQ(MapPlaneCode(0, k.cell.x, k.cell.y), plane0) << k.what << ", secrets found " << secrets;
+            EXPECT_EQ(MapPlaneCode(1, k.cell.x, k.cell.y), plane1) << k.what << ", secrets found " << secrets;
+        }
+    }
+}
+
+TEST_F(SavedGame, DiskAnimationAlternatesTheTwoPictures)
+{
+    playengine::StartLevel(0);
+    CA_CacheGrChunk(C_DISKLOADING1PIC);
+    CA_CacheGrChunk(C_DISKLOADING2PIC);
+    auto screen = [] {
+        const uint8_t *p = static_cast<const uint8_t *>(screenBuffer->pixels);
+        return std::vector<uint8_t>(p, p + bufferPitch * screenHeight);
+    };
+    auto picture = [&](int chunk) {
+        VL_ClearScreen(0);
+        VWB_DrawPic(104, 85, chunk);
+        return screen();
+    };
+    const std::vector<uint8_t> one = picture(C_DISKLOADING1PIC), two = picture(C_DISKLOADING2PIC);
+    ASSERT_NE(one, two);
+    std::vector<std::vector<uint8_t>> shown;
+    for (int i = 0; i < 3; i++) {
+        VL_ClearScreen(0);
+        DiskFlopAnim(104, 85);
+        shown.push_back(screen());
+    }
+    EXPECT_TRUE((shown[0] == one && shown[1] == two) || (shown[0] == two && shown[1] == one));
+    EXPECT_EQ(shown[2], shown[0]);
 }
 
 }  // namespace
