@@ -1,7 +1,9 @@
 // Soldiers and dogs on builder-made maps: spawning (hit points by difficulty, ambush tiles, patrols
 // facing walls), damage, pain and death with drops and counts, the death sounds by the random draw,
-// the shot's hit chance and damage by distance and visibility, the dog's bite, and the corpse that
-// no longer holds a door open.
+// the chase's shooting chance in and out of demos, the shot's hit chance and damage by distance and
+// visibility, the dog's bite, and the corpse that no longer holds a door open.
+#include <cstring>
+
 #include "soldiers_world.h"
 
 namespace {
@@ -280,6 +282,98 @@ TEST_F(Soldiers, ShotHitChanceAndDamageByDistanceAndVisibility)
     }
 }
 
+struct ChaseCase {
+    const char *what;
+    bool demo;
+    int dist;            // tiles east of the player
+    int32_t xoffset;     // added to the guard's tile-centre x (16.16)
+    int32_t distleft;    // of the guard's current step
+    uint32_t chance;     // expected: the draw below it sends the guard into its shooting states
+};
+
+// tics 4 throughout: (4 × 16) / dist, or 300 (always) at point-blank range.
+const ChaseCase kChaseCases[] = {
+    {"same tile", false, 0, 0, 0x10000, 300},
+    {"same tile, demo", true, 0, 0, 0x10000, 300},
+    {"next tile, centres a tile apart", false, 1, 0, 0x10000, 300},
+    {"next tile, centres a tile apart, demo: distleft decides", true, 1, 0, 0x10000, 64},
+    {"next tile, far side of it", false, 1, 0x7000, 0x3000, 64},
+    {"next tile, far side of it, demo: distleft below 0x4000", true, 1, 0x7000, 0x3000, 300},
+    {"next tile, distleft exactly 0x4000, demo", true, 1, 0x7000, 0x4000, 64},
+    {"two tiles", false, 2, 0, 0x10000, 32},
+    {"two tiles, demo", true, 2, 0, 0x3000, 32},
+    {"five tiles", false, 5, 0, 0x10000, 12},
+};
+
+TEST_F(Soldiers, ChaseShootingChanceByDistanceInAndOutOfDemos)
+{
+    for (const ChaseCase &c : kChaseCases) {
+        SCOPED_TRACE(c.what);
+        std::string row = "#>.........#";
+        if (c.dist > 0)
+            row[static_cast<size_t>(1 + c.dist)] = 'g';
+        Load("############\n" + row + "\n############\n");
+        objstruct *guard = c.dist > 0 ? Enemy(0) : nullptr;
+        if (!guard) {
+            SpawnStand(en_guard, 1, 1, 2);
+            guard = newobj;
+        }
+        guard->x += c.xoffset;
+        FirstSighting(guard);
+        guard->dir = dir_west;
+        guard->distleft = c.distleft;
+        ASSERT_TRUE(CheckLine(guard));
+        const objstruct start = *guard;
+        static uintptr_t cells[MAPSIZE][MAPSIZE];
+        std::memcpy(cells, actorat, sizeof cells);
+        demoplayback = c.demo;
+        tics = 4;
+        int shots = 0;
+        for (int first = 0; first < 256; first++) {
+            *guard = start;
+            std::memcpy(actorat, cells, sizeof cells);
+            rndindex = first;
+            const int roll = rndtable[(first + 1) & 0xFF];
+            T_Chase(guard);
+            const bool shoots = static_cast<uint32_t>(roll) < c.chance;
+            ASSERT_EQ(guard->state, shoots ? s_grdshoot1 : s_grdchase1) << "draw " << roll;
+            ASSERT_EQ(guard->outofsight, 0);
+            if (shoots) {
+                ASSERT_EQ(rndindex, (first + 1) & 0xFF) << "one number drawn, no step taken";
+            }
+            shots += shoots;
+        }
+        demoplayback = false;
+        EXPECT_GT(shots, 0);
+        EXPECT_EQ(shots == 256, c.chance >= 256);
+    }
+
+    // Out of sight nothing is drawn for the shot, and the guard remembers it lost the player.
+    Load("############\n#>...|..g..#\n############\n");
+    objstruct *guard = Enemy(0);
+    FirstSighting(guard);
+    guard->dir = dir_none;
+    ASSERT_FALSE(CheckLine(guard));
+    tics = 4;
+    T_Chase(guard);
+    EXPECT_EQ(guard->outofsight, 1);
+    EXPECT_EQ(guard->state, s_grdchase1);
+
+    // While the victory runs the chase freezes: no draw, no step.
+    Load("############\n#>...g.....#\n############\n");
+    guard = Enemy(0);
+    FirstSighting(guard);
+    const int32_t x = guard->x;
+    const int before = rndindex;
+    gamestate.victory = 1;
+    for (int frame = 0; frame < 10; frame++)
+        T_Chase(guard);
+    gamestate.victory = 0;
+    EXPECT_EQ(rndindex, before);
+    EXPECT_EQ(guard->x, x);
+    EXPECT_EQ(guard->state, s_grdchase1);
+}
+
 TEST_F(Soldiers, AShotBehindAClosedDoorMissesButIsHeard)
 {
     Load("##########\n#>..|.g..#\n##########\n");
@@ -329,8 +423,9 @@ TEST_F(Soldiers, DogBitesWithinTwoTilesWithChance180)
             const bool bite = c.inreach && rndtable[(start + 1) & 0xFF] < 180;
             ASSERT_EQ(gamestate.health, bite ? 100 - (rndtable[(start + 2) & 0xFF] >> 4) : 100);
             ASSERT_EQ(HeardNumbers(), std::vector<int>{68});
-            if (!c.inreach)
+            if (!c.inreach) {
                 ASSERT_EQ(rndindex, start) << "out of reach no number is drawn";
+            }
             bites += bite;
         }
         EXPECT_EQ(bites > 0, c.inreach);

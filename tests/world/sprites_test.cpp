@@ -316,11 +316,11 @@ TEST_F(SpritePass, DamagedPagesAreClippedToThePage)
     EXPECT_EQ(draw(pixels_after), 0);
     mkdata::Bytes wide = good;
     wide[2] = 0xFF;  // last column 255: the column table would run off the page
-    EXPECT_GE(draw(wide), 0);
+    EXPECT_GE(draw(wide), draw(good)) << "column 10 is still drawn; the columns past the page are not";
     mkdata::Bytes tall = good;
     tall[6] = 0xFE;  // end row 32767
     tall[7] = 0xFF;
-    EXPECT_GE(draw(tall), 0);
+    EXPECT_EQ(draw(tall), draw(good)) << "rows past the page's pixel bytes are not drawn";
     mkdata::Bytes unterminated = good;
     unterminated.resize(12);  // the post list runs off the page
     EXPECT_EQ(draw(unterminated), 0);
