@@ -14,11 +14,13 @@
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
 #include "frame/clock.h"
+#include "frame/command_line.h"
 #include "frame/quit.h"
 #include "frame/saved_game.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
 #include "game/play_loop.h"
+#include "menu/load_save.h"
 #include "menu/main_menu.h"
 #include "mkdata/fixtures.h"
 #include "player/player_movement.h"
@@ -731,6 +733,113 @@ TEST_F(SavedGame, DiskAnimationAlternatesTheTwoPictures)
     }
     EXPECT_TRUE((shown[0] == one && shown[1] == two) || (shown[0] == two && shown[1] == one));
     EXPECT_EQ(shown[2], shown[0]);
+}
+
+// A demo played through the real play loop. The sleep hook runs once per frame, at the start of the
+// frame before its controls are read: frame `saveat` is quick-saved into slot 0 and from then on the
+// state's hash is taken every frame, until frame `stopat` ends the loop.
+struct DemoRun {
+    int saveat = 0;  // 0: no save, hashes from the first frame
+    int stopat = 0;
+    int frames = 0;
+    int32_t lastleveltics = -1;
+    bool saved = false;
+    ptrdiff_t demoat = 0;  // where the demo stood when the game was saved
+    int rnd = 0;           // and the random table
+    std::vector<uint64_t> hashes;
+};
+DemoRun *demorun = nullptr;
+
+// What a saved game does not hold and the play loop sets itself when it starts.
+void AsPlayLoopStarts()
+{
+    anglefrac = 0;
+    facecount = 0;
+    thrustspeed = 0;
+    tics = DEMOTICS;
+    controlx = controly = 0;
+    for (int b = 0; b < NUMBUTTONS; b++)
+        buttonstate[b] = buttonheld[b] = false;
+    ClearPaletteShifts();
+    LastAttacker = killerobj = nullptr;
+}
+
+void DemoHook(uint32_t)
+{
+    DemoRun &run = *demorun;
+    if (gamestate.leveltics == run.lastleveltics)
+        return;
+    run.lastleveltics = gamestate.leveltics;
+    run.frames++;
+    if (run.frames == run.saveat) {
+        run.saved = CP_SaveGame(1) == 1;
+        run.demoat = demoptr - demobuffer;
+        run.rnd = rndindex;
+        AsPlayLoopStarts();
+    }
+    if (run.frames >= run.saveat)
+        run.hashes.push_back(LevelHash());
+    if (run.frames >= run.stopat)
+        playstate = ps_abort;
+}
+
+TEST_F(SavedGame, AGameQuickLoadedIntoAnotherLevelPlaysOnThroughThePlayLoopAsTheSavedOne)
+{
+    // Walking, turning, running and shooting, as a played demo (frames of 4 tics, the controls of
+    // every frame from the stream).
+    std::vector<uint8_t> demo(4);
+    for (int f = 0; f < 400; f++) {
+        demo.push_back(static_cast<uint8_t>((f % 23 < 3 ? 1 << btn_fire : 0) | (f % 40 < 10 ? 1 << btn_run : 0)));
+        demo.push_back(static_cast<uint8_t>(static_cast<int8_t>(f % 7 < 3 ? 3 : -2)));
+        demo.push_back(static_cast<uint8_t>(static_cast<int8_t>(-(f % 5) * 3)));
+    }
+    configdir[0] = 0;
+    std::strcpy(SaveGameNames[0], "folytatas");
+    SaveGamesAvail[0] = 1;
+    LSMenu.current = 0;
+    demobuffer = demo.data();
+    lastdemoptr = demo.data() + demo.size();
+    demoplayback = true;
+    godmode = 1;  // the guards shoot back; the run is to last
+
+    DemoRun first;
+    first.saveat = 90;
+    first.stopat = 250;
+    playengine::StartLevel(0);
+    demoptr = demo.data() + 4;
+    demorun = &first;
+    SetSleepHook(DemoHook);
+    PlayLoop();
+    ASSERT_TRUE(first.saved);
+    ASSERT_EQ(first.frames, first.stopat) << "the demo ran to the chosen frame; play state " << playstate << ", health " << gamestate.health;
+    int awake = 0;
+    for (objstruct *ob = player->next; ob; ob = ob->next)
+        awake += ob->activity == act_awake;
+    EXPECT_GT(awake, 0) << "the run woke some enemy";
+
+    // Another level, then the quick load.
+    playengine::StartLevel(1);
+    SetSleepHook(nullptr);
+    ASSERT_EQ(CP_LoadGame(1), 1) << savedgameerror;
+    EXPECT_EQ(gamestate.level, 0);
+    EXPECT_FALSE(loadedgame);
+    rndindex = first.rnd;
+    demoptr = demo.data() + first.demoat;
+    AsPlayLoopStarts();
+    DemoRun second;
+    second.stopat = first.stopat - first.saveat + 1;
+    demorun = &second;
+    SetSleepHook(DemoHook);
+    PlayLoop();
+    SetSleepHook(nullptr);
+    demorun = nullptr;
+    demoplayback = false;
+    godmode = 0;
+    demobuffer = demoptr = lastdemoptr = nullptr;
+
+    ASSERT_EQ(second.hashes.size(), first.hashes.size());
+    for (size_t i = 0; i < first.hashes.size(); i++)
+        ASSERT_EQ(second.hashes[i], first.hashes[i]) << "first frame after the save that differs: " << i;
 }
 
 }  // namespace
