@@ -38,6 +38,62 @@ bool IsBoss(uint16_t c) { return c == 160 || c == 178 || c == 179 || c == 196 ||
 // Wall codes each episode's main walls may take (its own set, or the set its ceilings call for).
 bool Walled(int code) { return code >= 1 && code <= 63 && code != 21 && code != 22; }
 
+
+// For a look at the levels: TARNVALE_LEVEL_MAPS=DIR saves an overview of every generated level
+// there (8 pixels a tile, 24-bit BMP). Walls are shaded by their code, floor light grey (the
+// secret cabin's area 0 violet, ambush tiles orange), doors yellow (gold lock amber, silver
+// lock white, elevator cyan), the switch red, push walls magenta with what they hide in place,
+// the start green, soldiers red dots, bosses large red squares, treasure gold, keys in their
+// colours, blocking objects brown, walk-through decoration grey, arrows blue, the victory
+// trigger cyan.
+void WriteLevelOverview(const std::string &path, const LevelPlanes &lv) {
+  constexpr int kCell = 8, kSize = 64 * kCell;
+  std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3, 0);
+  auto box = [&](int tx, int ty, int inset, uint32_t colour) {
+    for (int y = ty * kCell + inset; y < (ty + 1) * kCell - inset; y++)
+      for (int x = tx * kCell + inset; x < (tx + 1) * kCell - inset; x++) {
+        uint8_t *p = &rgb[(static_cast<size_t>(y) * kSize + x) * 3];
+        p[0] = colour & 0xFF, p[1] = (colour >> 8) & 0xFF, p[2] = colour >> 16;  // stored blue, green, red
+      }
+  };
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
+      if (c0 >= 1 && c0 <= 63) {
+        const uint32_t shade = 40 + (c0 * 37) % 60;
+        box(x, y, 0, c0 == 21 ? 0xFF2020 : (shade << 16) | (shade << 8) | (shade + 20));
+      } else if (c0 >= 90 && c0 <= 101) {
+        const int lock = (c0 - 90) / 2;
+        box(x, y, 0, lock == 1 ? 0xFFA000 : lock == 2 ? 0xFFFFFF : lock == 5 ? 0x00E0E0 : 0xE0E000);
+      } else {
+        box(x, y, 0, c0 == 107 ? 0x9050D0 : c0 == 106 ? 0xE09050 : 0xC8C8C8);
+      }
+      if (c1 == 98) box(x, y, 1, 0xFF00FF);
+      else if (c1 >= 19 && c1 <= 22) box(x, y, 1, 0x00C000);
+      else if (c1 == 43) box(x, y, 2, 0xFFA000);
+      else if (c1 == 44) box(x, y, 2, 0x4040FF);
+      else if (c1 >= 52 && c1 <= 56) box(x, y, 2, 0xC09000);
+      else if (c1 >= 23 && c1 <= 72) box(x, y, 2, BlockingStatic(c1) ? 0x704010 : 0x808080);
+      else if (c1 >= 90 && c1 <= 97) box(x, y, 3, 0x2060FF);
+      else if (c1 == 99) box(x, y, 1, 0x00FFFF);
+      else if (IsBoss(c1)) box(x, y, 0, 0xB00000);
+      else if (c1 >= 108) box(x, y, 2, 0xE00000);
+    }
+  Bytes b;
+  b.push_back('B'), b.push_back('M');
+  PutU32(b, static_cast<uint32_t>(54 + rgb.size()));
+  PutU32(b, 0);
+  PutU32(b, 54);
+  PutU32(b, 40);
+  PutU32(b, kSize);
+  PutU32(b, kSize);
+  PutU16(b, 1), PutU16(b, 24);
+  PutU32(b, 0), PutU32(b, static_cast<uint32_t>(rgb.size())), PutU32(b, 2835), PutU32(b, 2835), PutU32(b, 0), PutU32(b, 0);
+  for (int y = kSize - 1; y >= 0; y--)
+    b.insert(b.end(), rgb.begin() + static_cast<long>(y) * kSize * 3, rgb.begin() + static_cast<long>(y + 1) * kSize * 3);
+  WriteFileBytes(path, b);
+}
+
 }  // namespace
 
 class GeneratedSet : public ::testing::TestWithParam<DataSet> {};
@@ -52,6 +108,8 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
       if (m >= 10 * episodes) continue;
       const LevelPlanes &lv = *levels[static_cast<size_t>(m)];
       const int e = m / 10, l = m % 10;
+      if (const char *out = std::getenv("TARNVALE_LEVEL_MAPS"))
+        if (GetParam() == DataSet::bk6 && seed == 1) WriteLevelOverview(std::string(out) + "/map" + std::to_string(m) + ".bmp", lv);
       const SolverReport r = SolveLevel(lv, l == 8 ? LevelGoal::boss : LevelGoal::exit_elevator);
       ASSERT_TRUE(r.ok) << r.faults.front();
       EXPECT_GE(r.secrets, 1);
@@ -60,11 +118,12 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
       EXPECT_LE(r.actors, kMaxActors);
       EXPECT_LE(r.areas, kMaxAreas);
       EXPECT_EQ(r.secret_exit, l != 9 && l != 8 && l == SecretElevatorLevel(e));
-      int bosses = 0, switches = 0, gold = 0, silver = 0, gold_doors = 0, silver_doors = 0;
+      int bosses = 0, switches = 0, gold = 0, silver = 0, gold_doors = 0, silver_doors = 0, triggers = 0;
       for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
           const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
           bosses += IsBoss(c1);
+          triggers += c1 == 99;
           switches += c0 == 21;
           gold += c1 == 43, silver += c1 == 44;
           gold_doors += c0 == 92 || c0 == 93, silver_doors += c0 == 94 || c0 == 95;
@@ -92,8 +151,17 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
         }
       EXPECT_EQ(bosses > 0, l == 8);
       EXPECT_EQ(switches > 0, l != 8);
-      // Keys only where their doors are, and each door's key on the level.
-      EXPECT_EQ(gold > 0, gold_doors > 0);
+      // Keys only where their doors are, and each door's key on the level. The first boss and
+      // Gretel bring the gold key themselves: their levels hold no other, a gold door keeps
+      // their victory trigger, and the episode's end is reached only past the fight.
+      const bool key_boss = l == 8 && (e == 0 || e == 4);
+      EXPECT_EQ(triggers, key_boss ? 1 : 0);
+      if (key_boss) {
+        EXPECT_EQ(gold, 0);
+        EXPECT_EQ(gold_doors, 1);
+      } else {
+        EXPECT_EQ(gold > 0, gold_doors > 0);
+      }
       EXPECT_EQ(silver > 0, silver_doors > 0);
     }
   }

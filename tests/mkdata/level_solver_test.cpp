@@ -168,12 +168,13 @@ TEST(LevelSolver, CountsActorsOnTheHardestTierAndStaticsAgainstTheLimits) {
 }
 
 TEST(LevelSolver, BossLevelsNeedTheirBossAndTriggerReachable) {
+  // The boss leaves the gold key; the trigger waits behind the gold door.
   const std::string hall =
-      "############\n"
-      "#>..#......#\n"
-      "#...|..B...#\n"
-      "#...#....!.#\n"
-      "############\n"
+      "##############\n"
+      "#>..#......#.#\n"
+      "#...|..B...(.#\n"
+      "#...#......#!#\n"
+      "##############\n"
       "B = boss\n";
   EXPECT_TRUE(SolveLevel(ParseMapSketch(hall), LevelGoal::boss).ok) << Joined(SolveLevel(ParseMapSketch(hall), LevelGoal::boss));
   std::string shut = hall;
@@ -181,5 +182,31 @@ TEST(LevelSolver, BossLevelsNeedTheirBossAndTriggerReachable) {
   const SolverReport r = SolveLevel(ParseMapSketch(shut), LevelGoal::boss);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(Joined(r).find("a boss cannot be reached"), std::string::npos) << Joined(r);
-  EXPECT_NE(Joined(r).find("the victory trigger at (9, 3) cannot be reached"), std::string::npos) << Joined(r);
+  EXPECT_NE(Joined(r).find("the victory trigger at (12, 3) cannot be reached"), std::string::npos) << Joined(r);
+}
+
+TEST(LevelSolver, AVictoryTriggerMustWaitForTheKeyItsBossDrops) {
+  struct Case {
+    const char *name;
+    const char *sketch;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"trigger behind the gold door, the first boss holds the key",
+       "##############\n#>..|..B...(!#\n##############\nB = boss\n", true},
+      {"the same with Gretel", "##############\n#>..|..B...(!#\n##############\nB = gretel\n", true},
+      {"trigger in the open hall", "##############\n#>..|..B....!#\n##############\nB = boss\n", false},
+      {"gold key lying on the way", "##############\n#>.k|..B...(!#\n##############\nB = boss\n", false},
+      {"trigger behind a plain door", "##############\n#>..|..B...|!#\n##############\nB = gretel\n", false},
+      {"a boss without a key cannot open the gold door",
+       "##############\n#>..|..B...(!#\n##############\nB = schabbs\n", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SolverReport r = SolveLevel(ParseMapSketch(c.sketch), LevelGoal::boss);
+    EXPECT_EQ(r.ok, c.ok) << Joined(r);
+    if (!c.ok) {
+      EXPECT_NE(Joined(r).find("the victory trigger at (12, 1)"), std::string::npos) << Joined(r);
+    }
+  }
 }

@@ -26,6 +26,7 @@ namespace {
 constexpr int kSlot = 16;
 constexpr int kSlots = 4;
 constexpr uint16_t kSwitch = 21;
+constexpr uint16_t kChamberArea = 143;  // the victory chamber's floor: area 36, beyond the rooms' 1..16
 
 struct Rng {
   uint32_t s;
@@ -425,6 +426,38 @@ void FurnishRoom(Level &L, int ri) {
   if (L.rng.Chance(20)) L.Place(r, L.rng.Chance(50) ? 48 : 29);  // first aid or food
 }
 
+// The episodes whose boss ends as a corpse that drops the gold key (the first boss, Gretel);
+// their episode ends on the victory-run trigger instead of the death cam.
+bool BossDropsKey(int episode) { return episode % 6 == 0 || episode % 6 == 4; }
+
+// The victory chamber of a boss hall whose boss drops the gold key: the hall's two outer
+// columns on the side away from the corridor that leads in are walled off behind a gold door,
+// so the trigger is reached only with the key the boss leaves. The trigger stands near the
+// chamber's south end on its outer column: the running figure appears on the tile south of the
+// player and runs six tiles north, all of them chamber floor.
+bool CarveVictoryChamber(Level &L, int ri) {
+  const Room &r = L.rooms[static_cast<size_t>(ri)];
+  if (r.y1 - r.y0 < 8 || r.x1 - r.x0 < 8 || r.parent < 0) return false;
+  const bool parent_east = L.rooms[static_cast<size_t>(r.parent)].slot == r.slot + 1;
+  const int wall_x = parent_east ? r.x0 + 2 : r.x1 - 2;  // the inner wall
+  const int inner_x = parent_east ? r.x0 + 1 : r.x1 - 1, outer_x = parent_east ? r.x0 : r.x1;
+  const int hall_x = parent_east ? wall_x + 1 : wall_x - 1;  // the hall tile before the door
+  const int door_y = r.y0 + 2 + L.rng.Below(r.y1 - r.y0 - 6);
+  for (int y = r.y0; y <= r.y1; y++)
+    for (int x : {outer_x, inner_x, wall_x})
+      if (L.lv.at1(x, y) != 0 || L.Reserved(x, y)) return false;
+  if (L.lv.at1(hall_x, door_y) != 0) return false;
+  for (int y = r.y0; y <= r.y1; y++) {
+    L.P0(wall_x, y) = r.wall;
+    L.P0(inner_x, y) = L.P0(outer_x, y) = kChamberArea;
+    for (int x : {outer_x, inner_x, wall_x}) L.Reserve(x, y);
+  }
+  L.P0(wall_x, door_y) = 92;  // gold lock, vertical
+  L.Reserve(hall_x, door_y);
+  L.P1(outer_x, r.y1 - 1) = 99;
+  return true;
+}
+
 // The path of rooms from the start to room `to`, start first.
 std::vector<int> PathTo(const Level &L, int to) {
   std::vector<int> path;
@@ -462,13 +495,17 @@ bool Draw(Level &L, int count) {
     r.x0 = sx + 2, r.x1 = sx + 13, r.y0 = sy + 2, r.y1 = sy + 13;
   }
   // Locks on the way to the exit: silver about halfway, gold nearer the end.
+  // On a boss level whose boss drops the gold key, the gold lock is kept for the victory
+  // chamber: no gold key may lie in the level.
+  const bool chamber = boss && BossDropsKey(L.episode);
   std::vector<std::pair<int, int>> locks;  // (room behind the door, lock)
   const int len = static_cast<int>(path.size());
   if (len >= 4) locks.emplace_back(path[static_cast<size_t>(len / 2)], 2);
-  if (len >= 6) locks.emplace_back(path[static_cast<size_t>(len - 1)], 1);
+  if (len >= 6 && !chamber) locks.emplace_back(path[static_cast<size_t>(len - 1)], 1);
   for (const auto &lk : locks) L.rooms[static_cast<size_t>(lk.first)].lock = lk.second;
   CarveRooms(L);
   CarveCorridors(L);
+  if (chamber && !CarveVictoryChamber(L, exit_room)) return false;
   // Player start near the north wall of the start room, facing south into it.
   {
     const Room &r = L.rooms[0];
@@ -510,14 +547,6 @@ bool Draw(Level &L, int count) {
   if (boss) {
     static const uint16_t kBoss[6] = {214, 196, 178, 215, 197, 179};
     const Room &r = L.rooms[static_cast<size_t>(exit_room)];
-    if ((L.episode % 6) == 0 || (L.episode % 6) == 4) {
-      // The figure appears south of the trigger and runs north: keep the column clear.
-      const int tx = r.x1 - 1, ty = r.y1 - 1;
-      for (int y = r.y0; y <= r.y1; y++)
-        if (L.lv.at1(tx, y) != 0) return false;
-      for (int y = r.y0; y <= r.y1; y++) L.Reserve(tx, y);
-      L.P1(tx, ty) = 99;
-    }
     if (L.lv.at1(r.cx() - 1, r.y0 + 3) != 0 || L.lv.at1(r.cx() - 4, r.y0 + 3) != 0) return false;
     L.P1(r.cx() - 1, r.y0 + 3) = kBoss[L.episode % 6];
     L.Reserve(r.cx() - 1, r.y0 + 3);

@@ -29,6 +29,8 @@ bool ActorCode(uint16_t c) {
          (c >= 234 && c <= 241) || (c >= 252 && c <= 259);
 }
 bool TreasureCode(uint16_t c) { return c >= 52 && c <= 56; }
+// The bosses that fall as corpses dropping the gold key (the first boss, Gretel).
+bool KeyDroppingBoss(uint16_t c) { return c == 214 || c == 197; }
 
 std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
@@ -44,8 +46,9 @@ struct Walk {
   std::array<int, kN * kN> dist{};       // steps from the start, -1 unreached
   std::set<int> pushwalls;               // tiles still holding an unpushed push wall
   bool gold = false, silver = false;
+  bool boss_drops = true;                // a key-dropping boss reached gives the gold key
 
-  explicit Walk(const LevelPlanes &level) : lv(level) {
+  explicit Walk(const LevelPlanes &level, bool drops = true) : lv(level), boss_drops(drops) {
     for (int y = 0; y < kN; y++)
       for (int x = 0; x < kN; x++) {
         const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
@@ -96,7 +99,7 @@ struct Walk {
     for (int i = 0; i < kN * kN; i++) {
       if (dist[i] < 0) continue;
       const uint16_t c1 = lv.plane1[static_cast<size_t>(i)];
-      if (c1 == 43 && !gold) gold = changed = true;
+      if ((c1 == 43 || (boss_drops && KeyDroppingBoss(c1))) && !gold) gold = changed = true;
       if (c1 == 44 && !silver) silver = changed = true;
     }
     for (auto it = pushwalls.begin(); it != pushwalls.end();) {
@@ -208,11 +211,26 @@ SolverReport SolveLevel(const LevelPlanes &lv, LevelGoal goal) {
     }
   if (start < 0 || starts != 1) return r;
   // The walk: fill, take keys, push walls, until nothing changes.
-  Walk walk(lv);
-  walk.solid[start] = 0;
-  for (;;) {
-    walk.Fill(start);
-    if (!walk.Advance()) break;
+  auto walk_level = [&](bool boss_drops) {
+    Walk w(lv, boss_drops);
+    w.solid[start] = 0;
+    for (;;) {
+      w.Fill(start);
+      if (!w.Advance()) break;
+    }
+    return w;
+  };
+  const Walk walk = walk_level(true);
+  // A victory trigger on a level whose boss leaves the gold key must wait for that key: walked
+  // to past a living boss, it would end the episode before the fight.
+  const bool drops = std::any_of(bosses.begin(), bosses.end(), [&lv](int b) {
+    return KeyDroppingBoss(lv.plane1[static_cast<size_t>(b)]);
+  });
+  if (goal == LevelGoal::boss && drops && !triggers.empty()) {
+    const Walk before = walk_level(false);
+    for (int t : triggers)
+      if (before.dist[t] >= 0)
+        fault("the victory trigger at " + At(t % kN, t / kN) + " can be reached without the boss's key");
   }
   auto reached = [&walk](int i) { return walk.dist[i] >= 0; };
   for (int w : walk.pushwalls) fault("the secret push wall at " + At(w % kN, w / kN) + " cannot be reached and pushed");
