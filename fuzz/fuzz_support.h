@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -34,9 +35,14 @@ inline void Initialise()
     if (done)
         return;
     done = true;
-    char pattern[] = "/tmp/tarnvale_fuzz_XXXXXX";
+    static char pattern[] = "/tmp/tarnvale_fuzz_XXXXXX";
     if (!mkdtemp(pattern) || chdir(pattern) != 0)
         abort();
+    // The directory goes again when the run ends normally (a crash leaves it for inspection).
+    atexit([] {
+        if (chdir("/") == 0)
+            std::filesystem::remove_all(pattern);
+    });
     SetQuitHandler(QuitThrowingHandler);
     SetVirtualClock(true);
     if (!freopen("/dev/null", "w", stdout))

@@ -12,6 +12,7 @@
 #include "frame/command_line.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
+#include "menu/new_game.h"
 
 namespace {
 
@@ -96,7 +97,12 @@ TEST_F(DataSetDetection, EachPageFileDecidesExtensionAndEpisodes)
         EXPECT_STREQ(audioext, c.ext);
         EXPECT_EQ(numEpisodesMissing, c.missing) << c.ext;
         for (int e = 0; e < 6; e++)
+        {
             EXPECT_EQ(EpisodeSelect[e], c.select[e]) << c.ext << " episode " << e + 1;
+            // The new-game menu offers exactly the episodes of the set (active 1), the others
+            // cannot be chosen (active 3).
+            EXPECT_EQ(NewEitems[2 * e].active, c.select[e] ? 1 : 3) << c.ext << " menu entry of episode " << e + 1;
+        }
         EXPECT_EQ(std::string(configname), std::string("config.") + c.ext);
         EXPECT_EQ(std::string(SaveName), std::string("savegam?.") + c.ext);
         EXPECT_EQ(std::string(demoname), std::string("DEMO?.") + c.ext);

@@ -134,7 +134,9 @@ TEST_F(Input, KeysAreFoldedOntoTheMainKeys)
         EXPECT_EQ(LastScan, c.seen) << c.pressed;
         EXPECT_EQ(Keyboard[c.seen], 1) << c.pressed;
         if (c.seen != c.pressed)
+        {
             EXPECT_EQ(Keyboard[c.pressed], 0) << c.pressed;
+        }
         Release(c.pressed);
         EXPECT_EQ(Keyboard[c.seen], 0) << c.pressed;
         EXPECT_EQ(LastScan, c.seen) << "a release leaves LastScan";
