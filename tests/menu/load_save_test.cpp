@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 #include "frame/command_line.h"
 #include "frame/saved_game.h"
@@ -16,6 +17,8 @@
 #include "menu/main_menu.h"
 #include "menu/menu_framework.h"
 #include "player/status_bar.h"
+#include "video/display.h"
+#include "video/drawing.h"
 #include "video/fonts.h"
 
 namespace {
@@ -249,7 +252,10 @@ TEST_F(LoadSave, ADamagedSlotIsRefusedAndTheGameGoesOn)
     SetupControlPanel();
     // Enter on slot 5, Enter for the message, Escape out.
     Script({{SDLK_RETURN}, {SDLK_RETURN}, {SDLK_ESCAPE}});
+    testing::internal::CaptureStdout();
     EXPECT_EQ(CP_LoadGame(0), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(SlotPath(5) + ": saved game refused: "), std::string::npos) << printed;
     EXPECT_FALSE(loadedgame);
     EXPECT_FALSE(StartGame);
     EXPECT_EQ(gamestate.score, 31);
@@ -260,6 +266,101 @@ TEST_F(LoadSave, ADamagedSlotIsRefusedAndTheGameGoesOn)
     Script({{SDLK_RETURN}});
     EXPECT_EQ(CP_LoadGame(1), 0);
     EXPECT_EQ(gamestate.score, 31);
+}
+
+TEST_F(LoadSave, WithNoSlotFilesEverySlotIsEmptyAndLoadingDoesNothing)
+{
+    StartAGame();
+    gamestate.score = 12;
+    SetupSaveGames();
+    for (int i = 0; i < NUMSAVEGAMES; i++)
+        EXPECT_EQ(SaveGamesAvail[i], 0) << "slot " << i;
+
+    // An empty slot is drawn with the empty-slot text.
+    SetupControlPanel();
+    auto entry = [](int avail, const char *name) {
+        VL_ClearScreen(0);
+        SaveGamesAvail[3] = avail;
+        std::strcpy(SaveGameNames[3], name);
+        PrintLSEntry(3, 23);
+        const uint8_t *p = static_cast<const uint8_t *>(screenBuffer->pixels);
+        return std::vector<uint8_t>(p, p + bufferPitch * screenHeight);
+    };
+    const std::vector<uint8_t> empty = entry(0, "");
+    EXPECT_EQ(empty, entry(1, "      - ures -"));
+    EXPECT_NE(empty, entry(1, "valami"));
+    SaveGamesAvail[3] = 0;
+    SaveGameNames[3][0] = 0;
+
+    // Enter on every slot, then Escape: nothing is loaded.
+    std::vector<Key> keys;
+    for (int i = 0; i < NUMSAVEGAMES; i++)
+        keys = keys + std::vector<Key>{{SDLK_RETURN}, {SDLK_DOWN}};
+    Script(keys + std::vector<Key>{{SDLK_ESCAPE}});
+    EXPECT_EQ(CP_LoadGame(0), 0);
+    EXPECT_FALSE(loadedgame);
+    EXPECT_FALSE(StartGame);
+    EXPECT_EQ(gamestate.score, 12);
+    EXPECT_EQ(LSMenu.current, 0) << "the cursor went once round the ten slots";
+    CleanupControlPanel();
+}
+
+TEST_F(LoadSave, AFailedSaveKeepsTheSlotsOldFileAndName)
+{
+    StartAGame();
+    const Bytes old = [] {
+        Bytes b(SAVEGAME_NAME_BYTES + 100, 7);
+        std::memcpy(b.data(), "regi\0", 5);
+        return b;
+    }();
+    mkdata::WriteFileBytes(SlotPath(2), old);
+    SaveGamesAvail[2] = 1;
+    std::strcpy(SaveGameNames[2], "regi");
+    // The temporary file cannot be created: a directory stands in its place.
+    const std::string temp = SlotPath(2) + ".tmp";
+    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
+
+    // Through the screen: slot 2, yes to overwriting, a new name, then Enter for the message and
+    // Escape out of the list.
+    SetupControlPanel();
+    LSMenu.current = 2;
+    Script({{SDLK_RETURN}, {SDLK_y}, {SDLK_u}, {SDLK_RETURN}, {SDLK_RETURN}, {SDLK_ESCAPE}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CP_SaveGame(0), 0);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(SlotPath(2) + ": not saved: "), std::string::npos) << printed;
+    EXPECT_EQ(mkdata::ReadFileBytes(SlotPath(2)), old);
+    EXPECT_STREQ(SaveGameNames[2], "regi");
+    CleanupControlPanel();
+
+    // The quick form: the same.
+    Script({{SDLK_RETURN}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CP_SaveGame(1), 0);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(SlotPath(2) + ": not saved: "), std::string::npos) << printed;
+    EXPECT_EQ(mkdata::ReadFileBytes(SlotPath(2)), old);
+    rmdir(temp.c_str());
+}
+
+TEST_F(LoadSave, QuickLoadKeyWithoutAQuickSlotLoadsThroughTheScreenAndEndsThePlayLoop)
+{
+    StartAGame();
+    gamestate.score = 606;
+    std::strcpy(SaveGameNames[4], "negy");
+    SaveGamesAvail[4] = 1;
+    LSMenu.current = 4;
+    ASSERT_EQ(CP_SaveGame(1), 1);
+    gamestate.score = 1;
+    pickquick = false;
+    playstate = ps_playing;
+    // F9: the load screen opens on slot 4; Enter loads it.
+    Script({{SDLK_RETURN}});
+    EXPECT_EQ(CP_CheckQuick(SDLK_F9), 1);
+    EXPECT_EQ(gamestate.score, 606);
+    EXPECT_TRUE(loadedgame) << "the game loop goes on with the loaded level";
+    EXPECT_EQ(playstate, ps_abort);
+    EXPECT_TRUE(pickquick) << "slot 4 is now the quick slot";
 }
 
 }  // namespace
