@@ -7,6 +7,10 @@
 //   roofline_ns_px   the roofline: column by column like the wall posts, one texel fetched and one pixel
 //                    stored per view pixel, over the same buffer
 //   ratio            ns_per_px / roofline_ns_px (goal: at most 1.5 at 1920 x 1200 and 3840 x 2400)
+//   rows_roofline_ns_px  the same fetch and store per view pixel, but row by row; at 3840 wide the
+//                    column-by-column loop stalls on the rows' cache sets (2400 rows 3840 bytes apart
+//                    map onto too few of them), so this is the tighter bound there
+//   rows_ratio       ns_per_px / rows_roofline_ns_px
 //   present_ns_px    presenting the frame: the 8-bit buffer converted to a 32-bit display surface
 // The nose-against-a-wall pose should cost at most twice the open view.
 #include <benchmark/benchmark.h>
@@ -141,6 +145,19 @@ __attribute__((noinline)) void Roofline(uint8_t *view, int pitch, const uint8_t 
     benchmark::ClobberMemory();
 }
 
+// The row-by-row roofline: one texel fetch (down the texture column of the pixel's view column) and
+// one pixel store per view pixel, the stores in screen order.
+__attribute__((noinline)) void RowsRoofline(uint8_t *view, int pitch, const uint8_t *texture)
+{
+    for (int y = 0; y < viewheight; y++) {
+        const uint8_t *src = texture + (y & 63);
+        uint8_t *dest = view + static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < viewwidth; x++)
+            dest[x] = src[(x & 63) << 6];
+    }
+    benchmark::ClobberMemory();
+}
+
 // Best of several runs of f, in nanoseconds.
 template <typename F>
 double BestNanoseconds(F f, int runs)
@@ -168,6 +185,8 @@ void BM_WallPass(benchmark::State &state)
     const double viewpixels = static_cast<double>(viewwidth) * viewheight;
     const int runs = width >= 3840 ? 8 : 30;
     const double roof = BestNanoseconds([&] { Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0)); }, runs);
+    const double rowsroof =
+        BestNanoseconds([&] { RowsRoofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0)); }, runs);
 
     // Presentation: the 8-bit buffer converted into a 32-bit surface of the display's size.
     SDL_Surface *display32 = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(width), static_cast<int>(height), 32,
@@ -190,6 +209,8 @@ void BM_WallPass(benchmark::State &state)
     state.counters["ns_per_px"] = perpixel;
     state.counters["roofline_ns_px"] = roof / viewpixels;
     state.counters["ratio"] = perpixel / (roof / viewpixels);
+    state.counters["rows_roofline_ns_px"] = rowsroof / viewpixels;
+    state.counters["rows_ratio"] = perpixel / (rowsroof / viewpixels);
     state.counters["present_ns_px"] = present / viewpixels;
 }
 
