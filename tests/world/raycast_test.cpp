@@ -344,10 +344,13 @@ TEST(RayCasterEdges, JambsOnlyOnTheFaceTowardTheDoor)
     // From the room west of it, looking east at the west face of (7, 1): its own texture.
     CastFixed(setup, (4 << 16) + 0x8000, (1 << 16) + 0x8000, 0);
     EXPECT_EQ(mkdata::CodedTexelPage(setup.ViewPixel(0, viewheight / 2 - 1)), vertwall[1]);
-    // From the room south of the framing wall (7, 3): its north face there looks at (7, 2)? No, at the
-    // room of row 1 ... the wall below the door, seen from the lower corridor, looks at floor: own texture.
-    CastFixed(setup, (7 << 16) + 0x8000, (5 << 16) + 0x8000, 900);
-    EXPECT_NE(mkdata::CodedTexelPage(setup.ViewPixel(0, viewheight / 2 - 1)), PMSpriteStart - JAMB_HORIZ);
+    // From the doorway looking south: the north face of (7, 3), toward the door, is the jamb too.
+    CastFixed(setup, (7 << 16) + 0x8000, (2 << 16) + 0x8000, 2700);
+    EXPECT_EQ(mkdata::CodedTexelPage(setup.ViewPixel(0, viewheight / 2 - 1)), PMSpriteStart - JAMB_HORIZ);
+    // From the room east of it, looking west at the east face of (7, 1), which faces floor: its own
+    // texture (the tile on the viewer's side is found for a ray moving toward -x as well).
+    CastFixed(setup, (10 << 16) + 0x8000, (1 << 16) + 0x8000, 1800);
+    EXPECT_EQ(mkdata::CodedTexelPage(setup.ViewPixel(0, viewheight / 2 - 1)), vertwall[1]);
 }
 
 TEST(RayCasterEdges, StoppingTilesAreNotMarked)
