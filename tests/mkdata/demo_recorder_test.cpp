@@ -1,7 +1,7 @@
-// The built-in demos recorded by the scripted player: a set with recorded demos holds four valid
-// demos (maps of the set, lengths within the demo buffer) that play back through the game to their
-// end without an error, the same frame for frame on every playback, and recording again with the
-// same seed gives the same bytes. The rewrite of the graphics file keeps every other chunk, and
+// The built-in demos recorded by the scripted player on the playable levels: a set with recorded
+// demos holds four valid demos (maps of the set, lengths within the demo buffer) that play back
+// through the game to their end without an error, ending where the recording ended, the same frame
+// for frame on every playback, and recording again with the same seed gives the same bytes. The rewrite of the graphics file keeps every other chunk, and
 // damaged recorder output is refused.
 #include <gtest/gtest.h>
 
@@ -39,21 +39,23 @@ void TraceHook(uint32_t) {
   trace->lastleveltics = gamestate.leveltics;
 }
 
-// A bk6 set written with the given seed and its demos recorded, in a fresh directory.
-std::unique_ptr<TempDir> RecordedSet(uint32_t seed) {
+// The set the demos are recorded on, as scripts/play builds it: bk6 with the playable levels.
+DataSetOptions PlayableSet(uint32_t seed) { return DataSetOptions{DataSet::bk6, seed, false, true}; }
+
+// A bk6 set written with the given seed and its demos recorded, in a fresh directory; the
+// recorder's outcome lines of the four demos go to *outcomes.
+std::unique_ptr<TempDir> RecordedSet(uint32_t seed, std::vector<std::string> *outcomes) {
   auto dir = std::make_unique<TempDir>();
-  DataSetOptions options;
-  options.set = DataSet::bk6;
-  options.seed = seed;
-  WriteDataSet(dir->path(), options);
-  RecordBuiltinDemos(dir->path(), DataSet::bk6, seed, kBuilder);
+  WriteDataSet(dir->path(), PlayableSet(seed));
+  *outcomes = RecordBuiltinDemos(dir->path(), DataSet::bk6, seed, kBuilder);
   return dir;
 }
 
 class RecordedDemos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    set_ = RecordedSet(3).release();
+    outcomes_ = new std::vector<std::string>;
+    set_ = RecordedSet(3, outcomes_).release();
     // The engine on the recorded set, as the game-loop tests start it.
     playengine::StopEngine();
     playengine::EngineHome &home = playengine::Home();
@@ -78,6 +80,8 @@ class RecordedDemos : public ::testing::Test {
     playengine::StopEngine();
     delete set_;
     set_ = nullptr;
+    delete outcomes_;
+    outcomes_ = nullptr;
   }
   void SetUp() override { previous_ = SetQuitHandler(QuitThrowingHandler); }
   void TearDown() override {
@@ -104,9 +108,11 @@ class RecordedDemos : public ::testing::Test {
   }
 
   static TempDir *set_;
+  static std::vector<std::string> *outcomes_;
   QuitHandler previous_ = nullptr;
 };
 TempDir *RecordedDemos::set_ = nullptr;
+std::vector<std::string> *RecordedDemos::outcomes_ = nullptr;
 
 TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
   for (int n = 0; n < 4; n++) {
@@ -127,6 +133,9 @@ TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
 
     std::vector<uint64_t> first, second;
     ASSERT_NO_THROW(first = Play(n)) << "demo " << n;
+    // The game's own playback ends the level exactly where the recording left it.
+    ASSERT_EQ(outcomes_->size(), 4u);
+    EXPECT_EQ(DemoOutcome(), (*outcomes_)[static_cast<size_t>(n)]) << "demo " << n;
     // The game played back is the game recorded: a recording that ended early ended with the
     // player's death, and so does its playback; a full one plays until its data ends (or the player
     // dies in its last frame).
@@ -143,14 +152,28 @@ TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
   }
 }
 
+TEST_F(RecordedDemos, AnOutcomeThePlaybackDoesNotReachIsRefusedNamingTheDemo) {
+  ASSERT_NO_THROW(VerifyBuiltinDemos(set_->path(), *outcomes_, kBuilder));
+  std::vector<std::string> wrong = *outcomes_;
+  wrong[2] += " ";
+  try {
+    VerifyBuiltinDemos(set_->path(), wrong, kBuilder);
+    ADD_FAILURE() << "a changed outcome was accepted";
+  } catch (const std::runtime_error &e) {
+    EXPECT_NE(std::string(e.what()).find("demo 2 does not replay as recorded"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(RecordedDemos, RecordingAgainWithTheSameSeedGivesTheSameBytesAndKeepsTheOtherChunks) {
-  auto again = RecordedSet(3);
+  std::vector<std::string> outcomes;
+  auto again = RecordedSet(3, &outcomes);
+  EXPECT_EQ(outcomes, *outcomes_);
   const std::string graph = FileName("vgagraph", DataSet::bk6), head = FileName("vgahead", DataSet::bk6);
   EXPECT_EQ(ReadFileBytes(again->file(graph)), ReadFileBytes(set_->file(graph)));
   EXPECT_EQ(ReadFileBytes(again->file(head)), ReadFileBytes(set_->file(head)));
   // Only the demo chunks changed: the other files are the ordinary set's, and the graphics file
   // decodes, chunk by chunk, to the ordinary set's chunks apart from 139..142.
-  const FileSet plain = EncodeDataSet(MakeDataSetContent(DataSetOptions{DataSet::bk6, 3, false}));
+  const FileSet plain = EncodeDataSet(MakeDataSetContent(PlayableSet(3)));
   for (const auto &f : plain)
     if (f.first != graph && f.first != head) {
       EXPECT_EQ(ReadFileBytes(again->file(f.first)), f.second) << f.first;
@@ -166,7 +189,7 @@ TEST_F(RecordedDemos, RecordingAgainWithTheSameSeedGivesTheSameBytesAndKeepsTheO
     const int32_t v = h[chunk * 3] | (h[chunk * 3 + 1] << 8) | (h[chunk * 3 + 2] << 16);
     return v == 0xFFFFFF ? -1 : v;
   };
-  const DataSetContent content = MakeDataSetContent(DataSetOptions{DataSet::bk6, 3, false});
+  const DataSetContent content = MakeDataSetContent(PlayableSet(3));
   const size_t entries = h.size() / 3;
   ASSERT_EQ(entries, plain.at(head).size() / 3);
   for (size_t c = 0; c + 1 < entries; c++) {

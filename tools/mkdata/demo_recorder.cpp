@@ -296,12 +296,11 @@ HuffTree ReadDictionary(const Bytes &dictionary) {
   return tree;
 }
 
-}  // namespace
-
-int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uint32_t seed) {
+// Starts the engine headless on virtual time in `dir`, as the title loop would run it.
+bool StartHeadless(const std::string &dir) {
   if (chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "mkdata: cannot enter %s to record the demos\n", dir.c_str());
-    return 1;
+    std::fprintf(stderr, "mkdata: cannot enter %s to play the demos\n", dir.c_str());
+    return false;
   }
   SetVirtualClock(true, 1000);
   ResetParameters();
@@ -311,21 +310,120 @@ int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uin
   CheckForEpisodes();
   InitGame();
   NewViewSize(19);
+  return true;
+}
+
+// Writes `text` to `path` through a temporary name.
+bool WriteText(const std::string &path, const std::string &text) {
+  const std::string temp = path + ".tmp";
+  WriteFileBytes(temp, Bytes(text.begin(), text.end()));
+  return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// Runs `self_exe` with `args` and the dummy SDL drivers; true when it exits with 0.
+bool RunChild(const std::string &self_exe, const std::vector<std::string> &args) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(self_exe.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(self_exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lines of a text file, without their line ends.
+std::vector<std::string> ReadLines(const std::string &path) {
+  const Bytes bytes = ReadFileBytes(path);
+  std::vector<std::string> lines;
+  std::string line;
+  for (uint8_t c : bytes) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string DemoOutcome() {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  auto add = [&hash](const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; i++) hash = (hash ^ p[i]) * 1099511628211ull;
+  };
+  uint8_t state[GAMESTATE_BYTES];
+  WriteGameState(gamestate, state);
+  add(state, sizeof state);
+  for (objstruct *ob = player; ob; ob = ob->next) {
+    uint8_t record[OBJSTRUCT_BYTES];
+    WriteActorRecord(ob, static_cast<int32_t>(ob->state), record);
+    add(record, sizeof record);
+  }
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "%s after %d tics: %d of %d kills, %d of %d treasures, %d of %d secrets, health %d, ammo %d, score %d, "
+                "at %d,%d facing %d; state %016llx",
+                playstate == ps_died ? "died" : "alive", gamestate.leveltics, gamestate.kills, gamestate.killstotal,
+                gamestate.treasuresfound, gamestate.treasurestotal, gamestate.secretsfound, gamestate.secretstotal,
+                gamestate.health, gamestate.ammo, gamestate.score, player ? player->tilex : -1, player ? player->tiley : -1,
+                player ? player->angle : -1, static_cast<unsigned long long>(hash));
+  return line;
+}
+
+int RunDemoVerifierChild(const std::string &dir, const std::string &outfile) {
+  if (!StartHeadless(dir)) return 1;
+  std::string out;
+  for (int d = 0; d < 4; d++) {
+    SDL_Event drain;
+    while (SDL_PollEvent(&drain)) {
+    }
+    IN_ClearKeysDown();
+    PlayDemo(d);
+    if (playstate == ps_abort) {
+      std::fprintf(stderr, "mkdata: the playback of demo %d was interrupted\n", d);
+      return 1;
+    }
+    out += DemoOutcome() + "\n";
+  }
+  if (!WriteText(outfile, out)) {
+    std::fprintf(stderr, "mkdata: cannot write %s\n", outfile.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uint32_t seed) {
+  if (!StartHeadless(dir)) return 1;
   Bytes all;
+  std::string outcomes;
   for (int d = 0; d < 4; d++) {
     Bytes demo;
     if (!RecordOne(kRecordedDemoMaps[d], seed + static_cast<uint32_t>(d), &demo)) {
       std::fprintf(stderr, "mkdata: demo %d was not recorded\n", d);
       return 1;
     }
-    std::fprintf(stderr, "mkdata: demo %d: map %d, %zu frames, %d of %d kills, %d treasures, %s\n", d, kRecordedDemoMaps[d],
-                 (demo.size() - DEMOHEADERBYTES) / DEMOFRAMEBYTES, gamestate.kills, gamestate.killstotal, gamestate.treasuresfound,
-                 playstate == ps_died ? "the player died" : playstate == ps_abort ? "stopped" : "level ended");
+    const std::string outcome = DemoOutcome();
+    std::fprintf(stderr, "mkdata: demo %d: map %d, %zu frames, %s\n", d, kRecordedDemoMaps[d],
+                 (demo.size() - DEMOHEADERBYTES) / DEMOFRAMEBYTES, outcome.c_str());
     all.insert(all.end(), demo.begin(), demo.end());
+    outcomes += outcome + "\n";
   }
   const std::string temp = outfile + ".tmp";
   WriteFileBytes(temp, all);
-  if (std::rename(temp.c_str(), outfile.c_str()) != 0) {
+  if (std::rename(temp.c_str(), outfile.c_str()) != 0 || !WriteText(outfile + ".outcomes", outcomes)) {
     std::fprintf(stderr, "mkdata: cannot write %s\n", outfile.c_str());
     return 1;
   }
@@ -386,26 +484,16 @@ void ReplaceDemoChunks(const Bytes &dictionary, Bytes &header, Bytes &graph, con
   graph = std::move(out);
 }
 
-void RecordBuiltinDemos(const std::string &dir, DataSet set, uint32_t seed, const std::string &self_exe) {
+std::vector<std::string> RecordBuiltinDemos(const std::string &dir, DataSet set, uint32_t seed, const std::string &self_exe) {
   const std::string outfile = dir + "/.recorded-demos";
   std::remove(outfile.c_str());
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("cannot start the demo recording");
-  if (child == 0) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string seedtext = std::to_string(seed);
-    execl(self_exe.c_str(), self_exe.c_str(), kRecordDemosChildOption, dir.c_str(), outfile.c_str(), seedtext.c_str(),
-          static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (!RunChild(self_exe, {kRecordDemosChildOption, dir, outfile, std::to_string(seed)}))
     throw std::runtime_error("the demo recording failed (" + self_exe + " " + kRecordDemosChildOption + ")");
   const std::vector<Bytes> demos = SplitRecordedDemos(ReadFileBytes(outfile));
+  const std::vector<std::string> outcomes = ReadLines(outfile + ".outcomes");
   std::remove(outfile.c_str());
+  std::remove((outfile + ".outcomes").c_str());
+  if (outcomes.size() != demos.size()) throw std::runtime_error("the demo recording left no outcome of its demos");
   const std::string dictname = dir + "/" + FileName("vgadict", set);
   const std::string headname = dir + "/" + FileName("vgahead", set);
   const std::string graphname = dir + "/" + FileName("vgagraph", set);
@@ -418,6 +506,23 @@ void RecordBuiltinDemos(const std::string &dir, DataSet set, uint32_t seed, cons
   if (std::rename((graphname + ".tmp").c_str(), graphname.c_str()) != 0 ||
       std::rename((headname + ".tmp").c_str(), headname.c_str()) != 0)
     throw std::runtime_error("cannot rewrite the graphics files in " + dir);
+  VerifyBuiltinDemos(dir, outcomes, self_exe);
+  return outcomes;
+}
+
+void VerifyBuiltinDemos(const std::string &dir, const std::vector<std::string> &recorded, const std::string &self_exe) {
+  const std::string outfile = dir + "/.played-demos";
+  std::remove(outfile.c_str());
+  if (!RunChild(self_exe, {kVerifyDemosChildOption, dir, outfile}))
+    throw std::runtime_error("the demo playback failed (" + self_exe + " " + kVerifyDemosChildOption + ")");
+  const std::vector<std::string> played = ReadLines(outfile);
+  std::remove(outfile.c_str());
+  for (size_t d = 0; d < recorded.size(); d++) {
+    const std::string got = d < played.size() ? played[d] : "nothing";
+    if (got != recorded[d])
+      throw std::runtime_error("demo " + std::to_string(d) + " does not replay as recorded: recorded \"" + recorded[d] +
+                               "\", played \"" + got + "\"");
+  }
 }
 
 }  // namespace mkdata

@@ -18,19 +18,36 @@ constexpr int kRecordedDemoMaps[4] = {0, 2, 4, 6};
 // when the player dies or finishes the level, and always within the demo buffer.
 constexpr int32_t kRecordedDemoTics = 30 * 70;
 
-// The hidden option of the mkdata command that runs the child side.
+// The hidden options of the mkdata command that run the child sides: recording, and playing the
+// recorded demos back to check them.
 constexpr const char *kRecordDemosChildOption = "--record-demos-child";
+constexpr const char *kVerifyDemosChildOption = "--verify-demos-child";
+
+// One line telling how the level stands when a demo ends, recorded or played back: whether the
+// player died, the level clock, kills, treasures, secrets, health, ammunition, score, the
+// player's tile and facing, and a hash of the game-state record and of every actor's saved
+// layout. A demo replays as recorded when its playback ends on the recording's line.
+std::string DemoOutcome();
 
 // Child side (in the process that runs the game): starts the game headless on virtual time in
 // `dir` (a written data set), records demo d on map kRecordedDemoMaps[d] for d = 0..3 with the
 // scripted player (its choices seeded by `seed`), and writes the four demos back to back to
-// `outfile`. Returns 0, or 1 with a message on stderr.
+// `outfile` and their four DemoOutcome lines to `outfile` + ".outcomes". Returns 0, or 1 with a
+// message on stderr.
 int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uint32_t seed);
+// Child side of the check: plays the four built-in demos of the data set in `dir` as the title
+// loop does and writes their DemoOutcome lines to `outfile`. Returns 0, or 1 with a message.
+int RunDemoVerifierChild(const std::string &dir, const std::string &outfile);
 
 // Parent side: runs `self_exe kRecordDemosChildOption dir tmpfile seed` with the dummy SDL
-// drivers, reads the four demos and rewrites the graphics files of `set` in `dir` with them.
-// Throws std::runtime_error when the child fails or its demos are not valid.
-void RecordBuiltinDemos(const std::string &dir, DataSet set, uint32_t seed, const std::string &self_exe);
+// drivers, reads the four demos, rewrites the graphics files of `set` in `dir` with them and
+// checks them with VerifyBuiltinDemos. Returns the recorded outcomes. Throws std::runtime_error
+// when a child fails, its demos are not valid or one does not replay as recorded.
+std::vector<std::string> RecordBuiltinDemos(const std::string &dir, DataSet set, uint32_t seed, const std::string &self_exe);
+// Plays the built-in demos of the set in `dir` in a child (`self_exe kVerifyDemosChildOption dir
+// tmpfile`) and compares each outcome with `recorded`; throws std::runtime_error naming the first
+// demo that ends otherwise, with both lines.
+void VerifyBuiltinDemos(const std::string &dir, const std::vector<std::string> &recorded, const std::string &self_exe);
 
 // Splits the child's output into demos, checking each header (map < 60, length within the
 // 8192-byte demo buffer, whole frame records, the data present). Throws std::runtime_error.

@@ -22,9 +22,11 @@ static int Usage() {
 }
 
 int main(int argc, char **argv) {
-  // The demo recorder's child side (see demo_recorder.h): DIR OUTFILE SEED.
+  // The demo recorder's child sides (see demo_recorder.h): DIR OUTFILE SEED, and DIR OUTFILE.
   if (argc == 5 && std::strcmp(argv[1], mkdata::kRecordDemosChildOption) == 0)
     return mkdata::RunDemoRecorderChild(argv[2], argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
+  if (argc == 4 && std::strcmp(argv[1], mkdata::kVerifyDemosChildOption) == 0)
+    return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
   std::string dir;
   bool record_demos = false;
   mkdata::DataSetOptions options;
