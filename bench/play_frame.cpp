@@ -12,6 +12,8 @@
 //                   per view pixel, column by column
 //   ratio           frame_us / roofline_us
 //   news_per_frame  operator new calls per frame (the per-frame path allocates nothing: 0)
+//   news_first      operator new calls in the very first frame after the view size is set, and
+//   news_later      in all the frames after it (the steady per-frame path: 0)
 #include <benchmark/benchmark.h>
 
 #include <SDL/SDL.h>
@@ -48,6 +50,7 @@ namespace {
 
 int framesLeft = 0;
 int32_t lastleveltics = 0;
+long newsAtFirstFrameEnd = -1;  // newCalls when the first frame of the case has ended
 
 // Counts finished frames through the level clock; ends the loop after the chosen number.
 void FrameCounter(uint32_t)
@@ -55,6 +58,8 @@ void FrameCounter(uint32_t)
     if (gamestate.leveltics == lastleveltics)
         return;
     lastleveltics = gamestate.leveltics;
+    if (newsAtFirstFrameEnd < 0)
+        newsAtFirstFrameEnd = newCalls;
     if (--framesLeft <= 0)
         playstate = ps_abort;
 }
@@ -119,6 +124,8 @@ void BM_PlayFrame(benchmark::State &state)
     double framesum = 0;
     long frames = 0;
     long news = 0;
+    newsAtFirstFrameEnd = -1;
+    const long newsAtStart = newCalls;
     for (auto _ : state) {
         framesLeft = kFrames;
         lastleveltics = gamestate.leveltics;
@@ -178,6 +185,9 @@ void BM_PlayFrame(benchmark::State &state)
     state.counters["roofline_us"] = roofbest;
     state.counters["ratio"] = frame / roofbest;
     state.counters["news_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+    const long first = newsAtFirstFrameEnd < 0 ? news : newsAtFirstFrameEnd - newsAtStart;
+    state.counters["news_first"] = static_cast<double>(first);
+    state.counters["news_later"] = static_cast<double>(news - first);
     IN_ClearKeysDown();
 }
 
