@@ -4,12 +4,17 @@
 // needs the Freedoom package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
+#include "mkdata/art.h"
 #include "mkdata/freedoom/convert.h"
 #include "mkdata/freedoom/images.h"
+#include "mkdata/freedoom/lettering.h"
 #include "mkdata/freedoom/music.h"
+#include "mkdata/freedoom/screens.h"
 #include "mkdata/freedoom/sound.h"
 #include "mkdata/freedoom/wad.h"
 
@@ -539,4 +544,97 @@ TEST(FreedoomSource, WithoutTheFilesTheProceduralSetIsWritten) {
   WriteFileBytes(empty.file("copyright"), Bytes());
   WriteFileBytes(empty.file("CREDITS"), Bytes());
   EXPECT_THROW(WriteDataSetWithFreedoom(out.path(), {DataSet::bk1, 1, false}, empty.path()), std::runtime_error);
+}
+
+// ---------------------------------------------------------------- our screens and lettering
+
+// A font chunk read back: i16 height, u16 location[256], i8 width[256], glyph rows.
+struct ReadFont {
+  int height = 0;
+  const Bytes *chunk = nullptr;
+  explicit ReadFont(const Bytes &c) : height(GetU16(c, 0)), chunk(&c) {}
+  int Width(int ch) const { return static_cast<int8_t>((*chunk)[514 + ch]); }
+  // True when glyph `ch` has a set pixel in a row >= `row`.
+  bool InkFromRow(int ch, int row) const {
+    const int w = Width(ch);
+    const size_t at = GetU16(*chunk, 2 + 2 * ch);
+    for (int r = row; r < height; r++)
+      for (int x = 0; x < w; x++)
+        if ((*chunk)[at + static_cast<size_t>(r) * w + x]) return true;
+    return false;
+  }
+};
+
+TEST(FreedoomLettering, BothFontsHoldEveryCharacterOfTheTextsWithDescendersBelowTheLine) {
+  // Every character of the help and end texts, and every printable code besides.
+  const DataSetContent content = MakeDataSetContent({DataSet::bk6, 1, false});
+  std::set<unsigned char> used;
+  for (unsigned char ch : content.help_text) used.insert(ch);
+  for (const std::string &t : content.end_texts)
+    for (unsigned char ch : t) used.insert(ch);
+  for (int ch = 32; ch <= 126; ch++) used.insert(static_cast<unsigned char>(ch));
+  struct Case {
+    Bytes font;
+    int height, baseline;  // rows, and the last row a letter without descender reaches
+  };
+  const Case cases[] = {{SmallFont(), 10, 7}, {BigFont(), 13, 9}};
+  for (const Case &c : cases) {
+    const ReadFont f(c.font);
+    ASSERT_EQ(f.height, c.height);
+    for (unsigned char ch : used) {
+      if (ch < 32) continue;  // line ends and tabs are layout, not glyphs
+      ASSERT_GT(f.Width(ch), 0) << "no glyph for code " << int(ch) << " in the " << c.height << "-row font";
+      const size_t end = GetU16(c.font, 2 + 2 * ch) + static_cast<size_t>(f.Width(ch)) * c.height;
+      ASSERT_LE(end, c.font.size()) << int(ch);
+    }
+    for (char ch : std::string("gjpqy,;")) EXPECT_TRUE(f.InkFromRow(ch, c.baseline + 1)) << ch << " has no descender";
+    for (char ch : std::string("anxAZ09.")) EXPECT_FALSE(f.InkFromRow(ch, c.baseline + 1)) << ch << " hangs below the line";
+    EXPECT_GT(f.Width('m'), f.Width('i'));  // proportional
+    EXPECT_GT(f.Width(128), 0);             // the line-input cursor
+    for (int d = 0; d < 10; d++) EXPECT_EQ(f.Width(129 + d), 8) << "fixed-width digit " << d;
+  }
+  EXPECT_TRUE(CellPixel('g', 1, 8));
+  EXPECT_FALSE(CellPixel('g', 5, 0));
+  EXPECT_EQ(CellWidth(' '), 0);
+}
+
+TEST(FreedoomScreens, EveryPictureTheGameDrawsIsRedrawnAndTheTableFitsThem) {
+  DataSetContent c = MakeDataSetContent({DataSet::bk6, 1, false});
+  const DataSetContent placeholder = c;
+  DrawScreens(c);
+  // Chunks the program draws (the faces 109..132 come from the faces conversion, the unused
+  // chunks 3..5, 23, 36, 41, 42 stay as they are; the blank digit 98 is black in both).
+  std::vector<int> drawn = {1, 2};
+  for (int p = 6; p <= 134; p++)
+    if (p != 23 && p != 36 && p != 41 && p != 42 && p != 98 && (p < 19 || p > 22) && (p < 109 || p > 132) && (p < 43 || p > 85 || (p >= 44 && p <= 83)))
+      drawn.push_back(p);
+  for (int p : drawn) {
+    ASSERT_TRUE(c.graphics[p]) << p;
+    EXPECT_NE(*c.graphics[p], *placeholder.graphics[p]) << "chunk " << p << " is still the placeholder";
+  }
+  // Every picture's bytes match the size the picture table gives it.
+  const Bytes &table = *c.graphics[0];
+  for (int p = 3; p <= 134; p++) {
+    if (!c.graphics[p] || p == 87 || p == 89) continue;
+    const size_t w = GetU16(table, 4 * (p - 3)), h = GetU16(table, 4 * (p - 3) + 2);
+    EXPECT_EQ(c.graphics[p]->size(), w * h) << "picture " << p;
+    if (p >= 91) EXPECT_EQ(w % 8, 0u) << "latched picture " << p << " must be a multiple of 8 wide";
+  }
+  // The window border tiles 0..7 are new, the unused tiles stay.
+  const Bytes &tiles = *c.graphics[kTileChunk], &old_tiles = *placeholder.graphics[kTileChunk];
+  ASSERT_EQ(tiles.size(), 72u * 64);
+  for (int t = 0; t < 8; t++)
+    EXPECT_FALSE(std::equal(tiles.begin() + 64 * t, tiles.begin() + 64 * (t + 1), old_tiles.begin() + 64 * t)) << "tile " << t;
+  EXPECT_TRUE(std::equal(tiles.begin() + 64 * 8, tiles.end(), old_tiles.begin() + 64 * 8));
+  // Sprites 0 and 1 are words along the top of the view, with nothing drawn lower down.
+  for (int s = 0; s < 2; s++) {
+    EXPECT_NE(c.sprite_pages[s], placeholder.sprite_pages[s]) << "sprite " << s;
+    const auto shape = DecodeSprite(c.sprite_pages[s]);
+    ASSERT_TRUE(shape) << s;
+    int inked = 0, lowest = -1;
+    for (int i = 0; i < 4096; i++)
+      if (shape->second[i]) inked++, lowest = std::max(lowest, i / 64);
+    EXPECT_GT(inked, 60) << s;
+    EXPECT_LT(lowest, 24) << s;
+  }
 }

@@ -281,21 +281,28 @@ TEST(FreedoomData, ContactSheetsShowEightViewsStandingOnTheFloorAndBothWallFaces
   for (int y = 0; y < 40; y++)
     for (int x = 0; x < 320; x++) barpx[y * 320 + x] = bar[80 * (y + 40 * (x % 4)) + x / 4];
   WriteBmp(OutputDir() + "/status_bar.bmp", barpx, 320, 40);
-  // The pictures drawn for menus, episodes, the rating screen and the status bar, in a column.
-  std::vector<int> pics = {43, 84, 85, 10, 15, 16, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 88, 90, 91, 92, 93, 94, 95, 96, 97, 134};
+  // Every picture the game draws besides the faces and full screens, in a column, at the size
+  // the set's own picture table gives.
+  std::vector<int> pics;
+  for (int p = 6; p <= 134; p++)
+    if (p != 23 && (p < 36 || p > 42 || (p >= 37 && p <= 40)) && (p < 86 || p > 89 || p == 88) && (p < 109 || p > 132))
+      pics.push_back(p);
+  const Bytes &table = *c.graphics[0];
+  auto size_of = [&](int p) { return std::make_pair(static_cast<int>(GetU16(table, 4 * (p - 3))), static_cast<int>(GetU16(table, 4 * (p - 3) + 2))); };
   int total_h = 0;
-  for (int p : pics) total_h += PictureSize(p).second + 2;
-  std::vector<uint8_t> column(static_cast<size_t>(232) * total_h, 8);
+  for (int p : pics) total_h += size_of(p).second + 2;
+  std::vector<uint8_t> column(static_cast<size_t>(320) * total_h, 8);
   int y0 = 0;
   for (int p : pics) {
-    const auto [w, h] = PictureSize(p);
+    const auto [w, h] = size_of(p);
+    ASSERT_TRUE(c.graphics[p]) << p;
     const Bytes &pic = *c.graphics[p];
     ASSERT_EQ(pic.size(), static_cast<size_t>(w * h)) << p;
     for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++) column[static_cast<size_t>(y0 + y) * 232 + x] = pic[(w / 4) * (y + h * (x % 4)) + x / 4];
+      for (int x = 0; x < w; x++) column[static_cast<size_t>(y0 + y) * 320 + x] = pic[(w / 4) * (y + h * (x % 4)) + x / 4];
     y0 += h + 2;
   }
-  WriteBmp(OutputDir() + "/pictures.bmp", column, 232, total_h);
+  WriteBmp(OutputDir() + "/pictures.bmp", column, 320, total_h);
 }
 
 // Writes the converted bk6 set with map 0 replaced by a small hall where a guard, an officer

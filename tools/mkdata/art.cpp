@@ -46,7 +46,7 @@ static const uint8_t kLetters[95][5] = {
     {0x00, 0x41, 0x36, 0x08, 0x00}, {0x10, 0x08, 0x08, 0x10, 0x08},
 };
 
-static bool LetterPixel(char ch, int col, int row) {
+bool LetterPixel(char ch, int col, int row) {
   const int c = static_cast<unsigned char>(ch);
   if (c < 32 || c > 126 || col < 0 || col > 4 || row < 0 || row > 6) return false;
   return (kLetters[c - 32][col] >> row) & 1;

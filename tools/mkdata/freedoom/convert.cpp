@@ -529,6 +529,11 @@ std::string ApplyFreedoom(DataSetContent &c, Source &src) {
     const auto [w, h] = PictureSize(p.chunk);
     c.graphics[static_cast<size_t>(p.chunk)] = MungePicture(FitPicture(ToRgb(DecodePicture(src.Get(p.lump), p.lump), pal), w, h, 127), w, h);
   }
+  // The new-game menu's face per difficulty (24 x 32 on the menu window's colour 45): healthy,
+  // bruised, bloodied, and the grin for the hardest.
+  const struct { int chunk; const char *lump; } kDifficultyFaces[] = {{19, "STFST01"}, {20, "STFST11"}, {21, "STFST31"}, {22, "STFEVL0"}};
+  for (const auto &f : kDifficultyFaces)
+    c.graphics[static_cast<size_t>(f.chunk)] = MungePicture(FitPicture(ToRgb(DecodePicture(src.Get(f.lump), f.lump), pal), 24, 32, 45), 24, 32);
   // Digitized sounds.
   std::map<std::string, std::pair<int, Bytes>> dmx;
   c.digitized.clear();
@@ -564,7 +569,7 @@ std::string ApplyFreedoom(DataSetContent &c, Source &src) {
     pieces++;
   }
   std::ostringstream summary;
-  summary << "converted from Freedoom: " << c.wall_pages.size() << " wall pages, 434 sprites, 24 faces, title, credits and status bar, "
+  summary << "converted from Freedoom: " << c.wall_pages.size() << " wall pages, 436 sprites, 24 faces, our screens, pictures and fonts, "
           << c.digitized.size() << " digitized sounds, 75 effects, " << pieces << " music pieces";
   return summary.str();
 }

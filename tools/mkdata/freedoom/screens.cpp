@@ -7,6 +7,7 @@
 #include "frame/builtin_art.h"
 #include "mkdata/art.h"
 #include "mkdata/freedoom/images.h"
+#include "mkdata/freedoom/lettering.h"
 
 namespace mkdata {
 namespace freedoom {
@@ -29,6 +30,9 @@ struct Canvas {
     Bar(x, y, bw, 1, c), Bar(x, y + bh - 1, bw, 1, c), Bar(x, y, 1, bh, c), Bar(x + bw - 1, y, 1, bh, c);
   }
 };
+
+// The pause picture's size in pixels (a multiple of 8 wide: it is a latch).
+constexpr int kPauseWidth = 64, kPauseHeight = 24;
 
 // A colour index scaled in brightness, quantised again.
 uint8_t Shade(uint8_t c, float k) {
@@ -115,12 +119,73 @@ RgbImage SpriteBox(const Bytes &page) {
 // The planar 320 x 200 screen of a canvas.
 Bytes Screen(const Canvas &cv) { return MungeScreen(cv.px); }
 
+
+// The image mirrored left to right.
+RgbImage Mirrored(const RgbImage &img) {
+  RgbImage out(img.width, img.height);
+  for (int y = 0; y < img.height; y++)
+    for (int x = 0; x < img.width; x++) {
+      const size_t i = img.index(x, y);
+      if (img.opaque[i]) out.set(img.width - 1 - x, y, img.rgb[3 * i], img.rgb[3 * i + 1], img.rgb[3 * i + 2]);
+    }
+  return out;
+}
+
+// The colour of a vertical ramp from `top` to `bottom` at row `y` of `rows`.
+uint8_t Ramp(const float top[3], const float bottom[3], int y, int rows) {
+  const float t = rows > 1 ? static_cast<float>(y) / static_cast<float>(rows - 1) : 0.f;
+  return QuantiseLab(top[0] + (bottom[0] - top[0]) * t, top[1] + (bottom[1] - top[1]) * t, top[2] + (bottom[2] - top[2]) * t);
+}
+
+// A letter of the 9-row cell enlarged: every cell pixel an sx x sy block, drawn bold (also one
+// block column further right when `bold`), in a ramp from `top` to `bottom` over the letter's
+// rows, with a one-pixel shadow below right; centred in the canvas's width, its top at y0.
+void BigLetter(Canvas &cv, char ch, int sx, int sy, bool bold, int y0, const float top[3], const float bottom[3], uint8_t shadow) {
+  int first = 5, last = -1;
+  for (int col = 0; col < 5; col++)
+    for (int row = 0; row < 9; row++)
+      if (CellPixel(ch, col, row)) first = std::min(first, col), last = std::max(last, col);
+  if (last < 0) return;
+  const int inkw = (last - first + 1 + (bold ? 1 : 0)) * sx;
+  const int x0 = (cv.w - inkw) / 2 - first * sx;
+  auto inked = [&](int col, int row) { return CellPixel(ch, col, row) || (bold && CellPixel(ch, col - 1, row)); };
+  for (int pass = 0; pass < 2; pass++)
+    for (int row = 0; row < 9; row++)
+      for (int col = 0; col < 6; col++) {
+        if (!inked(col, row)) continue;
+        for (int j = 0; j < sy; j++) {
+          const int y = y0 + row * sy + j;
+          const uint8_t colour = pass == 0 ? shadow : Ramp(top, bottom, row * sy + j, 7 * sy);
+          cv.Bar(x0 + col * sx + (pass == 0 ? 1 : 0), y + (pass == 0 ? 1 : 0), sx, 1, colour);
+        }
+      }
+}
+
+// An encoded sprite of text drawn as the view draws the sprite (64 texels = the view's
+// height): each line of `lines` in font `f`, n times enlarged, centred, with a shadow and, when
+// `band` is set, a dark band behind; everything else transparent.
+Bytes TextSprite(const Font &f, const std::string &text, int y, int n, uint8_t colour, uint8_t shadow, bool band, uint8_t band_colour) {
+  Canvas px(64, 64, 0), mask(64, 64, 0);
+  if (band) {
+    px.Bar(0, y - 1, 64, f.height() * n + 2, band_colour);
+    mask.Bar(0, y - 1, 64, f.height() * n + 2, 1);
+  }
+  f.Centre(px, y, text, colour, shadow, n);
+  f.Centre(mask, y, text, 1, 1, n);
+  std::vector<bool> opaque(4096);
+  for (size_t i = 0; i < 4096; i++) opaque[i] = mask.px[i] != 0;
+  return EncodeSprite(px.px, opaque);
+}
+
 }  // namespace
 
 uint8_t DrawScreens(DataSetContent &c) {
   if (c.graphics.size() < kGraphicsChunks || !c.graphics[1] || !c.graphics[2] || c.wall_pages.size() < 134 ||
       c.sprite_pages.size() < 436)
     return 0;
+  // Our fonts first: every word below is drawn with them.
+  c.graphics[1] = SmallFont();
+  c.graphics[2] = BigFont();
   Font small{&*c.graphics[1]}, big{&*c.graphics[2]};
   const uint8_t black = QuantiseLab(0, 0, 0), yellow = QuantiseLab(255, 220, 60), white = QuantiseLab(255, 255, 255);
   const uint8_t red = QuantiseLab(200, 30, 20), grey = QuantiseLab(170, 170, 170);
@@ -232,6 +297,144 @@ uint8_t DrawScreens(DataSetContent &c) {
     }
     c.graphics[86] = MungePicture(cv.px, 320, 40);
   }
+
+  // Help and end-text page frame: bright metal strips round the page (colour 17) with a dark
+  // seam on the page side; the bottom strip carries the page number in colour 0x4F at
+  // (213, 183), on a light field.
+  {
+    const Bytes &metal = c.wall_pages[100];
+    const uint8_t seam = black, edge = Shade(white, 0.55f);
+    Canvas top(320, 8, black), left(8, 168, black), right(8, 168, black), bottom(304, 24, black);
+    Tile(top, metal, 0, 0, 320, 8, 0.9f);
+    top.Bar(0, 0, 320, 1, edge), top.Bar(8, 7, 304, 1, seam);
+    Tile(left, metal, 0, 0, 8, 168, 0.9f);
+    left.Bar(0, 0, 1, 168, edge), left.Bar(7, 0, 1, 168, seam);
+    Tile(right, metal, 0, 0, 8, 168, 0.9f);
+    right.Bar(7, 0, 1, 168, edge), right.Bar(0, 0, 1, 168, seam);
+    Tile(bottom, metal, 0, 0, 304, 24, 0.9f);
+    bottom.Bar(0, 23, 304, 1, edge), bottom.Bar(0, 0, 304, 1, seam);
+    bottom.Bar(196, 4, 100, 16, QuantiseLab(225, 220, 205));
+    bottom.Frame(195, 3, 102, 18, Shade(grey, 0.5f));
+    c.graphics[6] = MungePicture(top.px, 320, 8);
+    c.graphics[7] = MungePicture(left.px, 8, 168);
+    c.graphics[8] = MungePicture(right.px, 8, 168);
+    c.graphics[9] = MungePicture(bottom.px, 304, 24);
+  }
+  // The menu gun (pointing at the item, with its flash on the second picture) and the
+  // check marks (an unlit and a lit lamp), on the menu window's colour 45.
+  {
+    const RgbImage gun = Mirrored(SpriteBox(c.sprite_pages[29]));
+    const Bytes plain = FitPicture(gun, 24, 16, 45);
+    Canvas fire(24, 16, 45);
+    fire.px = plain;
+    fire.Bar(20, 6, 4, 3, QuantiseLab(255, 230, 80));
+    fire.Put(23, 5, QuantiseLab(255, 160, 0)), fire.Put(23, 9, QuantiseLab(255, 160, 0));
+    c.graphics[11] = MungePicture(plain, 24, 16);
+    c.graphics[12] = MungePicture(fire.px, 24, 16);
+    for (int on = 0; on < 2; on++) {
+      Canvas mark(16, 12, 45);
+      for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 16; x++) {
+          const int dx = 2 * x - 11, dy = 2 * y - 11, d2 = dx * dx + dy * dy;  // half-pixel units
+          if (d2 <= 100) mark.Put(x, y, Shade(grey, 0.45f));
+          if (d2 <= 64) mark.Put(x, y, on ? QuantiseLab(255, 200, 40) : QuantiseLab(40, 16, 16));
+          if (d2 <= 16) mark.Put(x, y, on ? QuantiseLab(255, 255, 200) : QuantiseLab(70, 36, 36));
+        }
+      c.graphics[static_cast<size_t>(13 + on)] = MungePicture(mark.px, 16, 12);
+    }
+  }
+  // Load and save: the computer of the pick-ups, its screen flickering between the two pictures,
+  // on the action window's colour 23.
+  for (int k = 0; k < 2; k++) {
+    RgbImage terminal = SpriteBox(c.sprite_pages[33]);
+    if (k == 1)
+      for (float &v : terminal.rgb) v = std::min(255.f, v * 1.35f);
+    c.graphics[static_cast<size_t>(24 + k)] = MungePicture(FitPicture(terminal, 32, 32, 23), 32, 32);
+  }
+  // The victory screen's time-code frame: a dark plate the code is printed on in yellow at (1, 8).
+  {
+    Canvas cv(40, 24, black);
+    cv.Frame(0, 0, 40, 24, Shade(grey, 0.8f));
+    cv.Frame(1, 1, 38, 22, red);
+    c.graphics[37] = MungePicture(cv.px, 40, 24);
+  }
+  // The score table's column titles in the heading colour 74 on the menu fill 41.
+  static const struct { int chunk; const char *label; bool centred; } kColumns[] = {
+      {38, "SZINT", true}, {39, "NEV", false}, {40, "PONT", true}};
+  for (const auto &t : kColumns) {
+    const auto [w, h] = PictureSize(t.chunk);
+    Canvas cv(w, h, 41);
+    const int x = t.centred ? (w - small.TextWidth(t.label, 1)) / 2 : 0;
+    small.Draw(cv, x + 1, 0, t.label, black, 1);  // the cell's top row is font row 1: row 0 here
+    small.Draw(cv, x, -1, t.label, 74, 1);
+    c.graphics[static_cast<size_t>(t.chunk)] = MungePicture(cv.px, w, h);
+  }
+  // The large letters of the level-end and victory screens and the death camera (16 x 16, the
+  // narrow marks 8 x 16) on the intermission colour 127: our letters twice enlarged and bold,
+  // gold fading to orange, with a dark shadow.
+  {
+    static const float kGoldTop[3] = {255, 245, 150}, kGoldBottom[3] = {235, 120, 10};
+    auto letter = [&](int chunk, char ch) {
+      const auto [w, h] = PictureSize(chunk);
+      Canvas cv(w, h, 127);
+      BigLetter(cv, ch, w >= 16 ? 2 : 1, 2, w >= 16, 1, kGoldTop, kGoldBottom, black);
+      c.graphics[static_cast<size_t>(chunk)] = MungePicture(cv.px, w, h);
+    };
+    letter(44, ':');
+    for (int d = 0; d < 10; d++) letter(45 + d, static_cast<char>('0' + d));
+    letter(55, '%');
+    for (int k = 0; k < 26; k++) letter(56 + k, static_cast<char>('A' + k));
+    letter(82, '!');
+    letter(83, '\'');
+  }
+  // Status-bar digits (8 x 16; 98 the blank, 99..108 the digits 0..9) on the boxes' black:
+  // tall bold figures, light red at the top to deep red at the bottom.
+  {
+    static const float kTop[3] = {255, 150, 110}, kBottom[3] = {200, 10, 0};
+    for (int k = 0; k < 11; k++) {
+      Canvas cv(8, 16, black);
+      if (k > 0) BigLetter(cv, static_cast<char>('0' + k - 1), 1, 2, true, 1, kTop, kBottom, Shade(red, 0.3f));
+      c.graphics[static_cast<size_t>(98 + k)] = MungePicture(cv.px, 8, 16);
+    }
+  }
+  // The window border of the 8 x 8 tiles: 0 top left, 1 top, 2 top right, 3 left, 4 right, 5
+  // bottom left, 6 bottom, 7 bottom right, each shading from the outside edge in to the window's
+  // white (15); the other tiles stay as they are.
+  if (c.graphics[kTileChunk] && c.graphics[kTileChunk]->size() >= 8 * 64) {
+    const uint8_t profile[8] = {black, Shade(grey, 0.55f), Shade(white, 0.85f), Shade(white, 0.85f),
+                                Shade(grey, 0.7f), Shade(grey, 0.4f), black, 15};
+    for (int t = 0; t < 8; t++) {
+      Canvas cv(8, 8, black);
+      for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+          const int from_left = x, from_top = y, from_right = 7 - x, from_bottom = 7 - y;
+          static const int kSides[8][2] = {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {2, 2}, {0, 3}, {3, 3}, {2, 3}};
+          // kSides: which distances apply (0 left, 1 top, 2 right, 3 bottom); an edge tile
+          // repeats its one side.
+          const int dist[4] = {from_left, from_top, from_right, from_bottom};
+          cv.Put(x, y, profile[std::min(dist[kSides[t][0]], dist[kSides[t][1]])]);
+        }
+      const Bytes m = MungePicture(cv.px, 8, 8);
+      std::copy(m.begin(), m.end(), c.graphics[kTileChunk]->begin() + 64 * t);
+    }
+  }
+  // The pause picture, drawn at (128, 64) over the view: the word on a dark plate. Its size
+  // goes into the picture table (chunk 0), where the procedural set has a small square.
+  {
+    Canvas cv(kPauseWidth, kPauseHeight, black);
+    Tile(cv, c.wall_pages[82], 0, 0, kPauseWidth, kPauseHeight, 0.35f);
+    cv.Frame(0, 0, kPauseWidth, kPauseHeight, yellow);
+    big.Centre(cv, (kPauseHeight - big.height()) / 2, "SZUNET", yellow, black, 1);
+    c.graphics[133] = MungePicture(cv.px, kPauseWidth, kPauseHeight);
+    if (c.graphics[0] && c.graphics[0]->size() >= 4 * (133 - 3) + 4) {
+      SetU16(*c.graphics[0], 4 * (133 - 3), kPauseWidth);
+      SetU16(*c.graphics[0], 4 * (133 - 3) + 2, kPauseHeight);
+    }
+  }
+  // Sprites 0 and 1, drawn over the whole view: the demo marker at the top, and the death
+  // camera's caption on a dark band.
+  c.sprite_pages[0] = TextSprite(small, "DEMO", 0, 2, QuantiseLab(255, 60, 40), black, false, black);
+  c.sprite_pages[1] = TextSprite(big, "ISMETLES", 4, 1, yellow, black, true, QuantiseLab(20, 20, 20));
   return box;
 }
 
