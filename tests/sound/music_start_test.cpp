@@ -8,6 +8,8 @@
 #include "expect_quit.h"
 #include "fake_synth.h"
 #include "frame/startup.h"
+#include "game/game_state.h"
+#include "game/play_loop.h"
 #include "mkdata/fixtures.h"
 #include "sound/adlib_music.h"
 #include "sound/sound_manager.h"
@@ -18,6 +20,7 @@ class MusicStart : public ::testing::Test {
  protected:
     void SetUp() override {
         mkdata::DataSetFixture data;
+        TagMusicChunks(data);
         data.WriteTo(dir.path());
         here = std::make_unique<mkdata::ScopedChdir>(dir.path());
         std::strcpy(audioext, "bk6");
@@ -35,11 +38,65 @@ class MusicStart : public ::testing::Test {
         for (; frames > 0; frames -= 1024)
             SDL_IMFMusicPlayer(nullptr, reinterpret_cast<uint8_t *>(block.data()), std::min(frames, 1024) * 4);
     }
+    // Gives every music piece m a first command that writes m to register 0x08, so the first write
+    // of the hook names the piece that plays; the rest of the piece is left as it is.
+    static void TagMusicChunks(mkdata::DataSetFixture &data) {
+        for (int m = 0; m < NUMSNDCHUNKS - STARTMUSIC; m++) {
+            mkdata::Bytes raw = data.content.audio[static_cast<size_t>(STARTMUSIC + m)];
+            const int stated = raw[0] | (raw[1] << 8);
+            ASSERT_NE(stated, 0) << "music " << m;
+            const mkdata::Bytes tag = {0x08, static_cast<uint8_t>(m), 1, 0};
+            raw.insert(raw.begin() + 2, tag.begin(), tag.end());
+            raw[0] = static_cast<uint8_t>(stated + 4);
+            raw[1] = static_cast<uint8_t>((stated + 4) >> 8);
+            data.SetAudioChunk(STARTMUSIC + m, raw);
+        }
+    }
+    // The piece whose tag the hook writes first after a start.
+    int PieceHeard() {
+        synth.fake.Clear();
+        RunHook(63);
+        const std::vector<soundtest::RecordedWrite> tags = synth.fake.WritesTo(0x08);
+        return tags.empty() ? -1 : tags.front().value;
+    }
     mkdata::TempDir dir;
     std::unique_ptr<mkdata::ScopedChdir> here;
     soundtest::ScopedFakeSynth synth;
     const int chunk = STARTMUSIC + 3;
 };
+
+TEST_F(MusicStart, LevelMusicFollowsTheSongsTableAndResumesAfterAStop) {
+    struct Case {
+        int16_t episode, level;
+        int music;
+    };
+    // Index episode × 10 + level; an index past the table (a damaged saved game) plays the first song.
+    const Case cases[] = {{0, 0, 3}, {0, 9, 0}, {1, 3, 4}, {2, 9, 26}, {5, 9, 15}, {4, 6, 4}, {6, 0, 3}, {-1, 5, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "episode " << c.episode << " level " << c.level);
+        gamestate.episode = c.episode;
+        gamestate.level = c.level;
+        StartMusic();
+        EXPECT_EQ(lastmusicchunk, c.music);
+        ASSERT_TRUE(SD_MusicPlaying());
+        EXPECT_EQ(PieceHeard(), c.music);
+
+        // The stop gives the position and releases the chunk; the piece resumes there.
+        RunHook(63 * 40);
+        const uint8_t *const commandsBefore = sqHack;
+        const int position = StopMusic();
+        EXPECT_EQ(position, (sqHackPtr - commandsBefore) / 2);
+        EXPECT_GT(position, 0);
+        EXPECT_EQ(audiosegs[STARTMUSIC + c.music], nullptr);
+        EXPECT_FALSE(SD_MusicPlaying());
+        ContinueMusic(position);
+        ASSERT_TRUE(SD_MusicPlaying());
+        EXPECT_EQ(sqHackPtr - sqHack, 2 * position);
+        EXPECT_EQ(sqHack, audiosegs[STARTMUSIC + c.music] + 2);
+        StopMusic();
+    }
+    gamestate.episode = gamestate.level = 0;
+}
 
 TEST_F(MusicStart, StartsFromTheCachedChunkAndResumesWhereItStopped) {
     SD_StartMusic(chunk);
