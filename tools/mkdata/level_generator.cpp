@@ -417,7 +417,7 @@ void FurnishRoom(Level &L, int ri) {
     bool clear = x > r.x0 && x < r.x1 && y > r.y0 && y < r.y1;
     for (int yy = y - 1; yy <= y + 1 && clear; yy++)
       for (int xx = x - 1; xx <= x + 1 && clear; xx++)
-        if ((xx != x || yy != y) && BlockingStatic(L.lv.at1(xx, yy))) clear = false;
+        if ((xx != x || yy != y) && (BlockingStatic(L.lv.at1(xx, yy)) || L.Rock(xx, yy))) clear = false;
     if (clear) L.P1(x, y) = kBlock[L.rng.Below(21)];
   }
   static const uint16_t kTreasure[] = {52, 52, 53, 53, 54};
@@ -456,6 +456,30 @@ bool CarveVictoryChamber(Level &L, int ri) {
   L.Reserve(hall_x, door_y);
   L.P1(outer_x, r.y1 - 1) = 99;
   return true;
+}
+
+// Pillars of the room's own wall in a large room: cover to fight from and something for the eye.
+// They stand two tiles in from the walls, never on the middle row or column (doors open onto
+// them) nor on a tile kept free, so every wall tile and every door stays reachable around them:
+// four corner pillars, or in a long hall a colonnade on every other tile of two rows.
+void RaisePillars(Level &L, int ri) {
+  const Room &r = L.rooms[static_cast<size_t>(ri)];
+  const int w = r.x1 - r.x0 + 1, h = r.y1 - r.y0 + 1;
+  if (w < 8 || h < 8 || L.rng.Chance(30)) return;
+  std::vector<std::pair<int, int>> spots;
+  if (w >= 10 && L.rng.Chance(50)) {
+    for (int x = r.x0 + 2; x <= r.x1 - 2; x += 2)
+      for (int y : {r.y0 + 2, r.y1 - 2}) spots.emplace_back(x, y);
+  } else {
+    for (int x : {r.x0 + 2, r.x1 - 2})
+      for (int y : {r.y0 + 2, r.y1 - 2}) spots.emplace_back(x, y);
+  }
+  for (const auto &p : spots) {
+    const int x = p.first, y = p.second;
+    if (std::abs(x - r.cx()) < 1 || std::abs(y - r.cy()) < 1 || L.Reserved(x, y) || L.lv.at1(x, y) != 0) continue;
+    L.P0(x, y) = r.wall;
+    L.Reserve(x, y);
+  }
 }
 
 // The path of rooms from the start to room `to`, start first.
@@ -516,6 +540,7 @@ bool Draw(Level &L, int count) {
       for (int xx = x - 1; xx <= x + 1; xx++)
         if (xx >= 0 && yy >= 0 && xx < 64 && yy < 64) L.Reserve(xx, yy);
   }
+  for (size_t i = 0; i < L.rooms.size(); i++) RaisePillars(L, static_cast<int>(i));
   // Keys: in a room before their door, a side room if there is one.
   for (const auto &lk : locks) {
     std::vector<int> side, before;
