@@ -8,8 +8,9 @@
 //                    stored per view pixel, over the same buffer
 //   ratio            ns_per_px / roofline_ns_px (goal: at most 1.5 at 1920 x 1200 and 3840 x 2400)
 //   rows_roofline_ns_px  the same fetch and store per view pixel, but row by row; at 3840 wide the
-//                    column-by-column loop stalls on the rows' cache sets (2400 rows 3840 bytes apart
-//                    map onto too few of them), so this is the tighter bound there
+//                    column-by-column loop costs about four times as much per pixel (most likely its
+//                    2400 rows, 3840 bytes apart, fall into too few cache sets), so this is the tighter
+//                    bound there
 //   rows_ratio       ns_per_px / rows_roofline_ns_px
 //   present_ns_px    presenting the frame: the 8-bit buffer converted to a 32-bit display surface
 // The nose-against-a-wall pose should cost at most twice the open view.
