@@ -2,6 +2,7 @@
 // reason that names its fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "mkdata/fixtures.h"
@@ -40,6 +41,20 @@ std::string DoorRows(int rows) {
     s += "################################################################\n";
   }
   s += ". = floor area 1\n";
+  return s;
+}
+
+// The sound level with a hall below it filled, row after row, with `count` copies of `symbol`.
+std::string Crowded(char symbol, int count) {
+  std::string s(kSound);
+  s.resize(s.size() - 16);  // the bottom wall goes: the hall opens below the closet
+  s += "#####.#########" + std::string(49, '#') + "\n";
+  while (count > 0) {
+    const int n = std::min(count, 62);
+    s += "#" + std::string(static_cast<size_t>(n), symbol) + std::string(static_cast<size_t>(62 - n), '.') + "#\n";
+    count -= n;
+  }
+  s += std::string(64, '#') + "\n";
   return s;
 }
 
@@ -108,6 +123,8 @@ TEST(LevelSolver, BrokenSketchesAreRefusedWithTheirReason) {
        "###############\n",
        "static 24 at (3, 2) blocks a corridor"},
       {"too many doors", DoorRows(3), "too many doors: 90 (at most 64)"},
+      {"too many actors", Crowded('g', 150), "too many actors: 150 (at most 149)"},
+      {"too many static objects", Crowded('+', 398), "too many static objects: 400 (at most 399)"},
       {"door without walls beside it",
        "###############\n"
        "#>.........####\n"
@@ -115,6 +132,13 @@ TEST(LevelSolver, BrokenSketchesAreRefusedWithTheirReason) {
        "#.........#####\n"
        "###############\n",
        "the door at (5, 2) has no wall on both sides"},
+      {"no exit at all",
+       "###############\n"
+       "#>..#....######\n"
+       "#.k.(....######\n"
+       "#...#....######\n"
+       "###############\n",
+       "the exit elevator cannot be reached from the start"},
       {"exit walled off",
        "###############\n"
        "#>..#....######\n"

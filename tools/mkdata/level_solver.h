@@ -36,7 +36,9 @@ struct SolverReport {
 // Checks `level`: one player start; counts within the limits; every door between two walls
 // (its jambs) with passable tiles on both sides; no blocking static on a tile walled in on
 // both sides (a corridor) or in front of a door; the goal reachable from the start, with the
-// keys found on the way; every push wall reachable and pushable; every treasure reachable.
+// keys found on the way (a reached first boss or Gretel counts as the gold key it drops);
+// every push wall reachable and pushable; every treasure reachable; on a boss level, a victory
+// trigger out of reach until the key-dropping boss has fallen.
 SolverReport SolveLevel(const LevelPlanes &level, LevelGoal goal = LevelGoal::any);
 
 // True for the static map codes (23 .. 72) that block movement.
