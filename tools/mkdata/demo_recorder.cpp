@@ -28,6 +28,7 @@
 #include "player/status_bar.h"
 #include "sound/digitized_sound.h"
 #include "world/doors.h"
+#include "world/statics.h"
 #include "world/view_geometry.h"
 
 namespace mkdata {
@@ -102,8 +103,29 @@ bool Walkable(const Bot &b, int x, int y) {
   return at == 0 || ActorAtIsActor(at);
 }
 
-// The first step from the player's tile towards the nearest tile not yet visited, or false.
+// Marks in `wanted` the tiles holding a pick-up the player can use now: treasure, extra lives,
+// weapons and keys always, ammunition below a full load, health below full (the small one only
+// when it is taken, at 10 or less).
+void WantedPickups(uint8_t wanted[MAPSIZE][MAPSIZE]) {
+  std::memset(wanted, 0, MAPSIZE * MAPSIZE);
+  for (statstruct *st = statobjlist; st < laststatobj; st++) {
+    if (st->sprite < 0 || !(st->flags & SF_PICKUP) || st->tilex >= MAPSIZE || st->tiley >= MAPSIZE) continue;
+    bool want = true;
+    switch (st->itemkind) {
+      case st_heal1: want = gamestate.health <= 10; break;
+      case st_heal4: case st_heal10: case st_heal25: want = gamestate.health < 100; break;
+      case st_ammo8: case st_ammo4: want = gamestate.ammo < 99; break;
+      default: break;
+    }
+    if (want) wanted[st->tilex][st->tiley] = 1;
+  }
+}
+
+// The first step from the player's tile towards the nearest tile not yet visited or holding a
+// pick-up it wants, or false.
 bool NextStep(const Bot &b, int *sx, int *sy) {
+  static uint8_t wanted[MAPSIZE][MAPSIZE];
+  WantedPickups(wanted);
   static int16_t from[MAPSIZE][MAPSIZE];
   for (auto &row : from)
     for (auto &cell : row) cell = -1;
@@ -116,7 +138,7 @@ bool NextStep(const Bot &b, int *sx, int *sy) {
     const int at = queue.front();
     queue.pop_front();
     const int x = at / MAPSIZE, y = at % MAPSIZE;
-    if (!b.visited[x][y] && at != px * MAPSIZE + py) {
+    if ((!b.visited[x][y] || wanted[x][y]) && at != px * MAPSIZE + py) {
       // Walk the path back to the step next to the player.
       int cur = at;
       while (from[cur / MAPSIZE][cur % MAPSIZE] != px * MAPSIZE + py) cur = from[cur / MAPSIZE][cur % MAPSIZE];
@@ -192,12 +214,15 @@ void BotFrame(uint32_t) {
   if (objstruct *enemy = EnemyInSight()) {
     const double a = AngleTo(enemy->x, enemy->y);
     // With the knife only (no bullets left) it has to walk up to the enemy.
+    // A gun hits less often from afar, so beyond 6 tiles it closes in while it aims.
     const int64_t dx = enemy->x - player->x, dy = enemy->y - player->y;
-    const bool close = dx * dx + dy * dy < static_cast<int64_t>(0x14000) * 0x14000;
-    Steer(b, a, gamestate.ammo == 0 && !close && std::fabs(a) < 20);
+    const int64_t dist2 = dx * dx + dy * dy;
+    const bool close = dist2 < static_cast<int64_t>(0x14000) * 0x14000;
+    const bool near = dist2 < static_cast<int64_t>(6 * 0x10000) * (6 * 0x10000);
+    Steer(b, a, (gamestate.ammo == 0 ? !close : !near) && std::fabs(a) < 20);
     SetKey(b, kRun, false);
     // A shot starts on a fresh press: the fire key goes down and up on alternate frames.
-    SetKey(b, kFire, std::fabs(a) < 8 && (b.frame & 1) == 0);
+    SetKey(b, kFire, std::fabs(a) < 5 && (gamestate.ammo == 0 ? close : near || std::fabs(a) < 2) && (b.frame & 1) == 0);
     return;
   }
   SetKey(b, kFire, false);
