@@ -6,7 +6,8 @@
 
 namespace mkdata {
 
-// The help article: controls, weapons, keys and doors, secrets, elevators, enemies.
+// The help article: controls and the menu, weapons, keys and doors, the status bar and the
+// score, secrets and elevators, enemies.
 std::string HelpArticle();
 // The end text of `episode` (0..5): the story after the episode's boss falls.
 std::string EndArticle(int episode);
