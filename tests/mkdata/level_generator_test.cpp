@@ -17,6 +17,7 @@
 #include "frame/clock.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
+#include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
 #include "game/play_loop.h"
@@ -117,7 +118,9 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
       EXPECT_LE(r.statics, kMaxStatics);
       EXPECT_LE(r.actors, kMaxActors);
       EXPECT_LE(r.areas, kMaxAreas);
-      EXPECT_EQ(r.secret_exit, l != 9 && l != 8 && l == SecretElevatorLevel(e));
+      // The secret elevator stands on the level before the one the game continues at after
+      // the secret level, and nowhere else.
+      EXPECT_EQ(r.secret_exit, l == ElevatorBackTo[e] - 1);
       int bosses = 0, switches = 0, gold = 0, silver = 0, gold_doors = 0, silver_doors = 0, triggers = 0;
       for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {

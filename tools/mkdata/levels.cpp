@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "game/game_loop.h"
+
 namespace mkdata {
 
 namespace {
@@ -67,9 +69,8 @@ uint16_t Soldier(int base_stand, bool patrol, int tier, int facing, bool mutant 
 }  // namespace
 
 int SecretElevatorLevel(int episode) {
-  // One before the level the secret level returns to.
-  static const int kBackTo[6] = {1, 1, 7, 3, 5, 3};
-  return kBackTo[episode % 6] - 1;
+  // One before the level the game loop continues at after the secret level.
+  return static_cast<int>(ElevatorBackTo[((episode % 6) + 6) % 6]) - 1;
 }
 
 static LevelPlanes MakeLevel(int episode, int level, uint32_t seed) {
