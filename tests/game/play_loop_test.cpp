@@ -14,6 +14,7 @@
 #include "game/game_loop.h"
 #include "game/play_loop_engine.h"
 #include "game/play_loop_world.h"
+#include "menu/main_menu.h"
 #include "sound/sound_manager.h"
 #include "video/display.h"
 
@@ -506,6 +507,54 @@ TEST_F(PlayLoopRun, PauseKeyWaitsForAKeyAndLosesNoGameTime)
     // The time spent paused was not played: the level clock is the frames' tics only.
     EXPECT_LE(gamestate.leveltics, kScriptEnd + 2);
     EXPECT_GT(run.hashes.size(), 100u);
+}
+
+// Counts the waits of a control panel opened by CheckKeys, and taps Return every 1.5 s (virtual time)
+// to leave it through its "back to the game" item.
+int panelWaits = 0;
+uint32_t panelStartMs = 0;
+void PanelHook(uint32_t nowMs)
+{
+    ++panelWaits;
+    const uint32_t phase = (nowMs - panelStartMs) % 1500;
+    static bool down = false;
+    if (!down && phase >= 500 && phase < 560) {
+        PushKey(SDLK_RETURN, true);
+        down = true;
+    } else if (down && phase >= 560) {
+        PushKey(SDLK_RETURN, false);
+        down = false;
+    }
+}
+
+TEST_F(PlayLoopRun, RecordingTakesNoMenuOrQuickKey)
+{
+    SetVirtualClock(true, 50000);
+    playengine::StartLevel(0);
+    if (screenfaded)
+        VL_FadeIn(0, 255, gamepal, 1);
+    SetSleepHook(PanelHook);
+    // While a demo is recorded, the menu keys and the quick keys leave the game alone: the control
+    // panel would change it behind the recording's back. (Were it opened, the hook would leave it.)
+    ingame = true;
+    MainMenu.current = mi_backtodemo;
+    demorecord = true;
+    for (ScanCode key : {SDLK_ESCAPE, SDLK_F1, SDLK_F9, SDLK_F7, SDLK_F10}) {
+        panelWaits = 0;
+        LastScan = key;
+        CheckKeys();
+        EXPECT_EQ(panelWaits, 0) << "key " << key;
+        EXPECT_FALSE(screenfaded) << "key " << key;
+    }
+    demorecord = false;
+    // Outside a recording the same key opens the panel (left again by the hook).
+    panelWaits = 0;
+    panelStartMs = GetMilliseconds();
+    LastScan = SDLK_ESCAPE;
+    CheckKeys();
+    EXPECT_GT(panelWaits, 0);
+    ingame = false;
+    SetSleepHook(nullptr);
 }
 
 // The game loop on a switch level: the use key is pressed at once, and the loop is ended (as by a
