@@ -4,13 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -23,20 +21,6 @@ namespace {
 #endif
 
 using Clock = std::chrono::steady_clock;
-
-// The main thread of `pid` is in a timed sleep (the key wait sleeps in 10 ms steps).
-bool IsSleeping(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    if (!(in >> number))
-        return false;
-#ifdef SYS_nanosleep
-    if (number == SYS_nanosleep)
-        return true;
-#endif
-    return number == SYS_clock_nanosleep;
-}
 
 pid_t Start(const std::string &dir, const char *option)
 {
@@ -78,7 +62,7 @@ void BM_StartupToSignonWait(benchmark::State &state)
         int sleepingLooks = 0;
         while (sleepingLooks < 3)
         {
-            if (IsSleeping(pid))
+            if (mkdata::MainThreadSleeping(pid))
             {
                 if (sleepingLooks++ == 0)
                     firstSleep = Clock::now();

@@ -1,7 +1,11 @@
 // Map sketches, the per-test data-set fixture, file helpers and temporary directories.
 #include "mkdata/fixtures.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -484,6 +488,92 @@ ScopedChdir::ScopedChdir(const std::string &directory) {
 
 ScopedChdir::~ScopedChdir() {
   if (chdir(previous_.c_str()) != 0) std::perror("ScopedChdir");
+}
+
+// ---------------------------------------------------------------- headless runs
+
+bool MainThreadSleeping(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  if (!(in >> number)) return false;
+#ifdef SYS_nanosleep
+  if (number == SYS_nanosleep) return true;
+#endif
+  return number == SYS_clock_nanosleep;
+}
+
+HeadlessRun RunHeadless(const std::string &directory, const std::string &program,
+                        std::vector<std::string> args, int stop_after_sleeping_looks) {
+  int out[2], err[2];
+  if (pipe(out) != 0) throw std::runtime_error("cannot make a pipe for " + program);
+  if (pipe(err) != 0) {
+    close(out[0]);
+    close(out[1]);
+    throw std::runtime_error("cannot make a pipe for " + program);
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    throw std::runtime_error("cannot start " + program);
+  }
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+
+  HeadlessRun run;
+  constexpr int kLookMs = 20, kQuietLimitMs = 30000;
+  bool out_open = true, err_open = true;
+  int sleeping_looks = 0;
+  // Only quiet looks count towards the limit: a program that keeps printing is not cut off.
+  for (int quiet_ms = 0; (out_open || err_open) && quiet_ms < kQuietLimitMs;) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    if (poll(fds, 2, kLookMs) == 0) {
+      quiet_ms += kLookMs;
+      if (stop_after_sleeping_looks > 0 && !run.reached_wait) {
+        sleeping_looks = MainThreadSleeping(pid) ? sleeping_looks + 1 : 0;
+        if (sleeping_looks >= stop_after_sleeping_looks) {
+          run.reached_wait = true;
+          kill(pid, SIGINT);
+        }
+      }
+      continue;
+    }
+    char buffer[4096];
+    if (fds[0].revents) {
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n > 0) run.out.append(buffer, static_cast<size_t>(n));
+      else out_open = false;
+    }
+    if (fds[1].revents) {
+      const ssize_t n = read(err[0], buffer, sizeof buffer);
+      if (n > 0) run.err.append(buffer, static_cast<size_t>(n));
+      else err_open = false;
+    }
+  }
+  if (out_open || err_open) {
+    run.finished = false;
+    kill(pid, SIGKILL);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  close(out[0]);
+  close(err[0]);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
 }
 
 }  // namespace mkdata

@@ -263,4 +263,22 @@ class ScopedChdir {
   std::string previous_;
 };
 
+// ---- Running a program headless ----
+// What one headless run of a program printed and how it ended.
+struct HeadlessRun {
+  std::string out, err;       // standard output and standard error
+  int exit_code = -1;         // -1 when it did not exit normally (a signal, or killed)
+  bool reached_wait = false;  // it was seen asleep in a key wait and sent SIGINT
+  bool finished = true;       // false when it was still running after the limit and was killed
+};
+// Runs `program` with `args` in `directory` (SDL's dummy video and audio drivers), collecting
+// what it prints. With `stop_after_sleeping_looks` above 0, once its main thread is seen in a
+// timed sleep (the key waits sleep in short steps) on that many 20 ms looks in a row, it gets
+// SIGINT, which SDL turns into a close request. A run still going after 30 s of quiet is killed
+// (a hang, not a measurement). Throws std::runtime_error when the child cannot be started.
+HeadlessRun RunHeadless(const std::string &directory, const std::string &program,
+                        std::vector<std::string> args, int stop_after_sleeping_looks = 0);
+// Whether the main thread of process `pid` is in a timed sleep right now (read from /proc).
+bool MainThreadSleeping(int pid);
+
 }  // namespace mkdata
