@@ -427,7 +427,9 @@ void DrawPlayBorderSides()
     const int s = g.s;
     if (g.xl != 0) {
         VL_BarScaledCoord(0, 0, g.xl - s, g.H, bordercol);
-        VL_BarScaledCoord(g.xl + g.vw + s, 0, g.xl - 2 * s, g.H, bordercol);
+        // GUARD: the right bar reaches the screen's right edge (sw - (xl + vw + s) = xl - s columns);
+        // at xl - 2s the last s columns kept whatever a message or menu had drawn there.
+        VL_BarScaledCoord(g.xl + g.vw + s, 0, g.sw - (g.xl + g.vw + s), g.H, bordercol);
     }
     if (g.yl != 0) {
         VL_BarScaledCoord(0, 0, g.sw, g.yl - s, bordercol);

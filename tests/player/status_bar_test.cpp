@@ -190,6 +190,32 @@ TEST_F(StatusBarScreen, TheFaceFollowsTheHealthBandsAndTheGrin)
     expectFace(131);
 }
 
+TEST_F(StatusBarScreen, BorderSidesRestoreTheBorderAroundAnUntouchedView)
+{
+    for (unsigned s = 1; s <= 3; s++)
+        for (int size : {19, 16, 12}) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << ", view size " << size);
+            Open(s, size);
+            DrawPlayScreen();
+            const std::vector<uint8_t> screen = drawing_test::ScreenPixels();
+            const int sw = static_cast<int>(screenWidth);
+            const int H = static_cast<int>(screenHeight - 40 * s);
+            const int xl = sw / 2 - viewwidth / 2, yl = (H - viewheight) / 2;
+            // A message or menu covered everything above the bar; the view holds a picture of its own.
+            VL_BarScaledCoord(0, 0, sw, H, 0x55);
+            VL_BarScaledCoord(xl, yl, viewwidth, viewheight, 0x66);
+            DrawPlayBorderSides();
+            const std::vector<uint8_t> after = drawing_test::ScreenPixels();
+            for (int y = 0; y < static_cast<int>(screenHeight); y++)
+                for (int x = 0; x < sw; x++) {
+                    const bool view = x >= xl && x < xl + viewwidth && y >= yl && y < yl + viewheight;
+                    const size_t at = static_cast<size_t>(y) * sw + x;
+                    ASSERT_EQ(after[at], view ? 0x66 : screen[at]) << "pixel " << x << "," << y;
+                }
+            CAL_ShutdownGrFile();
+        }
+}
+
 TEST_F(StatusBarScreen, NothingIsDrawnOverAFullScreenViewInAGame)
 {
     Open(2, 21);
