@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -193,6 +194,52 @@ TEST_F(SoundManager, PositionsOutsideTheScaleAreClampedNotFatal) {
         EXPECT_NO_THROW(SD_SetPosition(2, c.left, c.right)) << c.left << "," << c.right;
     EXPECT_NO_THROW(SD_SetPosition(99, 0, 0));
     EXPECT_NO_THROW(SD_SetPosition(-1, 0, 0));
+}
+
+// Sums of |left| and |right| of everything the mixer outputs (its post-mix hook, audio thread).
+std::atomic<int64_t> mixedLeft{0}, mixedRight{0};
+void CaptureMix(void *, Uint8 *stream, int len) {
+    const int16_t *samples = reinterpret_cast<const int16_t *>(stream);
+    int64_t left = 0, right = 0;
+    for (int i = 0; i + 1 < len / 2; i += 2) {
+        left += std::abs(samples[i]);
+        right += std::abs(samples[i + 1]);
+    }
+    mixedLeft += left;
+    mixedRight += right;
+}
+
+TEST_F(SoundManager, PositionsPanTheChannel) {
+    SD_SetDigiDevice(sds_SoundBlaster);
+    // Only the digitized channel is heard: no music hook while the mixer runs.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(CaptureMix, nullptr);
+    struct Case {
+        int left, right;
+        double rightOverLeft;
+    };
+    // Position p sets its side to 255 − 16 p of 255 (0 → 255, 8 → 127, 15 → 15); outside 0 … 15 it
+    // is clamped.
+    const Case cases[] = {{0, 15, 15.0 / 255}, {15, 0, 255.0 / 15}, {0, 8, 127.0 / 255},
+                          {6, 6, 1.0},         {-3, 20, 15.0 / 255}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "positions " << c.left << ", " << c.right);
+        SDL_LockAudio();
+        mixedLeft = mixedRight = 0;
+        SDL_UnlockAudio();
+        SD_PositionSound(c.left, c.right);
+        ASSERT_EQ(SD_PlaySound(21), 3);  // digitized sound 0, long enough for the whole wait
+        SDL_PauseAudio(0);
+        for (int waited = 0; waited < 5000 && mixedLeft + mixedRight < 40000000; waited += 5)
+            SDL_Delay(5);
+        SDL_PauseAudio(1);
+        SD_StopSound();
+        ASSERT_GT(mixedLeft + mixedRight, 40000000) << "the mixer did not run";
+        const double ratio = static_cast<double>(mixedRight) / static_cast<double>(mixedLeft);
+        EXPECT_NEAR(ratio, c.rightOverLeft, 0.05 * c.rightOverLeft);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HookMusic(SDL_IMFMusicPlayer, nullptr);
 }
 
 TEST_F(SoundManager, AdLibPrioritiesDecideWhichEffectPlays) {
