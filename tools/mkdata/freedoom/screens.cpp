@@ -120,17 +120,6 @@ RgbImage SpriteBox(const Bytes &page) {
 Bytes Screen(const Canvas &cv) { return MungeScreen(cv.px); }
 
 
-// The image mirrored left to right.
-RgbImage Mirrored(const RgbImage &img) {
-  RgbImage out(img.width, img.height);
-  for (int y = 0; y < img.height; y++)
-    for (int x = 0; x < img.width; x++) {
-      const size_t i = img.index(x, y);
-      if (img.opaque[i]) out.set(img.width - 1 - x, y, img.rgb[3 * i], img.rgb[3 * i + 1], img.rgb[3 * i + 2]);
-    }
-  return out;
-}
-
 // The colour of a vertical ramp from `top` to `bottom` at row `y` of `rows`.
 uint8_t Ramp(const float top[3], const float bottom[3], int y, int rows) {
   const float t = rows > 1 ? static_cast<float>(y) / static_cast<float>(rows - 1) : 0.f;
@@ -323,13 +312,30 @@ uint8_t DrawScreens(DataSetContent &c) {
   // The menu gun (pointing at the item, with its flash on the second picture) and the
   // check marks (an unlit and a lit lamp), on the menu window's colour 45.
   {
-    const RgbImage gun = Mirrored(SpriteBox(c.sprite_pages[29]));
-    const Bytes plain = FitPicture(gun, 24, 16, 45);
-    Canvas fire(24, 16, 45);
-    fire.px = plain;
-    fire.Bar(20, 6, 4, 3, QuantiseLab(255, 230, 80));
-    fire.Put(23, 5, QuantiseLab(255, 160, 0)), fire.Put(23, 9, QuantiseLab(255, 160, 0));
-    c.graphics[11] = MungePicture(plain, 24, 16);
+    // The front of the chain gun lying on the floor (its barrels point right), fitted into the
+    // left 20 columns; the flash sits at the muzzle, in the 4 columns beyond.
+    const RgbImage whole = SpriteBox(c.sprite_pages[30]);
+    const int cut = whole.width * 2 / 5;
+    RgbImage front(whole.width - cut, whole.height);
+    for (int y = 0; y < whole.height; y++)
+      for (int x = cut; x < whole.width; x++) {
+        const size_t i = whole.index(x, y);
+        if (whole.opaque[i]) front.set(x - cut, y, whole.rgb[3 * i], whole.rgb[3 * i + 1], whole.rgb[3 * i + 2]);
+      }
+    const Bytes fitted = FitPicture(front, 20, 16, 45);
+    Canvas plain(24, 16, 45);
+    int muzzle_x = 0, muzzle_y = 8;
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 20; x++) {
+        const uint8_t v = fitted[static_cast<size_t>(y) * 20 + x];
+        plain.Put(x, y, v);
+        if (v != 45 && x > muzzle_x) muzzle_x = x, muzzle_y = y;
+      }
+    Canvas fire = plain;
+    fire.Bar(muzzle_x + 1, muzzle_y - 1, 3, 3, QuantiseLab(255, 230, 80));
+    fire.Put(muzzle_x + 4, muzzle_y, QuantiseLab(255, 160, 0));
+    fire.Put(muzzle_x + 2, muzzle_y - 2, QuantiseLab(255, 160, 0)), fire.Put(muzzle_x + 2, muzzle_y + 2, QuantiseLab(255, 160, 0));
+    c.graphics[11] = MungePicture(plain.px, 24, 16);
     c.graphics[12] = MungePicture(fire.px, 24, 16);
     for (int on = 0; on < 2; on++) {
       Canvas mark(16, 12, 45);
@@ -433,7 +439,7 @@ uint8_t DrawScreens(DataSetContent &c) {
   }
   // Sprites 0 and 1, drawn over the whole view: the demo marker at the top, and the death
   // camera's caption on a dark band.
-  c.sprite_pages[0] = TextSprite(small, "DEMO", 0, 2, QuantiseLab(255, 60, 40), black, false, black);
+  c.sprite_pages[0] = TextSprite(big, "DEMO", 1, 1, QuantiseLab(255, 60, 40), black, false, black);
   c.sprite_pages[1] = TextSprite(big, "ISMETLES", 4, 1, yellow, black, true, QuantiseLab(20, 20, 20));
   return box;
 }
