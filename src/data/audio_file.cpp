@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/compression.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "sound/adlib_effects.h"
@@ -19,11 +20,6 @@ int oldsoundmode = 0;
 // Name and size of the open audio data file, for messages and bounds.
 static char audiotname[32];
 static int64_t audiotsize = 0;
-
-static uint32_t LittleLong(const uint8_t *p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 void CAL_SetupAudioFile()
 {

@@ -18,15 +18,14 @@ const char *ExpandResultText(ExpandResult result)
 
 uint16_t READWORD(const uint8_t *&ptr)
 {
-    uint16_t value = (uint16_t)(ptr[0] | (ptr[1] << 8));
+    uint16_t value = LittleWord(ptr);
     ptr += 2;
     return value;
 }
 
 uint32_t READLONGWORD(const uint8_t *&ptr)
 {
-    uint32_t value = (uint32_t)ptr[0] | ((uint32_t)ptr[1] << 8) | ((uint32_t)ptr[2] << 16) |
-                     ((uint32_t)ptr[3] << 24);
+    uint32_t value = LittleLong(ptr);
     ptr += 4;
     return value;
 }

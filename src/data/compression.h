@@ -42,6 +42,16 @@ enum ExpandResult
 // start of the output").
 const char *ExpandResultText(ExpandResult result);
 
+// The little-endian u16 / u32 at `ptr`, which stays where it is (no bound: the caller checks).
+inline uint16_t LittleWord(const uint8_t *ptr)
+{
+    return (uint16_t)(ptr[0] | (ptr[1] << 8));
+}
+inline uint32_t LittleLong(const uint8_t *ptr)
+{
+    return (uint32_t)ptr[0] | ((uint32_t)ptr[1] << 8) | ((uint32_t)ptr[2] << 16) | ((uint32_t)ptr[3] << 24);
+}
+
 // Returns the little-endian u16 at `ptr` and advances `ptr` by 2 (no bound: the caller checks).
 uint16_t READWORD(const uint8_t *&ptr);
 // Returns the little-endian u32 at `ptr` and advances `ptr` by 4 (no bound: the caller checks).

@@ -45,16 +45,6 @@ static const int FontHeaderBytes = 2 + 256 * 2 + 256;
 static const int MaxPictureWidth = 320;
 static const int MaxPictureHeight = 200;
 
-static uint16_t LittleWord(const uint8_t *p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
-static int32_t LittleLong(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-
 int32_t GRFILEPOS(int chunk)
 {
     if (chunk < 0 || chunk >= GraphicsHeaderEntries)
@@ -155,7 +145,7 @@ void CAL_ExpandGrChunk(int chunk, const uint8_t *source, int32_t compressedlengt
         if (compressedlength < 4)
             Quit("%s is damaged: chunk %i is %i bytes, too short for its length", graphname, chunk,
                  compressedlength);
-        expanded = LittleLong(source);
+        expanded = (int32_t)LittleLong(source);
         source += 4;
         compressedlength -= 4;
     }
@@ -196,7 +186,7 @@ void CAL_GetGrChunkLength(int chunk)
     uint8_t prefix[4];
     if (length < 4 || !CAL_ReadAt(grhandle, position, prefix, sizeof prefix))
         Quit("%s is damaged: chunk %i is %i bytes, too short for its length", graphname, chunk, length);
-    chunkexplen = LittleLong(prefix);
+    chunkexplen = (int32_t)LittleLong(prefix);
     chunkcomplen = length - 4;
 }
 
@@ -344,7 +334,7 @@ void CA_CacheScreen(int chunk)
     const uint8_t *source = ReadChunkBytes(chunk, position, length);
     if (length < 4)
         Quit("%s is damaged: chunk %i is %i bytes, too short for its length", graphname, chunk, length);
-    int32_t expanded = LittleLong(source);
+    int32_t expanded = (int32_t)LittleLong(source);
     // GUARD: a full screen that expands to less than 320 x 200 pixels.
     if (expanded < FullScreenBytes)
         Quit("%s is damaged: full-screen chunk %i expands to %i bytes, fewer than %i", graphname, chunk, expanded,

@@ -25,16 +25,6 @@ static int64_t gamemapssize = 0;
 static uint8_t largeplane[65536];
 static uint16_t nearfaroutput[65536 / 2];
 
-static int32_t LittleLong(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-
-static uint16_t LittleWord(const uint8_t *p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
 void CAL_SetupMapFile()
 {
     char headname[32];
@@ -64,7 +54,7 @@ void CAL_SetupMapFile()
 
     for (int i = 0; i < NUMMAPS; i++)
     {
-        int32_t pos = LittleLong(head + 2 + 4 * i);
+        int32_t pos = (int32_t)LittleLong(head + 2 + 4 * i);
         if (pos < 0)
             continue; // no such level
         uint8_t record[MapHeaderRecordBytes];
@@ -75,7 +65,7 @@ void CAL_SetupMapFile()
         maptype *header = (maptype *)CA_ALLOCATE(sizeof(maptype));
         for (int plane = 0; plane < 3; plane++)
         {
-            header->planestart[plane] = LittleLong(record + 4 * plane);
+            header->planestart[plane] = (int32_t)LittleLong(record + 4 * plane);
             header->planelength[plane] = LittleWord(record + 12 + 2 * plane);
         }
         memcpy(header->unused, record + 18, sizeof header->unused);

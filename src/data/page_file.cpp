@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/cache.h"
+#include "data/compression.h"
 #include "frame/startup.h"
 
 int ChunksInFile = 0;
@@ -22,15 +23,15 @@ uint8_t **PMPages = nullptr;
 // between leaves it for the next start-up or PM_Shutdown to release).
 static std::vector<uint8_t> fileImage;
 
+// The u16 / u32 at byte `at` of the file image (the caller checks the bound).
 static uint16_t ImageWord(size_t at)
 {
-    return (uint16_t)(fileImage[at] | (fileImage[at + 1] << 8));
+    return LittleWord(fileImage.data() + at);
 }
 
 static uint32_t ImageLong(size_t at)
 {
-    return (uint32_t)fileImage[at] | ((uint32_t)fileImage[at + 1] << 8) |
-           ((uint32_t)fileImage[at + 2] << 16) | ((uint32_t)fileImage[at + 3] << 24);
+    return LittleLong(fileImage.data() + at);
 }
 
 static void ReleaseFileImage()
