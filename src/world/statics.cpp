@@ -70,6 +70,26 @@ void InitStaticList()
     laststatobj = statobjlist;
 }
 
+// A patrol spawned earlier in the map scan may already have claimed this tile as the one it walks
+// into first (a patrol facing a blocking object, which only a bad map has).
+// GUARD: the claim is taken back, so the patrol stands on its own tile like one facing a wall; left in
+// place, the patrol would walk into the object and then free the object's grid cell behind it.
+static void ReleaseClaimedCell(int tilex, int tiley)
+{
+    const uintptr_t cell = actorat[tilex][tiley];
+    if (!ActorAtIsActor(cell))
+        return;
+    objstruct *ob = ActorAtObject(cell);
+    const int ownx = static_cast<int>(static_cast<uint32_t>(ob->x) >> 16);
+    const int owny = static_cast<int>(static_cast<uint32_t>(ob->y) >> 16);
+    if ((ownx == tilex && owny == tiley) || ownx >= MAPSIZE || owny >= MAPSIZE)
+        return;
+    ob->tilex = static_cast<uint16_t>(ownx);
+    ob->tiley = static_cast<uint16_t>(owny);
+    ob->distleft = 0;
+    actorat[ownx][owny] = ActorAtCell(ob);
+}
+
 void SpawnStatic(int tilex, int tiley, int type)
 {
     // GUARD: level set-up only passes tiles of the 64 x 64 map and types 0 ... 49; anything else
@@ -89,6 +109,7 @@ void SpawnStatic(int tilex, int tiley, int type)
 
     switch (info.kind) {
     case st_block:
+        ReleaseClaimedCell(tilex, tiley);
         actorat[tilex][tiley] = 64;
         st->flags = 0;
         break;

@@ -7,11 +7,14 @@
 #include <set>
 #include <string>
 
+#include "actors/sight_damage.h"
+#include "actors/soldiers.h"
 #include "data/cache.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
+#include "game/play_loop.h"
 #include "mkdata/fixtures.h"
 #include "world/statics.h"
 
@@ -291,6 +294,42 @@ TEST_F(StaticsOnAMap, LevelSetUpSpawnsEveryStaticCode)
     EXPECT_EQ(At(4, 3), nullptr) << "code 72 leaves a free record";
     EXPECT_EQ(laststatobj - statobjlist, 10);
     EXPECT_EQ(gamestate.treasurestotal, 2);
+}
+
+TEST_F(StaticsOnAMap, APatrolFacingABlockingObjectKeepsItsOwnTile)
+{
+    // The patrol is scanned before the object east of it, so it had already claimed that tile.
+    // The player stands behind the patrol, where it can neither see nor hear him.
+    SetUpLevel("############\n"
+               "#>.....pr..#\n"
+               "############\n"
+               "r = static 24\n");
+    const uintptr_t cell = actorat[7][1];
+    ASSERT_TRUE(ActorAtIsActor(cell));
+    objstruct *patrol = ActorAtObject(cell);
+    EXPECT_EQ(patrol->tilex, 7);
+    EXPECT_EQ(patrol->distleft, 0);
+    EXPECT_EQ(actorat[8][1], 64u) << "the object keeps its marker";
+    tics = 4;
+    madenoise = false;
+    for (int frame = 0; frame < 10; frame++)
+        T_Path(patrol);
+    EXPECT_EQ(patrol->x, (7 << 16) + 0x8000) << "it never walks into the object";
+    EXPECT_EQ(patrol->tilex, 7);
+    EXPECT_EQ(patrol->dir, dir_none);
+    EXPECT_EQ(actorat[8][1], 64u);
+
+    // An object on a tile no patrol claimed is placed as usual beside a patrol walking away from it.
+    CA_Shutdown();
+    here_.reset();
+    SetUpLevel("############\n"
+               "#>....rp...#\n"
+               "############\n"
+               "r = static 24\n");
+    EXPECT_EQ(actorat[6][1], 64u);
+    ASSERT_TRUE(ActorAtIsActor(actorat[8][1]));
+    EXPECT_EQ(ActorAtObject(actorat[8][1])->tilex, 8) << "the patrol claimed the free tile ahead";
+    EXPECT_EQ(actorat[7][1], 0u);
 }
 
 TEST_F(StaticsOnAMap, AMapWithFourHundredObjectsIsRefused)
