@@ -20,6 +20,7 @@
 #include "mkdata/demo_recorder.h"
 #include "mkdata/encoders.h"
 #include "mkdata/fixtures.h"
+#include "player/status_bar.h"
 
 using namespace mkdata;
 
@@ -149,6 +150,19 @@ TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
     EXPECT_GE(first.size() + 2, static_cast<size_t>(frames)) << "demo " << n << " stopped early";
     ASSERT_EQ(first.size(), second.size()) << "demo " << n;
     for (size_t i = 0; i < first.size(); i++) ASSERT_EQ(first[i], second[i]) << "demo " << n << ", frame " << i;
+  }
+}
+
+// The real game agrees with the level solver: on every level of the first episode that ends in
+// an elevator, and on the longest level of all, a scripted player that explores, takes the keys it
+// finds and heads for the exit as soon as it can reach it throws the exit switch.
+TEST_F(RecordedDemos, TheScriptedPlayerReachesTheExitOfEveryElevatorLevel) {
+  for (int map : {0, 1, 2, 3, 4, 5, 6, 7, 9, 57}) {
+    SetVirtualClock(true, 100000);
+    int32_t ended = -1;
+    ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70)) << "map " << map;
+    EXPECT_EQ(ended, ps_completed) << "map " << map << " after " << gamestate.leveltics << " tics";
+    EXPECT_EQ(godmode, 0);
   }
 }
 

@@ -55,6 +55,11 @@ struct Bot {
   int32_t lastx = 0, lasty = 0;
   int wander = 0;  // frames left of a random turn after being stuck
   int wanderdir = 0;
+  bool seek_exit = false;  // heads for the exit elevator as soon as it can reach it
+  int chase_stuck = 0;     // frames it has faced an enemy without getting closer
+  int64_t chase_best = 0;  // the closest it got to that enemy (squared 16.16 distance)
+  const objstruct *chased = nullptr;
+  int ignore_enemies = 0;  // frames left of passing enemies by (one it could not reach)
 };
 Bot *bot = nullptr;
 
@@ -96,7 +101,7 @@ bool Walkable(const Bot &b, int x, int y) {
   if (IsDoor(x, y)) {
     const doorstruct &d = doorobjlist[tilemap[x][y] & 0x3F];
     if (d.lock >= dl_lock1 && d.lock <= dl_lock4) return (gamestate.keys & (1 << (d.lock - 1))) != 0;
-    return d.lock != dl_elevator;
+    return d.lock != dl_elevator || b.seek_exit;
   }
   if (tilemap[x][y]) return false;
   const uintptr_t at = actorat[x][y];
@@ -121,11 +126,9 @@ void WantedPickups(uint8_t wanted[MAPSIZE][MAPSIZE]) {
   }
 }
 
-// The first step from the player's tile towards the nearest tile not yet visited or holding a
-// pick-up it wants, or false.
-bool NextStep(const Bot &b, int *sx, int *sy) {
-  static uint8_t wanted[MAPSIZE][MAPSIZE];
-  WantedPickups(wanted);
+// The first step from the player's tile towards the nearest goal tile (`goal` set, or not yet
+// visited when `unvisited`), or false when none is in reach.
+bool PathStep(const Bot &b, const uint8_t goal[MAPSIZE][MAPSIZE], bool unvisited, int *sx, int *sy) {
   static int16_t from[MAPSIZE][MAPSIZE];
   for (auto &row : from)
     for (auto &cell : row) cell = -1;
@@ -138,7 +141,7 @@ bool NextStep(const Bot &b, int *sx, int *sy) {
     const int at = queue.front();
     queue.pop_front();
     const int x = at / MAPSIZE, y = at % MAPSIZE;
-    if ((!b.visited[x][y] || wanted[x][y]) && at != px * MAPSIZE + py) {
+    if (((unvisited && !b.visited[x][y]) || goal[x][y]) && at != px * MAPSIZE + py) {
       // Walk the path back to the step next to the player.
       int cur = at;
       while (from[cur / MAPSIZE][cur % MAPSIZE] != px * MAPSIZE + py) cur = from[cur / MAPSIZE][cur % MAPSIZE];
@@ -154,6 +157,26 @@ bool NextStep(const Bot &b, int *sx, int *sy) {
     }
   }
   return false;
+}
+
+// True for a floor tile east or west of an elevator switch that leads on to the next level (not
+// the secret elevator's floor, code 107).
+bool ExitSpot(int x, int y) {
+  if (x < 1 || x >= MAPSIZE - 1 || mapsegs[0] == nullptr || mapsegs[0][y * MAPSIZE + x] == 107 || tilemap[x][y]) return false;
+  return tilemap[x - 1][y] == 21 || tilemap[x + 1][y] == 21;
+}
+
+// The next step: towards the exit when seeking it and it is in reach; otherwise towards the
+// nearest tile not yet visited or holding a pick-up it wants.
+bool NextStep(const Bot &b, int *sx, int *sy) {
+  static uint8_t goal[MAPSIZE][MAPSIZE];
+  if (b.seek_exit) {
+    for (int x = 0; x < MAPSIZE; x++)
+      for (int y = 0; y < MAPSIZE; y++) goal[x][y] = ExitSpot(x, y);
+    if (PathStep(b, goal, false, sx, sy)) return true;
+  }
+  WantedPickups(goal);
+  return PathStep(b, goal, true, sx, sy);
 }
 
 // True when nothing solid stands between the player and the point (x, y) (16.16): walls, and doors
@@ -197,7 +220,8 @@ void Steer(Bot &b, double angle, bool walk) {
 
 // One frame of the scripted player: called at every sleep while recording; acts once per frame.
 void BotFrame(uint32_t) {
-  if (!bot || !demorecord || playstate != ps_playing || gamestate.leveltics == bot->lastleveltics) return;
+  if (!bot || (!demorecord && !bot->seek_exit) || playstate != ps_playing || gamestate.leveltics == bot->lastleveltics)
+    return;
   Bot &b = *bot;
   b.lastleveltics = gamestate.leveltics;
   b.frame++;
@@ -211,7 +235,22 @@ void BotFrame(uint32_t) {
       if (x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE) b.visited[x][y] = 1;
 
   SetKey(b, kUse, false);
-  if (objstruct *enemy = EnemyInSight()) {
+  const bool moved = player->x != b.lastx || player->y != b.lasty;
+  b.lastx = player->x;
+  b.lasty = player->y;
+  if (b.ignore_enemies > 0) b.ignore_enemies--;
+  if (b.seek_exit && ExitSpot(px, py)) {
+    // In the cabin: face the switch (east or west) and throw it.
+    const int sx = tilemap[px + 1][py] == 21 ? px + 1 : px - 1;
+    const double a = AngleTo((sx << 16) + 0x8000, (py << 16) + 0x8000);
+    Steer(b, a, false);
+    SetKey(b, kRun, false);
+    SetKey(b, kFire, false);
+    SetKey(b, kUse, std::fabs(a) < 20 && (b.frame & 1) == 0);
+    return;
+  }
+  objstruct *enemy = b.ignore_enemies > 0 ? nullptr : EnemyInSight();
+  if (enemy) {
     const double a = AngleTo(enemy->x, enemy->y);
     // With the knife only (no bullets left) it has to walk up to the enemy.
     // A gun hits less often from afar, so beyond 6 tiles it closes in while it aims.
@@ -219,7 +258,21 @@ void BotFrame(uint32_t) {
     const int64_t dist2 = dx * dx + dy * dy;
     const bool close = dist2 < static_cast<int64_t>(0x14000) * 0x14000;
     const bool near = dist2 < static_cast<int64_t>(6 * 0x10000) * (6 * 0x10000);
-    Steer(b, a, (gamestate.ammo == 0 ? !close : !near) && std::fabs(a) < 20);
+    const bool walk = (gamestate.ammo == 0 ? !close : !near) && std::fabs(a) < 20;
+    // An enemy it cannot get closer to (something stands between, or it keeps slipping out of
+    // sight) is left alone for a while.
+    if (enemy != b.chased || dist2 < b.chase_best - 0x4000000) {
+      b.chased = enemy;
+      b.chase_best = dist2;
+      b.chase_stuck = 0;
+    } else {
+      b.chase_stuck++;
+    }
+    if (b.chase_stuck > 35) {
+      b.chase_stuck = 0;
+      b.ignore_enemies = 140;
+    }
+    Steer(b, a, walk);
     SetKey(b, kRun, false);
     // A shot starts on a fresh press: the fire key goes down and up on alternate frames.
     SetKey(b, kFire, std::fabs(a) < 5 && (gamestate.ammo == 0 ? close : near || std::fabs(a) < 2) && (b.frame & 1) == 0);
@@ -227,10 +280,7 @@ void BotFrame(uint32_t) {
   }
   SetKey(b, kFire, false);
 
-  // Stuck against something while walking: block that step and turn away for a while.
-  const bool moved = player->x != b.lastx || player->y != b.lasty;
-  b.lastx = player->x;
-  b.lasty = player->y;
+  // Stuck against something while walking: turn away for a while.
   if (b.held[kUp] && !moved) {
     if (++b.stuck > 12) {
       b.stuck = 0;
@@ -273,8 +323,9 @@ void BotFrame(uint32_t) {
 }
 
 // Records one demo on `map` (as the record command does, without its prompts) into `out`.
-bool RecordOne(int map, uint32_t seed, Bytes *out) {
-  Bot b;
+// Puts the scripted player `b` in charge of a new game at the hardest difficulty on `map`, with
+// no events or keys left over; the level itself is not set up yet.
+void TakeOver(Bot &b, int map, uint32_t seed) {
   std::memset(b.visited, 0, sizeof b.visited);
   std::memset(b.blocked, 0, sizeof b.blocked);
   b.rng = seed * 2654435761u + static_cast<uint32_t>(map) + 1;
@@ -285,6 +336,11 @@ bool RecordOne(int map, uint32_t seed, Bytes *out) {
   IN_ClearKeysDown();
   NewGame(gd_hardest, map / 10);
   gamestate.level = static_cast<int16_t>(map % 10);
+}
+
+bool RecordOne(int map, uint32_t seed, Bytes *out) {
+  Bot b;
+  TakeOver(b, map, seed);
   StartDemoRecord(map);
   DrawPlayScreen();
   startgame = false;
@@ -310,6 +366,38 @@ bool RecordOne(int map, uint32_t seed, Bytes *out) {
   demoptr = lastdemoptr = nullptr;
   return true;
 }
+
+}  // namespace
+
+int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics) {
+  Bot b;
+  b.stoptics = maxtics;
+  b.seek_exit = true;
+  TakeOver(b, map, seed);
+  const int32_t previous_god = godmode;
+  const int previous_wait = extravbls;
+  godmode = 1;
+  // Frames of about 4 tics, as in a demo: the turning steps the player is tuned for, and a
+  // quarter of the frames to draw.
+  extravbls = 6;
+  DrawPlayScreen();
+  startgame = false;
+  SetupGameLevel();
+  const SleepHook previous = SetSleepHook(BotFrame);
+  PlayLoop();
+  SetSleepHook(previous);
+  godmode = previous_god;
+  extravbls = previous_wait;
+  bot = nullptr;
+  for (int k = 0; k < 6; k++) SetKey(b, k, false);
+  SDL_Event drain;
+  while (SDL_PollEvent(&drain)) {
+  }
+  IN_ClearKeysDown();
+  return playstate;
+}
+
+namespace {
 
 HuffTree ReadDictionary(const Bytes &dictionary) {
   if (dictionary.size() < 1020) throw std::runtime_error("the graphics dictionary is too short");

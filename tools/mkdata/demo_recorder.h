@@ -18,6 +18,13 @@ constexpr int kRecordedDemoMaps[4] = {0, 2, 4, 6};
 // when the player dies or finishes the level, and always within the demo buffer.
 constexpr int32_t kRecordedDemoTics = 30 * 70;
 
+// Plays map `map` in the running game (started on a data set, as the title loop has it) with the
+// scripted player heading for the exit elevator once it can reach it, exploring and taking keys
+// until then, invulnerable (god mode, restored afterwards), at the hardest difficulty, until the
+// level ends or `maxtics` of game time have passed. Returns the play state it ended in:
+// ps_completed when it threw the exit switch, ps_abort when the time ran out.
+int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics);
+
 // The hidden options of the mkdata command that run the child sides: recording, and playing the
 // recorded demos back to check them.
 constexpr const char *kRecordDemosChildOption = "--record-demos-child";
