@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "data/audio_file.h"
+#include "data/graphics_file.h"
 #include "frame/builtin_art.h"
 #include "game/game_loop.h"
 #include "game/play_loop_engine.h"
@@ -17,6 +19,7 @@
 #include "menu/main_menu.h"
 #include "sound/sound_manager.h"
 #include "video/display.h"
+#include "video/latches.h"
 
 using playtest::PushKey;
 
@@ -479,11 +482,25 @@ TEST_F(PlayLoopRun, ExtraWaitCountsAsGameTime)
     EXPECT_LE(gamestate.leveltics, 5 * frames + 10);
 }
 
+// The whole screen buffer, row by row.
+std::vector<uint8_t> CopyScreen()
+{
+    std::vector<uint8_t> copy(static_cast<size_t>(bufferPitch) * screenHeight);
+    const uint8_t *pixels = VL_LockSurface(screenBuffer);
+    std::memcpy(copy.data(), pixels, copy.size());
+    VL_UnlockSurface(screenBuffer);
+    return copy;
+}
+
+std::vector<uint8_t> screenDuringPause;
+
 void PauseHook(uint32_t)
 {
     static int waits = 0;
     if (Paused) {
-        // The pause picture is up and IN_Ack waits: a key ends it after a few polls.
+        // The pause picture is up and IN_Ack waits: a key ends it after a few polls. The screen is
+        // taken at every wait, so the copy kept is one of IN_Ack's (the frame's own waits come first).
+        screenDuringPause = CopyScreen();
         if (++waits == 5)
             PushKey(SDLK_RETURN, true);
         return;
@@ -507,6 +524,26 @@ TEST_F(PlayLoopRun, PauseKeyWaitsForAKeyAndLosesNoGameTime)
     // The time spent paused was not played: the level clock is the frames' tics only.
     EXPECT_LE(gamestate.leveltics, kScriptEnd + 2);
     EXPECT_GT(run.hashes.size(), 100u);
+
+    // While it waited, the pause picture (chunk 133) stood at layout (128, 64) over the view. The
+    // player has not moved, so the last frame is the same view: with the picture drawn on it, the
+    // rows it covers must be what the pause showed, and without it they must differ.
+    ASSERT_FALSE(screenDuringPause.empty());
+    std::vector<uint8_t> lastFrame = CopyScreen();
+    LatchDrawPic(16, 64, 133);
+    const std::vector<uint8_t> withPicture = CopyScreen();
+    const pictabletype &pic = pictable[133 - STARTPICS];
+    const size_t top = 64 * scaleFactor, bottom = (64 + pic.height) * scaleFactor;
+    const size_t left = 128 * scaleFactor, right = (128 + pic.width) * scaleFactor;
+    size_t differing = 0;
+    for (size_t y = top; y < bottom; y++)
+        for (size_t x = left; x < right; x++) {
+            const size_t at = y * bufferPitch + x;
+            ASSERT_EQ(screenDuringPause[at], withPicture[at]) << "pixel " << x << ", " << y;
+            differing += screenDuringPause[at] != lastFrame[at];
+        }
+    EXPECT_GT(differing, (right - left) * (bottom - top) / 4) << "the picture hardly shows";
+    screenDuringPause.clear();
 }
 
 // Counts the waits of a control panel opened by CheckKeys, and taps Return every 1.5 s (virtual time)
