@@ -196,6 +196,14 @@ TEST_F(Sight, AShotIsHeardInJoinedAreasOnlyAndAmbushersIgnoreIt)
     EXPECT_GT(guard->reacttics, 0) << "the guard heard the shot";
     EXPECT_EQ(ambusher->reacttics, 0) << "the ambusher ignores it";
     EXPECT_TRUE(ambusher->flags & OF_AMBUSH);
+
+    // Once it sees the player in front of it, it drops the ambush and reacts.
+    PlacePlayerAt(11, 3);
+    madenoise = false;
+    tics = 1;
+    EXPECT_FALSE(SightPlayer(ambusher));
+    EXPECT_FALSE(ambusher->flags & OF_AMBUSH);
+    EXPECT_GT(ambusher->reacttics, 0);
 }
 
 }  // namespace
