@@ -20,6 +20,7 @@
 #include "mkdata/demo_recorder.h"
 #include "mkdata/encoders.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/levels.h"
 #include "player/status_bar.h"
 
 using namespace mkdata;
@@ -155,7 +156,8 @@ TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
 
 // The real game agrees with the level solver: on every level of the first episode that ends in
 // an elevator, and on the longest level of all, a scripted player that explores, takes the keys it
-// finds and heads for the exit as soon as it can reach it throws the exit switch.
+// finds and heads for the exit as soon as it can reach it throws the exit switch; on the level
+// with the secret elevator, told to take that one, it reaches the secret level.
 TEST_F(RecordedDemos, TheScriptedPlayerReachesTheExitOfEveryElevatorLevel) {
   for (int map : {0, 1, 2, 3, 4, 5, 6, 7, 9, 57}) {
     SetVirtualClock(true, 100000);
@@ -163,6 +165,14 @@ TEST_F(RecordedDemos, TheScriptedPlayerReachesTheExitOfEveryElevatorLevel) {
     ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70)) << "map " << map;
     EXPECT_EQ(ended, ps_completed) << "map " << map << " after " << gamestate.leveltics << " tics";
     EXPECT_EQ(godmode, 0);
+  }
+  // The secret elevator of the episodes present in the set, taken from its own level.
+  for (int episode = 0; episode < 6; episode++) {
+    const int map = episode * 10 + SecretElevatorLevel(episode);
+    SetVirtualClock(true, 100000);
+    int32_t ended = -1;
+    ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70, true)) << "map " << map;
+    EXPECT_EQ(ended, ps_secretlevel) << "map " << map << " after " << gamestate.leveltics << " tics";
   }
 }
 

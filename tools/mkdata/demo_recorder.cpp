@@ -56,6 +56,7 @@ struct Bot {
   int wander = 0;  // frames left of a random turn after being stuck
   int wanderdir = 0;
   bool seek_exit = false;  // heads for the exit elevator as soon as it can reach it
+  bool secret_exit = false;  // that elevator is the secret one (its cabin floor is code 107)
   int chase_stuck = 0;     // frames it has faced an enemy without getting closer
   int64_t chase_best = 0;  // the closest it got to that enemy (squared 16.16 distance)
   const objstruct *chased = nullptr;
@@ -159,10 +160,11 @@ bool PathStep(const Bot &b, const uint8_t goal[MAPSIZE][MAPSIZE], bool unvisited
   return false;
 }
 
-// True for a floor tile east or west of an elevator switch that leads on to the next level (not
-// the secret elevator's floor, code 107).
-bool ExitSpot(int x, int y) {
-  if (x < 1 || x >= MAPSIZE - 1 || mapsegs[0] == nullptr || mapsegs[0][y * MAPSIZE + x] == 107 || tilemap[x][y]) return false;
+// True for a floor tile east or west of an elevator switch: of the secret elevator (floor code
+// 107) when `secret`, otherwise of one that leads on to the next level.
+bool ExitSpot(int x, int y, bool secret) {
+  if (x < 1 || x >= MAPSIZE - 1 || mapsegs[0] == nullptr || tilemap[x][y]) return false;
+  if ((mapsegs[0][y * MAPSIZE + x] == 107) != secret) return false;
   return tilemap[x - 1][y] == 21 || tilemap[x + 1][y] == 21;
 }
 
@@ -172,7 +174,7 @@ bool NextStep(const Bot &b, int *sx, int *sy) {
   static uint8_t goal[MAPSIZE][MAPSIZE];
   if (b.seek_exit) {
     for (int x = 0; x < MAPSIZE; x++)
-      for (int y = 0; y < MAPSIZE; y++) goal[x][y] = ExitSpot(x, y);
+      for (int y = 0; y < MAPSIZE; y++) goal[x][y] = ExitSpot(x, y, b.secret_exit);
     if (PathStep(b, goal, false, sx, sy)) return true;
   }
   WantedPickups(goal);
@@ -239,7 +241,7 @@ void BotFrame(uint32_t) {
   b.lastx = player->x;
   b.lasty = player->y;
   if (b.ignore_enemies > 0) b.ignore_enemies--;
-  if (b.seek_exit && ExitSpot(px, py)) {
+  if (b.seek_exit && ExitSpot(px, py, b.secret_exit)) {
     // In the cabin: face the switch (east or west) and throw it.
     const int sx = tilemap[px + 1][py] == 21 ? px + 1 : px - 1;
     const double a = AngleTo((sx << 16) + 0x8000, (py << 16) + 0x8000);
@@ -369,10 +371,11 @@ bool RecordOne(int map, uint32_t seed, Bytes *out) {
 
 }  // namespace
 
-int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics) {
+int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, bool secret_elevator) {
   Bot b;
   b.stoptics = maxtics;
   b.seek_exit = true;
+  b.secret_exit = secret_elevator;
   TakeOver(b, map, seed);
   const int32_t previous_god = godmode;
   const int previous_wait = extravbls;

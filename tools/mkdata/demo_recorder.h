@@ -21,9 +21,10 @@ constexpr int32_t kRecordedDemoTics = 30 * 70;
 // Plays map `map` in the running game (started on a data set, as the title loop has it) with the
 // scripted player heading for the exit elevator once it can reach it, exploring and taking keys
 // until then, invulnerable (god mode, restored afterwards), at the hardest difficulty, until the
-// level ends or `maxtics` of game time have passed. Returns the play state it ended in:
-// ps_completed when it threw the exit switch, ps_abort when the time ran out.
-int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics);
+// level ends or `maxtics` of game time have passed; with `secret_elevator` it heads for the
+// secret elevator instead. Returns the play state it ended in: ps_completed when it threw the
+// exit switch, ps_secretlevel the secret one, ps_abort when the time ran out.
+int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, bool secret_elevator = false);
 
 // The hidden options of the mkdata command that run the child sides: recording, and playing the
 // recorded demos back to check them.
