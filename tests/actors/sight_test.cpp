@@ -183,6 +183,7 @@ TEST_F(Sight, AShotIsHeardInJoinedAreasOnlyAndAmbushersIgnoreIt)
     }
     EXPECT_EQ(guard->reacttics, 0);
     EXPECT_EQ(guard->state, s_grdstand);
+    EXPECT_EQ(guard->activity, act_dormant) << "nothing woke it";
 
     // The door opens and joins the areas on its first step; the next shot is heard.
     OpenDoor(0);
