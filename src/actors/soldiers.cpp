@@ -399,6 +399,8 @@ void T_Shoot(objstruct *ob)
 void T_Bite(objstruct *ob)
 {
     PlayActorSound(68, ob);
+    // QUIRK: the bite reaches two tiles on both axes (one tile more than the leap needs), and the chance
+    // is drawn only within that reach; recorded games rely on both.
     if (Distance16(player->x, ob->x) - 0x10000 <= 0x10000 && Distance16(player->y, ob->y) - 0x10000 <= 0x10000) {
         if (US_RndT() < 180)
             TakeDamage(US_RndT() >> 4, ob);

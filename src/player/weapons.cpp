@@ -158,7 +158,9 @@ void T_Attack(objstruct *ob)
             return;
         case atk_shot:
             if (!gamestate.ammo) {
-                gamestate.attackstep++;  // an empty gun skips a step and ends early
+                // QUIRK: an empty gun skips the following step as well, so the attack ends one step
+                // early (the animation and the time back to walking are part of recorded games).
+                gamestate.attackstep++;
                 break;
             }
             GunAttack(ob);
@@ -228,7 +230,8 @@ void GunAttack(objstruct *ob)
         PlayActorSound(sound, nullptr);
     madenoise = true;
 
-    // Only the nearest candidate is tried: one hidden behind a nearer, blocked one is safe from this shot.
+    // QUIRK: only the nearest candidate is tried, so one hidden behind a nearer, blocked one is safe from
+    // this shot; recorded games replay only with this choice of target.
     objstruct *closest = NearestTarget(ob);
     if (!closest || !CheckLine(closest))
         return;
