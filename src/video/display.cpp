@@ -195,11 +195,11 @@ static Uint8 FadeComponent(int from, int to, int i, int steps)
     return (Uint8)(from + (to - from) * i / steps);
 }
 
-void VL_FadeOut(int start, int end, int red, int green, int blue, int steps)
+// The steps both fades share: after an 8 ms wait, step i (0 ... steps - 1) shows entries
+// start..end i / steps of the way from the palette in force to `target`; the caller sets the end
+// palette.
+static void FadeSteps(int start, int end, const SDL_Color *target, int steps)
 {
-    red = red * 255 / 63;
-    green = green * 255 / 63;
-    blue = blue * 255 / 63;
     ClampFadeRange(start, end, steps);
 
     SleepMilliseconds(8);
@@ -209,35 +209,31 @@ void VL_FadeOut(int start, int end, int red, int green, int blue, int steps)
     {
         for (int j = start; j <= end; j++)
         {
-            palette2[j].r = FadeComponent(palette1[j].r, red, i, steps);
-            palette2[j].g = FadeComponent(palette1[j].g, green, i, steps);
-            palette2[j].b = FadeComponent(palette1[j].b, blue, i, steps);
+            palette2[j].r = FadeComponent(palette1[j].r, target[j].r, i, steps);
+            palette2[j].g = FadeComponent(palette1[j].g, target[j].g, i, steps);
+            palette2[j].b = FadeComponent(palette1[j].b, target[j].b, i, steps);
         }
         FadeStepDelay();
         VL_SetPalette(palette2, true);
     }
+}
+
+void VL_FadeOut(int start, int end, int red, int green, int blue, int steps)
+{
+    red = red * 255 / 63;
+    green = green * 255 / 63;
+    blue = blue * 255 / 63;
+    SDL_Color target[256];
+    for (SDL_Color &c : target)
+        c = {(Uint8)red, (Uint8)green, (Uint8)blue, 0};
+    FadeSteps(start, end, target, steps);
     VL_FillPalette(red, green, blue);
     screenfaded = true;
 }
 
 void VL_FadeIn(int start, int end, const SDL_Color *palette, int steps)
 {
-    ClampFadeRange(start, end, steps);
-
-    SleepMilliseconds(8);
-    memcpy(palette1, curpal, sizeof palette1);
-    memcpy(palette2, palette1, sizeof palette2);
-    for (int i = 0; i < steps; i++)
-    {
-        for (int j = start; j <= end; j++)
-        {
-            palette2[j].r = FadeComponent(palette1[j].r, palette[j].r, i, steps);
-            palette2[j].g = FadeComponent(palette1[j].g, palette[j].g, i, steps);
-            palette2[j].b = FadeComponent(palette1[j].b, palette[j].b, i, steps);
-        }
-        FadeStepDelay();
-        VL_SetPalette(palette2, true);
-    }
+    FadeSteps(start, end, palette, steps);
     VL_SetPalette(palette, true);
     screenfaded = false;
 }
