@@ -26,6 +26,7 @@
 #include "mkdata/level_solver.h"
 #include "mkdata/levels.h"
 #include "world/doors.h"
+#include "world/push_walls.h"
 #include "world/statics.h"
 
 using namespace mkdata;
@@ -93,6 +94,25 @@ void WriteLevelOverview(const std::string &path, const LevelPlanes &lv) {
   for (int y = kSize - 1; y >= 0; y--)
     b.insert(b.end(), rgb.begin() + static_cast<long>(y) * kSize * 3, rgb.begin() + static_cast<long>(y + 1) * kSize * 3);
   WriteFileBytes(path, b);
+}
+
+// Tiles the player can walk to from the start through floor and doors (keys aside), without
+// pushing any wall: row-major, index y * 64 + x.
+std::vector<bool> ReachableWithoutSecrets(const LevelPlanes &lv) {
+  std::vector<bool> reach(4096, false);
+  std::vector<int> todo;
+  for (int i = 0; i < 4096; i++)
+    if (lv.plane1[static_cast<size_t>(i)] >= 19 && lv.plane1[static_cast<size_t>(i)] <= 22) reach[static_cast<size_t>(i)] = true, todo.push_back(i);
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    for (int n : {i - 1, i + 1, i - 64, i + 64}) {
+      if (n < 0 || n >= 4096 || reach[static_cast<size_t>(n)]) continue;
+      const uint16_t c0 = lv.plane0[static_cast<size_t>(n)];
+      if (c0 >= 90) reach[static_cast<size_t>(n)] = true, todo.push_back(n);
+    }
+  }
+  return reach;
 }
 
 }  // namespace
@@ -281,6 +301,44 @@ TEST_P(GeneratedSetup, SetupGameLevelTakesEveryLevel) {
       EXPECT_GT(gamestate.treasurestotal, 0);
       EXPECT_NE(player, nullptr);
     }
+    // Every push wall, pushed by the game from the side the player walks up to, opens its
+    // passage; pushed into a closet (ground the player cannot reach before), it slides two
+    // tiles on, so the closet's side passage off the first tile is open.
+    const LevelPlanes &lv = *data.content.levels[static_cast<size_t>(m)];
+    const std::vector<bool> reach = ReachableWithoutSecrets(lv);
+    int closets = 0;
+    for (int y = 1; y < 63; y++)
+      for (int x = 1; x < 63; x++) {
+        if (lv.at1(x, y) != 98) continue;
+        SCOPED_TRACE("push wall at " + std::to_string(x) + "," + std::to_string(y));
+        const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+        int dir = -1;
+        bool closet = false;
+        for (int d = 0; d < 4; d++) {
+          const int fx = x - dx[d], fy = y - dy[d], ax = x + dx[d], ay = y + dy[d];
+          if (!reach[static_cast<size_t>(fy * 64 + fx)] || lv.at0(ax, ay) < 106) continue;
+          if (dir < 0 || !reach[static_cast<size_t>(ay * 64 + ax)]) {
+            dir = d;
+            closet = !reach[static_cast<size_t>(ay * 64 + ax)];
+          }
+        }
+        ASSERT_GE(dir, 0) << "no side to push it from";
+        const int16_t found = gamestate.secretsfound;
+        PushWall(x, y, dir);
+        for (int step = 0; step < 100 && pwallstate != 0; step++) {
+          tics = 4;
+          MovePWalls();
+        }
+        EXPECT_EQ(pwallstate, 0);
+        EXPECT_EQ(gamestate.secretsfound, found + 1);
+        EXPECT_EQ(tilemap[x][y], 0);
+        if (closet) {
+          closets++;
+          EXPECT_EQ(tilemap[x + dx[dir]][y + dy[dir]], 0);
+          EXPECT_EQ(tilemap[x + 2 * dx[dir]][y + 2 * dy[dir]], lv.at0(x, y)) << "the wall rests two tiles on";
+        }
+      }
+    EXPECT_GE(closets, 1) << "map " << m << " hides no treasure closet";
   }
 }
 
