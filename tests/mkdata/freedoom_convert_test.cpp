@@ -612,13 +612,13 @@ TEST(FreedoomScreens, EveryPictureTheGameDrawsIsRedrawnAndTheTableFitsThem) {
     ASSERT_TRUE(c.graphics[p]) << p;
     EXPECT_NE(*c.graphics[p], *placeholder.graphics[p]) << "chunk " << p << " is still the placeholder";
   }
-  // Every picture's bytes match the size the picture table gives it.
+  // Every picture's bytes match the size the picture table gives it, in four planes.
   const Bytes &table = *c.graphics[0];
   for (int p = 3; p <= 134; p++) {
     if (!c.graphics[p] || p == 87 || p == 89) continue;
     const size_t w = GetU16(table, 4 * (p - 3)), h = GetU16(table, 4 * (p - 3) + 2);
     EXPECT_EQ(c.graphics[p]->size(), w * h) << "picture " << p;
-    if (p >= 91) EXPECT_EQ(w % 8, 0u) << "latched picture " << p << " must be a multiple of 8 wide";
+    EXPECT_EQ(w % 4, 0u) << "picture " << p << " is not a whole number of planar columns";
   }
   // The window border tiles 0..7 are new, the unused tiles stay.
   const Bytes &tiles = *c.graphics[kTileChunk], &old_tiles = *placeholder.graphics[kTileChunk];
