@@ -8,7 +8,9 @@
 // farthest from the start; the doors on the way there may be locked, with their keys in rooms
 // reached before them. Elevator cabins and secret closets are carved into the solid rock
 // beside the rooms only where the rock around them is untouched, so they never open into
-// anything else. A layout the solver refuses is thrown away and the next one drawn.
+// anything else. Large rooms get pillars two tiles in from their walls; the boss hall of a boss
+// that drops the gold key gets a walled-off victory chamber. A layout the solver refuses is
+// thrown away and the next one drawn.
 #include "mkdata/level_generator.h"
 
 #include <algorithm>

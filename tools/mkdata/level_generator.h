@@ -1,7 +1,9 @@
-// The playable level generator: seeded levels of rooms of several sizes joined by corridors
-// and doors, a wall set per episode, locked doors with their keys on the way, secret push walls
-// hiding treasure, enemies by difficulty tier, the boss on level 9 and the secret elevator to
-// level 10. Every level is checked by the solver (level_solver.h) before it is returned.
+// The playable level generator: seeded levels of rooms of several sizes (the large ones with
+// pillars) joined by corridors and doors, a wall set per episode, locked doors with their keys on
+// the way, secret push walls hiding treasure or short cuts, enemies by difficulty tier, the boss
+// on level 9 (with the victory trigger behind a gold door where the boss drops the gold key) and
+// the secret elevator to level 10. Every level is checked by the solver (level_solver.h) before
+// it is returned.
 #pragma once
 
 #include <cstdint>
