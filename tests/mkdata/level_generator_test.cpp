@@ -96,6 +96,30 @@ void WriteLevelOverview(const std::string &path, const LevelPlanes &lv) {
   WriteFileBytes(path, b);
 }
 
+// The tier (1 all, 2 from difficulty 2, 3 hardest only; 0 for no soldier, dog or mutant) of a
+// plane-1 code, whether it patrols, and its facing.
+struct EnemyCode {
+  int tier = 0;
+  bool patrol = false;
+  int facing = -1;  // 0 east, 1 north, 2 west, 3 south
+};
+EnemyCode ClassifyEnemy(uint16_t c) {
+  struct Group {
+    int first, tier;
+    bool patrol;
+  };
+  static const Group kGroups[] = {
+      {108, 1, false}, {112, 1, true}, {116, 1, false}, {120, 1, true}, {126, 1, false}, {130, 1, true},
+      {134, 1, false}, {138, 1, true}, {216, 1, false}, {220, 1, true}, {144, 2, false}, {148, 2, true},
+      {152, 2, false}, {156, 2, true}, {162, 2, false}, {166, 2, true}, {170, 2, false}, {174, 2, true},
+      {234, 2, false}, {238, 2, true}, {180, 3, false}, {184, 3, true}, {188, 3, false}, {192, 3, true},
+      {198, 3, false}, {202, 3, true}, {206, 3, false}, {210, 3, true}, {252, 3, false}, {256, 3, true},
+  };
+  for (const Group &g : kGroups)
+    if (c >= g.first && c < g.first + 4) return EnemyCode{g.tier, g.patrol, c - g.first};
+  return EnemyCode{};
+}
+
 // Tiles the player can walk to from the start through floor and doors (keys aside), without
 // pushing any wall: row-major, index y * 64 + x.
 std::vector<bool> ReachableWithoutSecrets(const LevelPlanes &lv) {
@@ -121,6 +145,7 @@ class GeneratedSet : public ::testing::TestWithParam<DataSet> {};
 
 TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
   const int episodes = EpisodeCount(GetParam());
+  int set_patrols = 0, set_ambushes = 0;
   for (uint32_t seed : kSeeds) {
     const auto levels = GeneratePlayableLevels(episodes, seed);
     for (int m = 0; m < 60; m++) {
@@ -142,10 +167,17 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
       // the secret level, and nowhere else.
       EXPECT_EQ(r.secret_exit, l == ElevatorBackTo[e] - 1);
       int bosses = 0, switches = 0, gold = 0, silver = 0, gold_doors = 0, silver_doors = 0, triggers = 0;
+      int tiers[4] = {0, 0, 0, 0}, standing = 0, patrolling = 0, ambushed = 0;
       for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
           const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
           bosses += IsBoss(c1);
+          const EnemyCode enemy = ClassifyEnemy(c1);
+          if (enemy.tier > 0) {
+            tiers[enemy.tier]++;
+            (enemy.patrol ? patrolling : standing)++;
+            ambushed += c0 == 106;
+          }
           triggers += c1 == 99;
           switches += c0 == 21;
           gold += c1 == 43, silver += c1 == 44;
@@ -154,10 +186,7 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
             EXPECT_TRUE(c0 == 21 || Walled(c0)) << x << "," << y;
           }
           // Patrols walk off onto a free tile: the one ahead is floor without a blocking object.
-          static const int kPatrolGroups[] = {112, 120, 130, 138, 148, 156, 166, 174, 184, 192, 202, 210, 220, 238, 256};
-          int facing = -1;
-          for (int g : kPatrolGroups)
-            if (c1 >= g && c1 < g + 4) facing = c1 - g;
+          const int facing = enemy.patrol ? enemy.facing : -1;
           if (facing >= 0) {
             const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, -1, 0, 1};
             const int ax = x + dx[facing], ay = y + dy[facing];
@@ -186,8 +215,18 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
         EXPECT_EQ(gold > 0, gold_doors > 0);
       }
       EXPECT_EQ(silver > 0, silver_doors > 0);
+      // Soldiers for every difficulty: some on all tiers, more from tier 2 and tier 3 on.
+      EXPECT_GT(tiers[1], 0);
+      EXPECT_GT(tiers[2], 0);
+      EXPECT_GT(tiers[3], 0);
+      EXPECT_GT(standing, 0);
+      set_patrols += patrolling;
+      set_ambushes += ambushed;
     }
   }
+  // Patrols along arrows and soldiers in ambush appear across the levels.
+  EXPECT_GT(set_patrols, 3 * episodes);
+  EXPECT_GT(set_ambushes, 3 * episodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, GeneratedSet, ::testing::Values(DataSet::bk6, DataSet::bk3, DataSet::bk1),
