@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "actors/actor_pool.h"
+#include "actors/soldiers.h"
 #include "actors/state_table.h"
 #include "data/audio_file.h"
 #include "data/map_file.h"
@@ -339,6 +340,10 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
     if (gs.topweapon < 0 || gs.topweapon > 3 || gs.selweapon < 0 || gs.selweapon > 3 || gs.weapon < -1 ||
         gs.weapon > 3)
         return Refuse("the weapons %d, %d, %d are not 0 ... 3", gs.topweapon, gs.weapon, gs.selweapon);
+    // GUARD: the weapon picture is one of the five frames of the weapon in hand; another would name a
+    // sprite past the page file when the view is drawn.
+    if (gs.weaponpic < 0 || gs.weaponpic > 4)
+        return Refuse("the weapon picture %d is not 0 ... 4", gs.weaponpic);
 
     from = r.p;
     std::memcpy(&sg.tiles[0][0], r.p, SG_TILEMAP_BYTES);
@@ -402,6 +407,11 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
             return Refuse("actor %d is of the unknown kind %d", n, static_cast<int>(ob.kind));
         if (isplayer && (ob.angle < 0 || ob.angle >= 360))
             return Refuse("the player faces %d degrees", ob.angle);
+        // GUARD: an enemy that is already fighting never runs the waiting routines, which end the game
+        // when they meet one.
+        const statefunc think = statetable[state].think;
+        if ((ob.flags & OF_ATTACKMODE) && (think == T_Stand || think == T_Path))
+            return Refuse("actor %d is fighting in a waiting state", n);
         sg.actorcount++;
         DiskFlopAnim(animx, animy);
     }

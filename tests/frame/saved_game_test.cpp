@@ -523,6 +523,12 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
         {"actor off the map", [&](Bytes &b) { Put16(b, actor1 + 34, 64); }, "outside the map"},
         {"actor position off the map", [&](Bytes &b) { Put32(b, actor1 + 26, 0x7FFFFFFF); }, "outside the map"},
         {"actor direction", [&](Bytes &b) { Put32(b, actor1 + 22, 12); }, "direction 12"},
+        {"fighting while waiting",
+         [&](Bytes &b) {
+             Put32(b, actor1 + 14, static_cast<uint32_t>(Get32(b, actor1 + 14)) | OF_ATTACKMODE);
+             Put32(b, actor1 + 10, static_cast<uint32_t>(StateReference(s_grdstand, false)));
+         },
+         "fighting in a waiting state"},
         {"actor kind", [&](Bytes &b) { Put32(b, actor1 + 6, 99); }, "unknown kind 99"},
         {"player angle", [&](Bytes &b) { Put16(b, SG_OFS_ACTORS + 51, 360); }, "faces 360 degrees"},
         {"cell names a missing actor", [&](Bytes &b) { Put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x8000 | 149); },
@@ -547,6 +553,7 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
          },
          "not in this data set"},
         {"weapon", [&](Bytes &b) { Put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
+        {"weapon picture", [&](Bytes &b) { Put16(b, SG_OFS_GAMESTATE + 42, 5); }, "weapon picture 5"},
     };
     ResetUnsavedState();
     const uint64_t before = LevelHash();
