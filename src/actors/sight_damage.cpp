@@ -82,80 +82,54 @@ static bool TileBlocksLine(int x, int y, int32_t along)
     return along > doorposition[door];
 }
 
+// One pass of CheckLine over the grid lines crossed along one axis: a is the coordinate along that axis
+// and b the other one, both in 1/256 tiles, with at1, at2 the tiles of the two ends on the a axis. The
+// pass over the vertical grid lines (columns) has a = x; the pass over the horizontal ones has a = y.
+static bool GridLinesClear(int32_t a1, int32_t b1, int32_t a2, int32_t b2, int32_t at1, int32_t at2, bool columns)
+{
+    if (at1 == at2)
+        return true;
+    int32_t partial, astep;
+    if (at2 > at1) {
+        partial = 256 - (a1 & 0xFF);
+        astep = 1;
+    } else {
+        partial = a1 & 0xFF;
+        astep = -1;
+    }
+    const int32_t delta = a2 > a1 ? a2 - a1 : a1 - a2;
+    // GUARD: two points in different tiles are never at the same coordinate; a damaged position could be.
+    if (delta == 0)
+        return false;
+    int32_t bstep = ((b2 - b1) * 256) / delta;
+    if (bstep > 0x7FFF)
+        bstep = 0x7FFF;
+    else if (bstep < -0x7FFF)
+        bstep = -0x7FFF;
+    int32_t bfrac = b1 + ShiftDown(bstep * partial, 8);
+    int32_t a = at1 + astep;
+    const int32_t aend = at2 + astep;
+    int guardsteps = MAPSIZE + 2;
+    do {
+        const int32_t b = ShiftDown(bfrac, 8);
+        bfrac += bstep;
+        const int32_t along = bfrac - bstep / 2;
+        if (columns ? TileBlocksLine(a, b, along) : TileBlocksLine(b, a, along))
+            return false;
+        a += astep;
+    } while (a != aend && --guardsteps > 0);
+    return true;
+}
+
 bool CheckLine(objstruct *ob)
 {
     const int32_t x1 = ShiftDown(ob->x, 8);
     const int32_t y1 = ShiftDown(ob->y, 8);
-    const int32_t xt1 = ShiftDown(x1, 8);
-    const int32_t yt1 = ShiftDown(y1, 8);
     const int32_t x2 = plux;
     const int32_t y2 = pluy;
-    const int32_t xt2 = player->tilex;
-    const int32_t yt2 = player->tiley;
-
-    // Vertical grid lines.
-    if (xt1 != xt2) {
-        int32_t partial, xstep;
-        if (xt2 > xt1) {
-            partial = 256 - (x1 & 0xFF);
-            xstep = 1;
-        } else {
-            partial = x1 & 0xFF;
-            xstep = -1;
-        }
-        const int32_t deltax = x2 > x1 ? x2 - x1 : x1 - x2;
-        // GUARD: two points in different columns are never at the same x; a damaged position could be.
-        if (deltax == 0)
-            return false;
-        int32_t ystep = ((y2 - y1) * 256) / deltax;
-        if (ystep > 0x7FFF)
-            ystep = 0x7FFF;
-        else if (ystep < -0x7FFF)
-            ystep = -0x7FFF;
-        int32_t yfrac = y1 + ShiftDown(ystep * partial, 8);
-        int32_t x = xt1 + xstep;
-        const int32_t xend = xt2 + xstep;
-        int guardsteps = MAPSIZE + 2;
-        do {
-            const int32_t y = ShiftDown(yfrac, 8);
-            yfrac += ystep;
-            if (TileBlocksLine(x, y, yfrac - ystep / 2))
-                return false;
-            x += xstep;
-        } while (x != xend && --guardsteps > 0);
-    }
-
-    // Horizontal grid lines.
-    if (yt1 != yt2) {
-        int32_t partial, ystep;
-        if (yt2 > yt1) {
-            partial = 256 - (y1 & 0xFF);
-            ystep = 1;
-        } else {
-            partial = y1 & 0xFF;
-            ystep = -1;
-        }
-        const int32_t deltay = y2 > y1 ? y2 - y1 : y1 - y2;
-        if (deltay == 0)
-            return false;
-        int32_t xstep = ((x2 - x1) * 256) / deltay;
-        if (xstep > 0x7FFF)
-            xstep = 0x7FFF;
-        else if (xstep < -0x7FFF)
-            xstep = -0x7FFF;
-        int32_t xfrac = x1 + ShiftDown(xstep * partial, 8);
-        int32_t y = yt1 + ystep;
-        const int32_t yend = yt2 + ystep;
-        int guardsteps = MAPSIZE + 2;
-        do {
-            const int32_t x = ShiftDown(xfrac, 8);
-            xfrac += xstep;
-            if (TileBlocksLine(x, y, xfrac - xstep / 2))
-                return false;
-            y += ystep;
-        } while (y != yend && --guardsteps > 0);
-    }
-    return true;
+    // The vertical grid lines first, then the horizontal ones.
+    return GridLinesClear(x1, y1, x2, y2, ShiftDown(x1, 8), player->tilex, true) &&
+           GridLinesClear(y1, x1, y2, x2, ShiftDown(y1, 8), player->tiley, false);
 }
 
 bool CheckSight(objstruct *ob)

@@ -203,12 +203,14 @@ static int32_t FrameMove(const objstruct *ob)
     return static_cast<int32_t>(static_cast<uint32_t>(ob->speed) * static_cast<uint32_t>(tics));
 }
 
-void T_Path(objstruct *ob)
+// The walk of a frame shared by the patrol and the chase: a direction is chosen with nextdir when there
+// is none; then speed × tics is walked from tile centre to tile centre (waiting at doors), with nextdir
+// choosing the way at every centre, until the distance is used up or no way is left. A patrol checks its
+// tile against the map bound (checkbound) before it is put on the tile's centre.
+static void WalkThisFrame(objstruct *ob, void (*nextdir)(objstruct *), bool checkbound)
 {
-    if (SightPlayer(ob))
-        return;
     if (ob->dir == dir_none) {
-        SelectPathDir(ob);
+        nextdir(ob);
         if (ob->dir == dir_none)
             return;
     }
@@ -223,13 +225,21 @@ void T_Path(objstruct *ob)
             MoveObj(ob, move);
             return;
         }
-        CheckPathTile(ob);
+        if (checkbound)
+            CheckPathTile(ob);
         CentreOnTile(ob);
         move -= ob->distleft;
-        SelectPathDir(ob);
+        nextdir(ob);
         if (ob->dir == dir_none)
             return;
     }
+}
+
+void T_Path(objstruct *ob)
+{
+    if (SightPlayer(ob))
+        return;
+    WalkThisFrame(ob, SelectPathDir, true);
 }
 
 // The first shooting state of a kind that chases with T_Chase (s_none for a kind without one).
@@ -302,34 +312,7 @@ void T_Chase(objstruct *ob)
         ob->outofsight = 1;
     }
 
-    if (ob->dir == dir_none) {
-        if (dodge)
-            SelectDodgeDir(ob);
-        else
-            SelectChaseDir(ob);
-        if (ob->dir == dir_none)
-            return;
-    }
-
-    int32_t move = FrameMove(ob);
-    while (move) {
-        if (ob->distleft < 0) {
-            if (!WaitForDoor(ob))
-                return;
-        }
-        if (move < ob->distleft) {
-            MoveObj(ob, move);
-            return;
-        }
-        CentreOnTile(ob);
-        move -= ob->distleft;
-        if (dodge)
-            SelectDodgeDir(ob);
-        else
-            SelectChaseDir(ob);
-        if (ob->dir == dir_none)
-            return;
-    }
+    WalkThisFrame(ob, dodge ? SelectDodgeDir : SelectChaseDir, false);
 }
 
 void T_DogChase(objstruct *ob)
