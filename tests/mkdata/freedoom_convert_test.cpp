@@ -12,7 +12,7 @@
 #include "mkdata/art.h"
 #include "mkdata/freedoom/convert.h"
 #include "mkdata/freedoom/images.h"
-#include "mkdata/freedoom/lettering.h"
+#include "mkdata/lettering.h"
 #include "mkdata/freedoom/music.h"
 #include "mkdata/freedoom/screens.h"
 #include "mkdata/freedoom/sound.h"

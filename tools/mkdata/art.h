@@ -10,8 +10,6 @@
 
 namespace mkdata {
 
-// Pixel (col 0..4, row 0..6, row 0 the top) of the built-in 5 x 7 letter for codes 32..126.
-bool LetterPixel(char ch, int col, int row);
 // Nearest colour of the game palette to (r, g, b).
 uint8_t NearestColour(int r, int g, int b);
 // The 134 wall and door pages (4096 bytes each, column-major).

@@ -7,7 +7,7 @@
 #include "frame/builtin_art.h"
 #include "mkdata/art.h"
 #include "mkdata/freedoom/images.h"
-#include "mkdata/freedoom/lettering.h"
+#include "mkdata/lettering.h"
 
 namespace mkdata {
 namespace freedoom {
