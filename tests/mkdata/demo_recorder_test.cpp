@@ -157,8 +157,9 @@ TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
 // The real game agrees with the level solver: on every level of the first episode that ends in
 // an elevator, and on the longest level of all, a scripted player that explores, takes the keys it
 // finds and heads for the exit as soon as it can reach it throws the exit switch; on the level
-// with the secret elevator, told to take that one, it reaches the secret level.
-TEST_F(RecordedDemos, TheScriptedPlayerReachesTheExitOfEveryElevatorLevel) {
+// with the secret elevator, told to take that one, it reaches the secret level; on the boss
+// levels of the first and fifth episode it ends the episode through the victory run.
+TEST_F(RecordedDemos, TheScriptedPlayerFinishesTheGeneratedLevelsInTheGame) {
   for (int map : {0, 1, 2, 3, 4, 5, 6, 7, 9, 57}) {
     SetVirtualClock(true, 100000);
     int32_t ended = -1;
@@ -171,8 +172,17 @@ TEST_F(RecordedDemos, TheScriptedPlayerReachesTheExitOfEveryElevatorLevel) {
     const int map = episode * 10 + SecretElevatorLevel(episode);
     SetVirtualClock(true, 100000);
     int32_t ended = -1;
-    ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70, true)) << "map " << map;
+    ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70, LevelExit::secret_elevator)) << "map " << map;
     EXPECT_EQ(ended, ps_secretlevel) << "map " << map << " after " << gamestate.leveltics << " tics";
+  }
+  // The boss levels that end in the victory run: past the fallen boss, its gold key opens the
+  // chamber, and the run there ends the episode.
+  for (int map : {8, 48}) {
+    SetVirtualClock(true, 100000);
+    int32_t ended = -1;
+    ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70, LevelExit::victory)) << "map " << map;
+    EXPECT_EQ(ended, ps_victorious) << "map " << map << " after " << gamestate.leveltics << " tics";
+    EXPECT_NE(gamestate.keys & 1, 0) << "map " << map << ": reached without the gold key";
   }
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "actors/actor_pool.h"
+#include "actors/sight_damage.h"
 #include "data/map_file.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -56,7 +57,7 @@ struct Bot {
   int wander = 0;  // frames left of a random turn after being stuck
   int wanderdir = 0;
   bool seek_exit = false;  // heads for the exit elevator as soon as it can reach it
-  bool secret_exit = false;  // that elevator is the secret one (its cabin floor is code 107)
+  LevelExit exit = LevelExit::elevator;  // what it heads for when seeking the exit
   int chase_stuck = 0;     // frames it has faced an enemy without getting closer
   int64_t chase_best = 0;  // the closest it got to that enemy (squared 16.16 distance)
   const objstruct *chased = nullptr;
@@ -160,11 +161,13 @@ bool PathStep(const Bot &b, const uint8_t goal[MAPSIZE][MAPSIZE], bool unvisited
   return false;
 }
 
-// True for a floor tile east or west of an elevator switch: of the secret elevator (floor code
-// 107) when `secret`, otherwise of one that leads on to the next level.
-bool ExitSpot(int x, int y, bool secret) {
-  if (x < 1 || x >= MAPSIZE - 1 || mapsegs[0] == nullptr || tilemap[x][y]) return false;
-  if ((mapsegs[0][y * MAPSIZE + x] == 107) != secret) return false;
+// True for the tile that ends the level as `exit` asks: the victory-run trigger, or a floor
+// tile east or west of an elevator switch, of the secret elevator (floor code 107) or of one
+// that leads on to the next level.
+bool ExitSpot(int x, int y, LevelExit exit) {
+  if (x < 1 || x >= MAPSIZE - 1 || mapsegs[0] == nullptr || mapsegs[1] == nullptr || tilemap[x][y]) return false;
+  if (exit == LevelExit::victory) return mapsegs[1][y * MAPSIZE + x] == 99;
+  if ((mapsegs[0][y * MAPSIZE + x] == 107) != (exit == LevelExit::secret_elevator)) return false;
   return tilemap[x - 1][y] == 21 || tilemap[x + 1][y] == 21;
 }
 
@@ -174,7 +177,7 @@ bool NextStep(const Bot &b, int *sx, int *sy) {
   static uint8_t goal[MAPSIZE][MAPSIZE];
   if (b.seek_exit) {
     for (int x = 0; x < MAPSIZE; x++)
-      for (int y = 0; y < MAPSIZE; y++) goal[x][y] = ExitSpot(x, y, b.secret_exit);
+      for (int y = 0; y < MAPSIZE; y++) goal[x][y] = ExitSpot(x, y, b.exit);
     if (PathStep(b, goal, false, sx, sy)) return true;
   }
   WantedPickups(goal);
@@ -241,7 +244,7 @@ void BotFrame(uint32_t) {
   b.lastx = player->x;
   b.lasty = player->y;
   if (b.ignore_enemies > 0) b.ignore_enemies--;
-  if (b.seek_exit && ExitSpot(px, py, b.secret_exit)) {
+  if (b.seek_exit && b.exit != LevelExit::victory && ExitSpot(px, py, b.exit)) {
     // In the cabin: face the switch (east or west) and throw it.
     const int sx = tilemap[px + 1][py] == 21 ? px + 1 : px - 1;
     const double a = AngleTo((sx << 16) + 0x8000, (py << 16) + 0x8000);
@@ -371,11 +374,11 @@ bool RecordOne(int map, uint32_t seed, Bytes *out) {
 
 }  // namespace
 
-int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, bool secret_elevator) {
+int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, LevelExit exit) {
   Bot b;
   b.stoptics = maxtics;
   b.seek_exit = true;
-  b.secret_exit = secret_elevator;
+  b.exit = exit;
   TakeOver(b, map, seed);
   const int32_t previous_god = godmode;
   const int previous_wait = extravbls;
@@ -386,6 +389,9 @@ int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, bool secret_
   DrawPlayScreen();
   startgame = false;
   SetupGameLevel();
+  if (exit == LevelExit::victory)
+    for (objstruct *ob = player->next; ob; ob = ob->next)
+      if ((ob->kind == ak_boss || ob->kind == ak_gretel) && (ob->flags & OF_SHOOTABLE)) DamageActor(ob, static_cast<unsigned>(ob->hitpoints));
   const SleepHook previous = SetSleepHook(BotFrame);
   PlayLoop();
   SetSleepHook(previous);

@@ -18,13 +18,21 @@ constexpr int kRecordedDemoMaps[4] = {0, 2, 4, 6};
 // when the player dies or finishes the level, and always within the demo buffer.
 constexpr int32_t kRecordedDemoTics = 30 * 70;
 
+// Where PlayLevelToItsExit heads for.
+enum class LevelExit {
+  elevator,         // the exit elevator: ends in ps_completed
+  secret_elevator,  // the secret elevator (cabin floor 107): ends in ps_secretlevel
+  victory,          // the victory-run trigger: the first boss and Gretel fall as the level starts
+                    // (the fight is not what is checked), the player takes the key one leaves
+                    // and walks to the trigger; ends in ps_victorious after the run
+};
+
 // Plays map `map` in the running game (started on a data set, as the title loop has it) with the
-// scripted player heading for the exit elevator once it can reach it, exploring and taking keys
-// until then, invulnerable (god mode, restored afterwards), at the hardest difficulty, until the
-// level ends or `maxtics` of game time have passed; with `secret_elevator` it heads for the
-// secret elevator instead. Returns the play state it ended in: ps_completed when it threw the
-// exit switch, ps_secretlevel the secret one, ps_abort when the time ran out.
-int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, bool secret_elevator = false);
+// scripted player heading for `exit` once it can reach it, exploring and taking keys until then,
+// invulnerable (god mode, restored afterwards), at the hardest difficulty, until the level ends
+// or `maxtics` of game time have passed. Returns the play state it ended in (ps_abort when the
+// time ran out).
+int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, LevelExit exit = LevelExit::elevator);
 
 // The hidden options of the mkdata command that run the child sides: recording, and playing the
 // recorded demos back to check them.
