@@ -127,8 +127,21 @@ bool IN_JoyPresent()
     return Joystick != nullptr;
 }
 
+static void (*joystickReader)(int *dx, int *dy, int *buttons) = nullptr;
+
+void IN_SetJoystickReader(void (*reader)(int *dx, int *dy, int *buttons))
+{
+    joystickReader = reader;
+}
+
 int IN_JoyButtons()
 {
+    if (joystickReader)
+    {
+        int dx, dy, buttons;
+        joystickReader(&dx, &dy, &buttons);
+        return buttons;
+    }
     if (!Joystick)
         return 0;
     SDL_JoystickUpdate();
@@ -152,6 +165,12 @@ static int ClampDelta(int value)
 
 void IN_GetJoyDelta(int *dx, int *dy)
 {
+    if (joystickReader)
+    {
+        int buttons;
+        joystickReader(dx, dy, &buttons);
+        return;
+    }
     if (!Joystick)
     {
         *dx = *dy = 0;

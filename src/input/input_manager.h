@@ -85,5 +85,8 @@ int INL_GetMouseButtons();
 // For tests: replaces SDL's mouse button mask (as SDL_GetMouseState reports it) with `reader`'s
 // result; null restores SDL. Synthetic button events do not change SDL's own mouse state.
 void IN_SetMouseStateReader(uint8_t (*reader)());
+// For tests: replaces the joystick's deflection and button bits (as IN_GetJoyDelta and
+// IN_JoyButtons report them) with `reader`'s; null restores the device. No joystick need be open.
+void IN_SetJoystickReader(void (*reader)(int *dx, int *dy, int *buttons));
 
 #endif

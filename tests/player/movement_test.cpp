@@ -317,6 +317,67 @@ TEST_F(ControlsTest, JoystickButtonsTurnAndMoveOnlyWhileTheJoystickIsEnabled)
     EXPECT_EQ(controly, -140);
 }
 
+// The joystick the reader reports: deflection (−128 … 127) and button bits.
+int joyX = 0, joyY = 0, joyButtons = 0;
+void ReadTestJoystick(int *dx, int *dy, int *buttons)
+{
+    *dx = joyX;
+    *dy = joyY;
+    *buttons = joyButtons;
+}
+
+TEST_F(ControlsTest, JoystickDeflectionAndButtons)
+{
+    struct Case {
+        const char *name;
+        int x, y, buttons;
+        int32_t controlx, controly;  // after a frame of 4 tics
+        int32_t dy;                  // player movement north (−) or south (+), facing east
+        int button;                  // a button that must be down, or −1
+    };
+    const Case cases[] = {
+        {"right past the dead zone", 65, 0, 0, 140, 0, 0, -1},
+        {"on the dead zone", 64, -64, 0, 0, 0, 0, -1},
+        {"left", -65, 0, 0, -140, 0, 0, -1},
+        {"back", 0, 65, 0, 0, 140, 0, -1},
+        {"forward, full", 0, -128, 0, 0, -140, 0, -1},
+        {"running on button 4", 100, 0, 1 << 3, 280, 0, 0, btn_run},
+        {"fire on button 1", 0, 0, 1 << 0, 0, 0, 0, btn_fire},
+        {"strafe left on button 5", 0, 0, 1 << 4, 0, 0, -4 * 5250, btn_strafeleft},
+        // Button 11 is bound here, but the joystick reports only 10 buttons.
+        {"button past the joystick's count", 0, 0, 1 << 10, 0, 0, 0, -1},
+    };
+    const int savedButtons = JoyNumButtons;
+    JoyNumButtons = 10;
+    buttonjoy[10] = btn_use;
+    IN_SetJoystickReader(ReadTestJoystick);
+    joystickenabled = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld::PlacePlayer((5 << 16) + kCentre, (3 << 16) + kCentre, 0);
+        const int32_t y0 = player->y;
+        joyX = c.x;
+        joyY = c.y;
+        joyButtons = c.buttons;
+        Frame(4);
+        EXPECT_EQ(controlx, c.controlx);
+        EXPECT_EQ(controly, c.controly);
+        EXPECT_EQ(player->y - y0, c.dy);
+        for (int i = 0; i < NUMBUTTONS; i++)
+            EXPECT_EQ(buttonstate[i], i == c.button) << "button " << i;
+    }
+    // With the joystick switched off it is not read at all.
+    joystickenabled = false;
+    joyX = 100;
+    joyButtons = 1;
+    Frame(4);
+    EXPECT_EQ(controlx, 0);
+    EXPECT_FALSE(buttonstate[btn_fire]);
+    IN_SetJoystickReader(nullptr);
+    JoyNumButtons = savedButtons;
+    buttonjoy[10] = -1;
+}
+
 TEST_F(ControlsTest, BindingsOutsideTheTablesAreIgnored)
 {
     buttonscan[btn_fire] = 100000;
