@@ -401,9 +401,11 @@ TEST(FreedoomData, EveryPieceOfMusicPlaysThroughTheSynthesizerOnChannelsOneToEig
       oplsynth_emulator.update(0, block.data(), frames);
       for (int f = 0; f < frames; f++) pcm.push_back(block[2 * f]);
     }
-    double sum = 0;
-    for (int16_t v : pcm) sum += static_cast<double>(v) * v;
-    const double rms = std::sqrt(sum / pcm.size());
+    // Audible as sound, not as a constant offset: the rectified waveforms of the bank leave a
+    // DC level (up to a sixth of full scale), so the level is measured about the mean.
+    double sum = 0, sum2 = 0;
+    for (int16_t v : pcm) sum += v, sum2 += static_cast<double>(v) * v;
+    const double mean = sum / pcm.size(), rms = std::sqrt(std::max(0.0, sum2 / pcm.size() - mean * mean));
     EXPECT_GT(rms, 200.0) << "music " << m << " is not audible";
     // WAV, mono 16-bit.
     Bytes wav;
