@@ -1,5 +1,5 @@
 // The text pages (see texts.h). Markup: ^P starts a page, ^E ends the article, ^Cxx sets the
-// text colour (0x0F white, 0x4F title red, 0x0E yellow, 0x0A green), ^Ly,x places the text,
+// text colour (0x0F white, 0x0C title light red, 0x0E yellow, 0x0A green), ^Ly,x places the text,
 // ^Gy,x,chunk draws a picture with the text flowing beside it. A page holds 15 rows of 10
 // pixels between x 16 and 304; text past the 15th row would be lost, so each page stays short.
 // Pictures used: 30..35 the episode pictures (48 x 24), 43 and 85 the portraits (96 x 88),
@@ -12,7 +12,7 @@ namespace mkdata {
 std::string HelpArticle() {
   return "^P\n"
          "^G16,256,109\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "BRACKMOOR 3D - JATEKSUGO\n"
          "^C0F\n"
          "Tarnvale varanak folyosoin jarsz. Minden szinten egy kijaratot keresel: a liftet, "
@@ -20,7 +20,7 @@ std::string HelpArticle() {
          "varnak rad.\n\n"
          "^C0E Lapozas: nyilak, Page Up es Page Down. Kilepes: Esc.\n"
          "^P\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "MOZGAS\n"
          "^C0F\n"
          "A fel es le nyil elore es hatra visz, a jobb es bal nyil fordit. "
@@ -31,24 +31,24 @@ std::string HelpArticle() {
          "a billentyuket ugyanott rendezheted at.\n\n"
          "^C0E Esc: a menu, ahol a jatekot menteni es betolteni is tudod.\n"
          "^P\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "FEGYVEREK\n"
-         "^G36,16,91\n"
-         "^G62,16,92\n"
-         "^G88,16,93\n"
-         "^G114,16,94\n"
+         "^G26,16,91\n"
+         "^G56,16,92\n"
+         "^G86,16,93\n"
+         "^G116,16,94\n"
          "^C0F^L36,80\n"
          "Kes: kozelrol, loszer nelkul.\n"
          "^L66,80\n"
          "Pisztoly: ezzel indulsz.\n"
-         "^L86,80\n"
+         "^L96,80\n"
          "Gepfegyver: gyorsabban lo.\n"
-         "^L116,80\n"
+         "^L126,80\n"
          "Gepagyu: a leggyorsabb.\n"
          "^C0E^L146,16\n"
          "Valtas az 1-4 gombbal.\n"
          "^P\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "KULCSOK ES AJTOK\n"
          "^G36,16,96\n"
          "^G66,16,97\n"
@@ -60,7 +60,7 @@ std::string HelpArticle() {
          "A zart ajto elott mindig ott a kulcsa valahol: nezz be minden mellekterembe. "
          "A kulcsokat a jobb also sarokban latod.\n"
          "^P\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "ALLAPOTSOR ES PONTOK\n"
          "^G16,256,131\n"
          "^C0F^L36,16\n"
@@ -71,7 +71,7 @@ std::string HelpArticle() {
          "A szint vegen megtudod, hany ellenfelet, titkot es kincset talaltal. A par idonel "
          "gyorsabb befejezes es a szaz szazalek bonuszt er.\n"
          "^P\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "TITKOK ES LIFTEK\n"
          "^C0F\n"
          "Nehany sima fal enged, ha megnyomod: mogotte kincs, lovedek, neha egy egesz elet. "
@@ -80,7 +80,7 @@ std::string HelpArticle() {
          "lift a titkos szintre visz.\n\n"
          "^C0E Kincs, titok es ellenfel: mind szamit a pontjaidba.\n"
          "^P\n"
-         "^C4F^L16,16\n"
+         "^C0C^L16,16\n"
          "ELLENFELEK\n"
          "^G16,208,43\n"
          "^C0F^L36,16\n"
@@ -145,7 +145,7 @@ std::string EndArticle(int episode) {
   // Page 1: the title and the episode's picture on the right.
   t += "^P\n";
   t += "^G16,240," + std::to_string(30 + e) + "\n";
-  t += "^C4F^L16,16\n";
+  t += "^C0C^L16,16\n";
   t += std::string(kTitles[e]) + "\n";
   t += "^C0F^L46,16\n";
   t += std::string(kStory[e][0]) + "\n";
