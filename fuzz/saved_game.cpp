@@ -1,84 +1,28 @@
-// Fuzz target: the body of a saved game. The engine runs on a small built data set; every input is
-// turned into a body (raw, or as byte edits and cuts of the body of a level in progress), loaded over
-// a freshly set-up level as the load screen does, and when it is taken, a few frames are played on it.
-// A refused body must leave the level untouched; a taken one must play without reading out of bounds.
+// Fuzz target: the body of a saved game. The engine runs on the saved-game tests' data set; every
+// input is turned into a body (raw, or as byte edits and cuts of the body of a level in progress),
+// loaded over a freshly set-up level as the load screen does, and when it is taken, a few frames are
+// played on it. A damaged body must be refused or load and play on without reading out of bounds.
 #include "fuzz_support.h"
 
-#include <SDL/SDL.h>
-#include <SDL/SDL_mixer.h>
-
-#include <cstdlib>
-
-#include "actors/actor_pool.h"
-#include "frame/command_line.h"
+#include "../tests/frame/saved_game_world.h"
 #include "frame/saved_game.h"
-#include "game/game_state.h"
-#include "game/level_setup.h"
-#include "game/play_loop.h"
-#include "mkdata/fixtures.h"
-#include "player/status_bar.h"
-#include "sound/sound_manager.h"
 #include "video/fonts.h"
 #include "video/text_windows.h"
-#include "world/doors.h"
-#include "world/push_walls.h"
-#include "world/raycast.h"
-#include "world/view_geometry.h"
 
 namespace {
 
-// Two rooms parted by a door, treasure, guards standing and patrolling, a dog, and a push wall.
-const char *kLevel =
-    "##############\n"
-    "#>.....|.....#\n"
-    "#.$+a..#.....#\n"
-    "#......#..*..#\n"
-    "#.p....#.....#\n"
-    "#......#...d.#\n"
-    "#..g...#.....#\n"
-    "##############\n";
-
-bool engineRunning = false;
-unsigned ackEvents = 0;
-
-// The corruption message waits for a key: every wait gets Return pressed or released.
-void PressReturn(uint32_t)
-{
-    SDL_Event e = {};
-    const bool down = (ackEvents++ % 2) == 0;
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&e);
-}
-
-// Starts the engine (again, after a Quit shut it down) and sets map 0 up as a new game.
+// Map 0 set up as a new game, the engine started first if it is not running (at the first input, or
+// after a Quit shut it down).
 void StartLevel()
 {
-    if (!engineRunning) {
-        // After a Quit: what the managers' shut-down leaves for the next start.
-        while (Mix_QuerySpec(nullptr, nullptr, nullptr))
-            Mix_CloseAudio();
-        DigiMode = sds_Off;
-        SoundMode = sfx_Off;
-        MusicMode = smm_Off;
-        AdLibPresent = SoundBlasterPresent = false;
-        ResetEpisodes();
-        ResetParameters();
+    if (!playengine::Home().started) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         fontnumber = 0;  // the sign-on screen prints in font 0; the message may have left font 1 chosen
-        param_nowait = true;
-        screenWidth = 320;
-        screenHeight = 200;
-        CheckForEpisodes();
-        InitGame();
-        if (viewsize < MINVIEWSIZE)
-            NewViewSize(19);
-        SetSleepHook(PressReturn);
-        engineRunning = true;
+        savetest::StartSaveEngine();
+        SetSleepHook(savetest::PressReturnHook);
     }
-    NewGame(1, 0);
-    startgame = false;
-    SetupGameLevel();
+    playengine::StartLevel(0);
     // The corruption message is drawn as the control panel draws its boxes.
     CA_CacheGrChunk(STARTFONT + 1);
     fontnumber = 1;
@@ -87,33 +31,17 @@ void StartLevel()
     WindowH = 200;
 }
 
-// One frame of play as the play loop runs it, without reading controls.
-void PlayFrame(int frame)
-{
-    tics = 1 + frame % 3;
-    controlx = frame % 2 ? 40 : -30;
-    controly = -50;
-    for (int b = 0; b < NUMBUTTONS; b++)
-        buttonstate[b] = false;
-    buttonstate[btn_fire] = frame % 4 == 0;
-    buttonstate[btn_use] = frame % 5 == 0;
-    madenoise = false;
-    MoveDoors();
-    MovePWalls();
-    for (obj = player; obj; obj = obj->next)
-        DoActor(obj);
-    ThreeDRefresh();
-    gamestate.leveltics += tics;
-}
-
-// The body of map 0 after some frames of play: actors part-way through their states.
+// The body of map 0 after some frames of play: actors part-way through their states, a door moving.
 const fuzzdata::Files &Baseline()
 {
     static fuzzdata::Files baseline;
     if (baseline.empty()) {
         StartLevel();
-        for (int f = 0; f < 40; f++)
-            PlayFrame(f);
+        for (int f = 0; f < 40; f++) {
+            if (f == 30)
+                OpenDoor(0);
+            savetest::StepFrame(f);
+        }
         baseline.push_back({"savegam0.bk6", BuildSavedGameBody()});
     }
     return baseline;
@@ -123,20 +51,12 @@ const fuzzdata::Files &Baseline()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool prepared = false;
-    if (!prepared) {
-        prepared = true;
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        fuzzdata::Initialise();
-        mkdata::DataSetFixture set(mkdata::DataSet::bk6);
-        set.SetLevel(0, kLevel);
-        set.WriteTo(".");
-    }
+    fuzzdata::Initialise();
     try {
-        const fuzzdata::Files files = fuzzdata::FromInput(data, size, Baseline());
+        const fuzzdata::Files &baseline = Baseline();
+        StartLevel();  // before the file is written: a restarted engine works in a directory of its own
+        const fuzzdata::Files files = fuzzdata::FromInput(data, size, baseline);
         fuzzdata::WriteAll(files);
-        StartLevel();
         FILE *file = std::fopen(files[0].first.c_str(), "rb");
         if (!file)
             abort();
@@ -146,11 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fclose(file);
         if (taken)
             for (int f = 0; f < 6; f++)
-                PlayFrame(f);
+                savetest::StepFrame(f);
     } catch (const QuitCalled &) {
-        // Quit has shut every manager down; the next input starts the engine again.
+        // Quit has shut the managers down; the next input starts the engine again.
         loadedgame = false;
-        engineRunning = false;
+        playengine::StopEngine();
+        SetQuitHandler(QuitThrowingHandler);
     }
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../game/play_loop_engine.h"
+#include "saved_game_world.h"
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
 #include "frame/clock.h"
@@ -39,61 +39,9 @@
 
 namespace {
 
-// Two rooms parted by a door at (7, 1): treasure, health and ammunition, a patrolling and a standing
-// guard, a dog, and a push wall at (10, 3) with two free tiles north of it.
-const char *kLevel =
-    "##############\n"
-    "#>.....|.....#\n"
-    "#.$+a..#.....#\n"
-    "#......#..*..#\n"
-    "#.p....#.....#\n"
-    "#......#...d.#\n"
-    "#..g...#.....#\n"
-    "##############\n";
-
-// Map 1: push walls for the repair a load makes once a secret has been found. A at (3, 2) has floor of
-// four different areas around it, B at (8, 2) floor only east and north, C at (7, 6) walls all round,
-// D at (5, 4) is never pushed, E at (7, 4) already stands on floor (plane-0 code 110).
-const char *kRepairLevel =
-    "##############\n"
-    "#>.n.....N...#\n"
-    "#.w*e..#*E...#\n"
-    "#..s...##....#\n"
-    "#....*.r.....#\n"
-    "##############\n"
-    "#######*######\n"
-    "##############\n"
-    "n = floor area 20\n"
-    "w = floor area 21\n"
-    "e = floor area 22\n"
-    "s = floor area 23\n"
-    "N = floor area 24\n"
-    "E = floor area 25\n"
-    "r = raw 110 98\n";
-
-void StartSaveEngine()
-{
-    playengine::EngineHome &home = playengine::Home();
-    if (home.started)
-        return;
-    home.started = true;
-    home.dir = std::make_unique<mkdata::TempDir>();
-    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
-    data.SetLevel(0, kLevel);
-    data.SetLevel(1, kRepairLevel);
-    data.RemoveLevel(59);
-    data.WriteTo(home.dir->path());
-    home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
-    SetVirtualClock(true, 1000);
-    ResetParameters();
-    param_nowait = true;
-    screenWidth = 320;
-    screenHeight = 200;
-    CheckForEpisodes();
-    InitGame();
-    if (viewsize < MINVIEWSIZE)
-        NewViewSize(19);
-}
+using savetest::AckRequests;
+using savetest::PressReturnHook;
+using savetest::StepFrame;
 
 uint64_t Fnv(const uint8_t *p, size_t n, uint64_t h = 0xCBF29CE484222325ull)
 {
@@ -147,26 +95,6 @@ void ResetUnsavedState()
     tics = 1;
     for (int b = 0; b < NUMBUTTONS; b++)
         buttonstate[b] = buttonheld[b] = false;
-}
-
-// One frame of play as the play loop runs it, with scripted controls and frames of 1 to 3 tics.
-void StepFrame(int frame)
-{
-    tics = 1 + frame % 3;
-    for (int b = 0; b < NUMBUTTONS; b++) {
-        buttonheld[b] = buttonstate[b];
-        buttonstate[b] = false;
-    }
-    controlx = (frame % 7 < 3 ? 3 : -2) * tics;
-    controly = -(frame % 5) * 6 * tics;
-    buttonstate[btn_fire] = frame % 23 < 3;
-    madenoise = false;
-    MoveDoors();
-    MovePWalls();
-    for (obj = player; obj; obj = obj->next)
-        DoActor(obj);
-    ThreeDRefresh();
-    gamestate.leveltics += tics;
 }
 
 statstruct *StaticAt(int x, int y)
@@ -270,28 +198,16 @@ bool LoadBytes(const Bytes &file)
     return ok;
 }
 
-int ackRequests = 0;
-// Answers every wait for a key with Return pressed and released.
-void PressReturnHook(uint32_t)
-{
-    ackRequests++;
-    SDL_Event e = {};
-    e.type = (ackRequests % 2) ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = (ackRequests % 2) ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&e);
-}
-
 class SavedGame : public ::testing::Test {
  protected:
-    static void SetUpTestSuite() { StartSaveEngine(); }
+    static void SetUpTestSuite() { savetest::StartSaveEngine(); }
     static void TearDownTestSuite() { playengine::StopEngine(); }
     void SetUp() override
     {
         previousQuit_ = SetQuitHandler(QuitThrowingHandler);
         SetVirtualClock(true, 50000);
         demorecord = demoplayback = false;
-        ackRequests = 0;
+        AckRequests() = 0;
     }
     void TearDown() override
     {
@@ -457,14 +373,14 @@ TEST_F(SavedGame, ChecksumFailureLoadsWithThePenalty)
     WindowH = 200;
     SetSleepHook(PressReturnHook);
     ASSERT_TRUE(LoadBytes(FileOf(unsummed))) << savedgameerror;
-    EXPECT_EQ(ackRequests, 0) << "no corruption message";
+    EXPECT_EQ(AckRequests(), 0) << "no corruption message";
     EXPECT_EQ(gamestate.score, 5000);
 
     // A tile changed: loaded, with the message and the penalty.
     Bytes tile = body;
     tile[SG_OFS_TILEMAP + 3 * 64 + 3] = 5;  // floor (3, 3) becomes wall 5
     ASSERT_TRUE(LoadBytes(FileOf(tile))) << savedgameerror;
-    EXPECT_GT(ackRequests, 0) << "the message waited for a key";
+    EXPECT_GT(AckRequests(), 0) << "the message waited for a key";
     EXPECT_EQ(tilemap[3][3], 5);
     EXPECT_EQ(gamestate.score, 0);
     EXPECT_EQ(gamestate.startscore, 0);
@@ -672,7 +588,7 @@ TEST_F(SavedGame, ThePoolAndTheStaticListMayBeFilledToTheirEnds)
     EXPECT_EQ(actors, MAXACTORS);
     EXPECT_EQ(objcount, MAXACTORS);
     EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
-    EXPECT_EQ(ackRequests, 0) << "the resealed file passes its checksum";
+    EXPECT_EQ(AckRequests(), 0) << "the resealed file passes its checksum";
 }
 
 TEST_F(SavedGame, PushedWallsTakeTheFloorOfANeighbourWhenLoaded)
