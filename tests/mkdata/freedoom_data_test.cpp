@@ -345,9 +345,10 @@ TEST(FreedoomData, EveryDigitizedSoundIsAudibleAndTheBossScreamsLastForTheirWait
     EXPECT_GT(std::sqrt(sum / d.size()), 3.0) << "sound " << i << " is too quiet";
     EXPECT_GT(peak, 30) << "sound " << i;
   }
-  // The death screams the bosses wait for (Schabb 24, Gift 36, Fat 45, final boss 19): long
-  // enough to be worth the wait, and none longer than 65535 bytes.
-  for (int i : {24, 36, 45, 19}) EXPECT_GT(c.digitized[i].size(), 7042u / 2) << "death scream " << i;
+  // The death screams the bosses wait 140 tics (2 s) for (Schabb 24, Gift 36, Fat 45, decoy 26,
+  // final boss on foot 19): they fill at least 70 % of the wait, and none is longer than 65535
+  // bytes.
+  for (int i : {24, 36, 45, 26, 19}) EXPECT_GE(c.digitized[i].size(), 7042u * 2 * 7 / 10) << "death scream " << i;
   for (const Bytes &d : c.digitized) EXPECT_LE(d.size(), 65535u);
 }
 

@@ -82,7 +82,9 @@ static const WeaponSource kWeapons[4] = {
     {431, 0, {{"CHGGA0", nullptr}, {"CHGGB0", nullptr}, {"CHGGA0", "CHGFA0"}, {"CHGGB0", "CHGFB0"}, {"CHGGA0", nullptr}}},
 };
 
-// Digitized sounds 0..45: DMX lump and pitch factor (repeated sources told apart by pitch).
+// Digitized sounds 0..45: DMX lump and pitch factor (repeated sources told apart by pitch). The
+// death screams of Fat (45) and of the final boss on foot (19) are played an octave down, at
+// twice their length, so they fill most of the 140 tics the dying boss waits for them.
 struct DigitizedSource {
   const char *lump;
   double pitch;
@@ -92,14 +94,14 @@ static const DigitizedSource kDigitized[46] = {
     {"DSPISTOL", 1.2},  {"DSPISTOL", 1.0},  {"DSPISTOL", 1.4}, {"DSPOSIT2", 1.0},  // 4 machine gun, pistol, chain gun, SS alert
     {"DSKNTSIT", 1.0},  {"DSKNTDTH", 1.0},  {"DSDSHTGN", 1.0}, {"DSPISTOL", 1.1},  // 8 boss alert, boss death, boss guns, SS shot
     {"DSPODTH2", 1.0},  {"DSPODTH1", 1.0},  {"DSTINK", 1.0},   {"DSPSTART", 1.0},  // 12 guard deaths, tink, push wall
-    {"DSSGTDTH", 1.0},  {"DSBGDTH1", 1.0},  {"DSCYBSIT", 1.0}, {"DSPLDETH", 1.0},  // 16 dog death, mutant death, final boss
+    {"DSSGTDTH", 1.0},  {"DSBGDTH1", 1.0},  {"DSCYBSIT", 1.0}, {"DSPLDETH", 0.5},  // 16 dog death, mutant death, final boss
     {"DSPODTH3", 0.85}, {"DSPISTOL", 0.9},  {"DSSLOP", 1.0},   {"DSVILSIT", 1.0},  // 20 SS death, enemy shot, slurp, decoy
     {"DSBSPDTH", 1.0},  {"DSBSPSIT", 1.0},  {"DSVILDTH", 1.0}, {"DSPOSIT3", 1.0},  // 24 Schabb death, alert, decoy death, officer
     {"DSPODTH2", 0.85}, {"DSSGTATK", 1.0},  {"DSSWTCHN", 1.0}, {"DSMETAL", 1.0},   // 28 officer death, bite, switch, step
     {"DSGETPOW", 1.0},  {"DSCYBDTH", 1.0},  {"DSPODTH3", 1.0}, {"DSPODTH1", 0.9},  // 32 yell, armoured death, guard deaths
     {"DSSKEDTH", 1.0},  {"DSSKESIT", 1.0},  {"DSMANSIT", 1.0}, {"DSPDIEHI", 1.0},  // 36 Gift death, alert, Fat alert, scream
     {"DSPODTH2", 0.9},  {"DSPODTH3", 1.1},  {"DSPODTH1", 1.1}, {"DSBRSSIT", 1.0},  // 40 guard deaths, Gretel alert
-    {"DSBRSDTH", 1.0},  {"DSMANDTH", 1.0},                                         // 44 Gretel death, Fat death
+    {"DSBRSDTH", 1.0},  {"DSMANDTH", 0.5},                                         // 44 Gretel death, Fat death
 };
 
 // Effects 0..86: PC-speaker tone lump (nullptr = keep the placeholder: never played) and
