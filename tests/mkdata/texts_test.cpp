@@ -1,7 +1,9 @@
 // Our help article and end texts: every page lays out with the game's own page layout, in the
-// set's font and pictures, and no page runs past its 15th row (text there would be lost).
+// set's font and pictures, no page runs past its 15th row (text there would be lost), and every
+// picture stands inside the page frame.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,6 +39,26 @@ TEST_F(ShippedTexts, EveryPageFitsItsFifteenRows) {
     EXPECT_EQ(article, name[0] == 'H' ? mkdata::HelpArticle() : mkdata::EndArticle(name[6] - '1'));
     // Plain ASCII only: the fonts hold no other characters.
     for (unsigned char c : article) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << static_cast<int>(c);
+    // Every picture of the set's own sizes stands inside the page frame (x 16 .. 304, y 16 ..
+    // 176, where the bottom border begins).
+    for (size_t at = article.find("^G"); at != std::string::npos; at = article.find("^G", at + 2)) {
+      size_t p = at + 2;
+      int values[3] = {0, 0, 0};
+      for (int &v : values) {
+        while (p < article.size() && !std::isdigit(static_cast<unsigned char>(article[p]))) p++;
+        while (p < article.size() && std::isdigit(static_cast<unsigned char>(article[p]))) v = v * 10 + (article[p++] - '0');
+      }
+      const int y = values[0], x = values[1] & ~7, chunk = values[2];
+      SCOPED_TRACE("picture " + std::to_string(chunk) + " at " + std::to_string(x) + "," + std::to_string(y));
+      ASSERT_GE(chunk, 3);
+      ASSERT_LT(chunk, 3 + NUMPICS);
+      const pictabletype size = pictable[chunk - 3];
+      EXPECT_GT(size.width, 0);
+      EXPECT_GE(x, 16);
+      EXPECT_GE(y, 16);
+      EXPECT_LE(x + size.width, 304);
+      EXPECT_LE(y + size.height, 176);
+    }
     try {
       BeginArticle(article.c_str(), name.c_str());
       CacheLayoutGraphics();
