@@ -31,6 +31,23 @@ bool param_ignorenumchunks = false;
 // The lowest sample rate the mixer is asked for; below it (and for 0, which would divide by zero
 // in the buffer rule) the option is refused.
 static const int minimumSampleRate = 8000;
+// The highest: the digitized sounds are converted to the mixer's rate at start-up, and far above
+// it their images no longer fit in memory.
+static const int maximumSampleRate = 192000;
+// The largest screen accepted, 50 times the 320 x 240 layout: SDL cannot make a surface much wider,
+// and the display's byte count must stay within SDL's int arithmetic.
+static const int maximumScreenWidth = 16000;
+static const int maximumScreenHeight = 12000;
+
+// GUARD: a size beyond what SDL can open (a huge number on the command line made SDL write past
+// its own surface) is refused like the other screen-size errors.
+static void CheckScreenSizeLimit(int width, int height, bool *hasError)
+{
+    if (width <= maximumScreenWidth && height <= maximumScreenHeight)
+        return;
+    printf("Screen size must be at most %ix%i!\n", maximumScreenWidth, maximumScreenHeight);
+    *hasError = true;
+}
 
 void ResetParameters()
 {
@@ -146,8 +163,9 @@ int CheckParameters(int argc, char **argv)
             }
             else
             {
-                screenWidth = (unsigned)atoi(argv[++i]);
-                screenHeight = (unsigned)atoi(argv[++i]);
+                const int width = atoi(argv[++i]), height = atoi(argv[++i]);
+                screenWidth = (unsigned)width;
+                screenHeight = (unsigned)height;
                 unsigned factor = screenWidth / 320;
                 // GUARD: 0 x 0 passes the multiple test but gives no screen at all.
                 if (screenWidth == 0 || screenWidth % 320 ||
@@ -156,6 +174,8 @@ int CheckParameters(int argc, char **argv)
                     printf("Screen size must be a multiple of 320x200 or 320x240!\n");
                     hasError = true;
                 }
+                else
+                    CheckScreenSizeLimit(width, height, &hasError);
             }
         }
         else if (!strcmp(arg, "--resf"))
@@ -167,18 +187,23 @@ int CheckParameters(int argc, char **argv)
             }
             else
             {
-                screenWidth = (unsigned)atoi(argv[++i]);
-                screenHeight = (unsigned)atoi(argv[++i]);
-                if (screenWidth < 320)
+                const int width = atoi(argv[++i]), height = atoi(argv[++i]);
+                screenWidth = (unsigned)width;
+                screenHeight = (unsigned)height;
+                // GUARD: the sizes are compared as the signed numbers given, so a negative one is
+                // below the minimum instead of a huge unsigned size.
+                if (width < 320)
                 {
                     printf("Screen width must be at least 320!\n");
                     hasError = true;
                 }
-                if (screenHeight < 200)
+                if (height < 200)
                 {
                     printf("Screen height must be at least 200!\n");
                     hasError = true;
                 }
+                if (width >= 320 && height >= 200)
+                    CheckScreenSizeLimit(width, height, &hasError);
             }
         }
         else if (!strcmp(arg, "--bits"))
@@ -228,6 +253,12 @@ int CheckParameters(int argc, char **argv)
                 if (param_samplerate < minimumSampleRate)
                 {
                     printf("The sample rate must be at least %i Hz!\n", minimumSampleRate);
+                    hasError = true;
+                }
+                // GUARD: a rate so high that the converted digitized sounds would exhaust memory.
+                else if (param_samplerate > maximumSampleRate)
+                {
+                    printf("The sample rate must be at most %i Hz!\n", maximumSampleRate);
                     hasError = true;
                 }
             }
