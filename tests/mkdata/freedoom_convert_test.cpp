@@ -610,7 +610,7 @@ TEST(FreedoomScreens, EveryPictureTheGameDrawsIsRedrawnAndTheTableFitsThem) {
       drawn.push_back(p);
   for (int p : drawn) {
     ASSERT_TRUE(c.graphics[p]) << p;
-    EXPECT_NE(*c.graphics[p], *placeholder.graphics[p]) << "chunk " << p << " is still the placeholder";
+    EXPECT_TRUE(*c.graphics[p] != *placeholder.graphics[p]) << "chunk " << p << " is still the placeholder";
   }
   // Every picture's bytes match the size the picture table gives it, in four planes.
   const Bytes &table = *c.graphics[0];
@@ -628,7 +628,7 @@ TEST(FreedoomScreens, EveryPictureTheGameDrawsIsRedrawnAndTheTableFitsThem) {
   EXPECT_TRUE(std::equal(tiles.begin() + 64 * 8, tiles.end(), old_tiles.begin() + 64 * 8));
   // Sprites 0 and 1 are words along the top of the view, with nothing drawn lower down.
   for (int s = 0; s < 2; s++) {
-    EXPECT_NE(c.sprite_pages[s], placeholder.sprite_pages[s]) << "sprite " << s;
+    EXPECT_TRUE(c.sprite_pages[s] != placeholder.sprite_pages[s]) << "sprite " << s;
     const auto shape = DecodeSprite(c.sprite_pages[s]);
     ASSERT_TRUE(shape) << s;
     int inked = 0, lowest = -1;
