@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,6 @@ struct Bot {
   int32_t lastleveltics = -1;
   int32_t stoptics = kRecordedDemoTics;
   uint8_t visited[MAPSIZE][MAPSIZE];
-  uint8_t blocked[MAPSIZE][MAPSIZE];
   bool held[6] = {};  // up, left, right, ctrl (fire), space (use), shift (run)
   int frame = 0;
   int stuck = 0;
@@ -99,7 +99,7 @@ bool IsDoor(int x, int y) { return (tilemap[x][y] & 0x80) != 0; }
 
 // A tile the player can walk through (a door counts when its lock is one the player can open).
 bool Walkable(const Bot &b, int x, int y) {
-  if (x < 1 || y < 1 || x >= MAPSIZE - 1 || y >= MAPSIZE - 1 || b.blocked[x][y]) return false;
+  if (x < 1 || y < 1 || x >= MAPSIZE - 1 || y >= MAPSIZE - 1) return false;
   if (IsDoor(x, y)) {
     const doorstruct &d = doorobjlist[tilemap[x][y] & 0x3F];
     if (d.lock >= dl_lock1 && d.lock <= dl_lock4) return (gamestate.keys & (1 << (d.lock - 1))) != 0;
@@ -327,12 +327,10 @@ void BotFrame(uint32_t) {
   SetKey(b, kRun, std::fabs(a) < 8);
 }
 
-// Records one demo on `map` (as the record command does, without its prompts) into `out`.
 // Puts the scripted player `b` in charge of a new game at the hardest difficulty on `map`, with
 // no events or keys left over; the level itself is not set up yet.
 void TakeOver(Bot &b, int map, uint32_t seed) {
   std::memset(b.visited, 0, sizeof b.visited);
-  std::memset(b.blocked, 0, sizeof b.blocked);
   b.rng = seed * 2654435761u + static_cast<uint32_t>(map) + 1;
   bot = &b;
   SDL_Event drain;
@@ -343,6 +341,7 @@ void TakeOver(Bot &b, int map, uint32_t seed) {
   gamestate.level = static_cast<int16_t>(map % 10);
 }
 
+// Records one demo on `map` (as the record command does, without its prompts) into `out`.
 bool RecordOne(int map, uint32_t seed, Bytes *out) {
   Bot b;
   TakeOver(b, map, seed);
@@ -435,12 +434,13 @@ bool StartHeadless(const std::string &dir) {
   return true;
 }
 
-// Writes `text` to `path` through a temporary name.
-bool WriteText(const std::string &path, const std::string &text) {
+// Writes `data` to `path` through a temporary name.
+bool WriteRenamed(const std::string &path, const Bytes &data) {
   const std::string temp = path + ".tmp";
-  WriteFileBytes(temp, Bytes(text.begin(), text.end()));
+  WriteFileBytes(temp, data);
   return std::rename(temp.c_str(), path.c_str()) == 0;
 }
+bool WriteText(const std::string &path, const std::string &text) { return WriteRenamed(path, Bytes(text.begin(), text.end())); }
 
 // Runs `self_exe` with `args` and the dummy SDL drivers; true when it exits with 0.
 bool RunChild(const std::string &self_exe, const std::vector<std::string> &args) {
@@ -457,8 +457,8 @@ bool RunChild(const std::string &self_exe, const std::vector<std::string> &args)
     _exit(127);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -543,9 +543,7 @@ int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uin
     all.insert(all.end(), demo.begin(), demo.end());
     outcomes += outcome + "\n";
   }
-  const std::string temp = outfile + ".tmp";
-  WriteFileBytes(temp, all);
-  if (std::rename(temp.c_str(), outfile.c_str()) != 0 || !WriteText(outfile + ".outcomes", outcomes)) {
+  if (!WriteRenamed(outfile, all) || !WriteText(outfile + ".outcomes", outcomes)) {
     std::fprintf(stderr, "mkdata: cannot write %s\n", outfile.c_str());
     return 1;
   }
