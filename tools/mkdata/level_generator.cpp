@@ -478,7 +478,7 @@ void RaisePillars(Level &L, int ri) {
   }
   for (const auto &p : spots) {
     const int x = p.first, y = p.second;
-    if (std::abs(x - r.cx()) < 1 || std::abs(y - r.cy()) < 1 || L.Reserved(x, y) || L.lv.at1(x, y) != 0) continue;
+    if (x == r.cx() || y == r.cy() || L.Reserved(x, y) || L.lv.at1(x, y) != 0) continue;
     L.P0(x, y) = r.wall;
     L.Reserve(x, y);
   }
