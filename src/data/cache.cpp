@@ -15,6 +15,9 @@
 #ifndef O_BINARY
 #define O_BINARY 0
 #endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
 
 uint8_t bufferseg[BufferSegBytes];
 
@@ -25,7 +28,24 @@ void CA_CannotOpen(const char *name)
 
 int CAL_OpenFile(const char *name)
 {
-    return open(name, O_RDONLY | O_BINARY);
+    // GUARD: only a plain file is opened. A FIFO in the data directory would block the open for
+    // ever (so the open does not wait), and a directory cannot be read; both count as missing.
+    int handle = open(name, O_RDONLY | O_BINARY | O_NONBLOCK);
+    if (handle < 0)
+        return -1;
+    struct stat info;
+    if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(handle);
+        return -1;
+    }
+    // Reads of a plain file never wait anyway; the flag goes so that the descriptor is an ordinary one.
+#ifdef F_GETFL
+    const int flags = fcntl(handle, F_GETFL);
+    if (flags >= 0)
+        fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+#endif
+    return handle;
 }
 
 void CAL_CloseFile(int *handle)

@@ -32,7 +32,7 @@ bool CA_WriteFile(const char *filename, const void *ptr, int32_t length);
 [[noreturn]] void CA_CannotOpen(const char *name);
 
 // ---- Helpers of the data-file readers ----
-// Opens `name` read-only in the current directory; -1 when it cannot be opened.
+// Opens `name` read-only in the current directory; -1 when it cannot be opened or is not a plain file.
 int CAL_OpenFile(const char *name);
 // Closes `*handle` if open and sets it to -1.
 void CAL_CloseFile(int *handle);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/cache.h"
 #include "frame/command_line.h"
 #include "frame/startup.h"
 #include "game/high_scores.h"
@@ -224,11 +225,16 @@ void ReadConfig()
 
     uint8_t bytes[ConfigFileSize];
     std::size_t length = 0;
-    FILE *file = fopen(path, "rb");
-    if (file)
+    // Opened as the data files are: something other than a plain file (a FIFO would block the
+    // start for ever) counts as absent. Only the first 724 bytes are read.
+    int handle = CAL_OpenFile(path);
+    if (handle >= 0)
     {
-        length = fread(bytes, 1, sizeof bytes, file);
-        fclose(file);
+        const int64_t size = CAL_FileSize(handle);
+        const std::size_t want = size <= 0 ? 0 : size < (int64_t)sizeof bytes ? (std::size_t)size : sizeof bytes;
+        if (want && CAL_ReadAt(handle, 0, bytes, want))
+            length = want;
+        CAL_CloseFile(&handle);
     }
 
     const bool tagged = length >= 2 && (bytes[TagOffset] | (bytes[TagOffset + 1] << 8)) == ConfigFileTag;

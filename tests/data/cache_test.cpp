@@ -2,6 +2,8 @@
 #include "data_test_support.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,38 @@ TEST_F(CacheTest, LoadFileRefusesMissingAndEmptyFiles)
     block = (void *)1;
     EXPECT_FALSE(CA_LoadFile("HELPART.bk6", &block));
     EXPECT_EQ(block, nullptr);
+}
+
+TEST_F(CacheTest, DataFilesThatAreNotPlainFilesCountAsMissing)
+{
+    // A FIFO would block a plain open until something writes to it; a directory opens but cannot be
+    // read. A reader's file made one or the other is reported as missing.
+    struct
+    {
+        const char *name;
+        std::function<void()> reader;
+    } cases[] = {
+        {"vswap.bk6", [] { PM_Startup(); }},
+        {"maphead.bk6", [] { CA_Startup(); }},
+        {"audiohed.bk6", [] { CAL_SetupAudioFile(); }}, // read whole through CA_LoadFile
+    };
+    // Should an open block on the FIFO after all, the alarm ends the test program in 20 s instead of
+    // leaving it to the two-minute limit; it is taken back however the test ends.
+    struct Watchdog
+    {
+        Watchdog() { alarm(20); }
+        ~Watchdog() { alarm(0); }
+    } watchdog;
+    for (const auto &c : cases)
+    {
+        const std::string path = directory->file(c.name);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << c.name;
+        EXPECT_QUIT_WITH(c.reader(), std::string("Can't open ") + c.name + "!\n");
+        ASSERT_EQ(remove(path.c_str()), 0);
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << c.name;
+        EXPECT_QUIT_WITH(c.reader(), std::string("Can't open ") + c.name + "!\n");
+        ASSERT_EQ(rmdir(path.c_str()), 0);
+    }
 }
 
 TEST_F(CacheTest, WriteFileFailsWhereItCannotWrite)

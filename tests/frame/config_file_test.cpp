@@ -375,6 +375,27 @@ TEST_F(ConfigFile, UntaggedOrShortFilesCountAsAbsent)
     }
 }
 
+TEST_F(ConfigFile, AConfigurationThatIsNotAPlainFileCountsAsAbsent)
+{
+    // A FIFO would block the read until something wrote to it; a directory cannot be read.
+    struct Watchdog // should the read block after all, the test program ends in 20 s
+    {
+        Watchdog() { alarm(20); }
+        ~Watchdog() { alarm(0); }
+    } watchdog;
+    for (bool fifo : {true, false})
+    {
+        SCOPED_TRACE(fifo ? "FIFO" : "directory");
+        ASSERT_EQ(fifo ? mkfifo("config.bk6", 0644) : mkdir("config.bk6", 0755), 0);
+        ResetSettings();
+        ReadConfig();
+        EXPECT_EQ(viewsize, 19);
+        EXPECT_EQ(SoundMode, sfx_AdLib);
+        ExpectBuiltInBindingsAndScores();
+        ASSERT_EQ(fifo ? remove("config.bk6") : rmdir("config.bk6"), 0);
+    }
+}
+
 TEST_F(ConfigFile, OutOfRangeValuesKeepTheirDefaults)
 {
     mkdata::Bytes bytes = ValidImage();
