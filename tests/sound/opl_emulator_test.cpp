@@ -112,6 +112,33 @@ TEST_F(Emulator, SilentWithoutInitAndAfterShutdown) {
     EXPECT_NE(YM3812Init(2, 3579545, 44100), 0) << "only one chip is supported";
 }
 
+TEST_F(Emulator, HalfWaveVoicesCarryNoConstantOffset) {
+    // Waveform 1 (the positive half of the sine, the negative half silent) has a large mean on the
+    // chip itself; the output, as through the card's coupling, swings around zero.
+    for (int waveform : {0, 1, 3}) {
+        SCOPED_TRACE(waveform);
+        ResetChip(44100);
+        ProgramSine(0, 0, 0x244, 4);
+        YM3812Write(0, 0xE3, waveform);
+        std::vector<int16_t> out(2 * 2 * 44100);
+        YM3812UpdateOne(0, out.data(), 2 * 44100);
+        // The last half second, after the filter has settled.
+        int64_t sum = 0;
+        int peak = 0;
+        const size_t from = 2 * (2 * 44100 - 22050);
+        for (size_t i = from; i < out.size(); i += 2) {
+            sum += out[i];
+            peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+        }
+        const double mean = static_cast<double>(sum) / 22050;
+        EXPECT_GT(peak, 1000) << "the voice is not audible";
+        EXPECT_LT(std::abs(mean), 0.02 * peak) << "mean " << mean << " of peak " << peak;
+        if (waveform != 3) {  // waveform 3 has two pulses a period
+            EXPECT_NEAR(MeasureFrequency(out, 44100, 44100), 440.0, 5.0);
+        }
+    }
+}
+
 // FNV-1a over the samples.
 uint64_t Hash(const std::vector<int16_t> &samples) {
     uint64_t h = 1469598103934665603ull;

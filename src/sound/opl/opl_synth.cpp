@@ -4,9 +4,17 @@
 
 #include <adplug/nemuopl.h>
 
+#include <cmath>
 #include <new>
 
 static CNemuopl *emulator = nullptr;
+
+// The sound card's output was AC-coupled: the chip's half-wave and pulse waveforms carry a
+// constant offset that never reached the speaker. A one-pole high-pass at about 16 Hz removes it
+// here, in fixed point so that every run renders the same samples. `dcpole` is the pole in Q16.
+static int32_t dcpole = 0;
+static int32_t dclastin = 0;
+static int64_t dclastout = 0;  // Q16
 
 int YM3812Init(int chips, int clock, int rate)
 {
@@ -18,6 +26,11 @@ int YM3812Init(int chips, int clock, int rate)
     if (!emulator)
         return -1;
     emulator->init();
+    dcpole = static_cast<int32_t>(std::lround(65536.0 * (1.0 - 2.0 * M_PI * 16.0 / rate)));
+    if (dcpole < 0)
+        dcpole = 0;
+    dclastin = 0;
+    dclastout = 0;
     return 0;
 }
 
@@ -50,9 +63,13 @@ void YM3812UpdateOne(int chip, int16_t *buffer, int frames)
     // It renders in place, interleaved stereo, so nothing is allocated here.
     emulator->update(reinterpret_cast<short *>(buffer), frames);
     for (int i = 0; i < frames; i++) {
-        int32_t mixed = (static_cast<int32_t>(buffer[2 * i]) + buffer[2 * i + 1]) / 2;
-        buffer[2 * i] = static_cast<int16_t>(mixed);
-        buffer[2 * i + 1] = static_cast<int16_t>(mixed);
+        const int32_t mixed = (static_cast<int32_t>(buffer[2 * i]) + buffer[2 * i + 1]) / 2;
+        dclastout = static_cast<int64_t>(mixed - dclastin) * 65536 + dclastout * dcpole / 65536;
+        dclastin = mixed;
+        int64_t out = dclastout / 65536;
+        out = out < -32768 ? -32768 : out > 32767 ? 32767 : out;
+        buffer[2 * i] = static_cast<int16_t>(out);
+        buffer[2 * i + 1] = static_cast<int16_t>(out);
     }
 }
 
