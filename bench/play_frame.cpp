@@ -35,6 +35,10 @@
 static std::atomic<long> newCalls{0};
 static volatile bool inPlayLoop = false;
 
+// The replaced global allocation functions pair malloc with free; the compiler cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void *operator new(std::size_t size)
 {
     if (inPlayLoop)

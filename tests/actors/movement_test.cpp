@@ -81,8 +81,9 @@ TEST_F(Movement, SelectorsPickTheirDirectionAndDrawAsManyRandomNumbers)
         sketch[at] = '.';
         Load(sketch);
         objstruct *ob = GuardAt(ex, ey, c.olddir, c.flags);
-        if (c.forcedRandom >= 0)
+        if (c.forcedRandom >= 0) {
             ASSERT_TRUE(NextRandomIs(c.forcedRandom));
+        }
         const int before = rndindex;
         switch (c.selector) {
         case chase: SelectChaseDir(ob); break;
@@ -91,8 +92,9 @@ TEST_F(Movement, SelectorsPickTheirDirectionAndDrawAsManyRandomNumbers)
         }
         EXPECT_EQ(ob->dir, c.expected);
         EXPECT_EQ((rndindex - before + 256) % 256, c.draws);
-        if (c.flags & OF_FIRSTATTACK)
+        if (c.flags & OF_FIRSTATTACK) {
             EXPECT_FALSE(ob->flags & OF_FIRSTATTACK) << "the first dodge clears the flag";
+        }
         if (c.expected != dir_none) {
             EXPECT_EQ(ob->distleft, 0x10000);
             EXPECT_NE(ob->tilex * 64 + ob->tiley, ex * 64 + ey) << "the step claimed the next tile";

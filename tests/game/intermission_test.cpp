@@ -95,7 +95,7 @@ TEST(IntermissionArithmetic, ParTimesMatchTheirTextAndTheSecretLevelsHaveNone)
             }
             EXPECT_EQ(p.time, expected[e][l]) << "episode " << e << " level " << l;
             const int seconds = int(std::lround(p.time * 60));
-            char text[8];
+            char text[16];
             snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
             EXPECT_STREQ(p.timestr, text) << "episode " << e << " level " << l;
         }

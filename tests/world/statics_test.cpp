@@ -90,8 +90,9 @@ TEST_F(StaticsTest, EveryMapCodeGivesItsKindFlagsAndBlocking)
         const uint32_t extra = (code == 26 || code == 27 || code == 37 || code == 56) ? 0x100 : 0;
         const bool pickup = kind != st_block && kind != st_dressing && kind != st_ammo4;
         EXPECT_EQ(st.flags, (pickup ? SF_PICKUP : 0) | extra);
-        if (pickup)
+        if (pickup) {
             EXPECT_EQ(st.itemkind, kind);
+        }
         EXPECT_EQ(actorat[5][7], kind == st_block ? 64u : 0u);
         const bool treasure = code >= 52 && code <= 56;
         EXPECT_EQ(gamestate.treasurestotal, treasure ? 1 : 0);
@@ -286,8 +287,9 @@ TEST_F(StaticsOnAMap, LevelSetUpSpawnsEveryStaticCode)
         ASSERT_NE(st, nullptr);
         EXPECT_EQ(st->sprite, c.sprite);
         EXPECT_EQ(st->flags, c.flags);
-        if (c.kind >= 0)
+        if (c.kind >= 0) {
             EXPECT_EQ(st->itemkind, c.kind);
+        }
         EXPECT_EQ(st->seenspot, &spotvis[c.x][c.y]);
         EXPECT_EQ(actorat[c.x][c.y], c.solid ? 64u : 0u);
     }
