@@ -43,6 +43,19 @@ TEST(MkdataCommand, WritesTheWholeSetAndRefusesBadArguments) {
   }
 }
 
+TEST(MkdataCommand, RecordsTheDemosIntoADirectoryNamedRelatively) {
+  // The recording children play inside the set's directory; a relative name given to the command
+  // must still reach the same files.
+  TempDir dir;
+  HeadlessRun r = RunIn(dir.path(), kBuilder, {"set", "--set", "bk1", "--levels", "playable", "--record-demos"}, false);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const Bytes written = ReadFileBytes(dir.path() + "/set/vgagraph.bk1");
+  const FileSet unrecorded =
+      EncodeDataSet(MakeDataSetContent(DataSetOptions{DataSet::bk1, DataSetOptions{}.seed, false, true}));
+  EXPECT_NE(written, unrecorded.at("vgagraph.bk1")) << "the recorded demos replace the synthetic ones";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/set/.recorded-demos"));
+}
+
 class GameOnSet : public ::testing::TestWithParam<DataSet> {};
 
 TEST_P(GameOnSet, StartsAndPrintsNothing) {

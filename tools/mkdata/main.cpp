@@ -61,6 +61,11 @@ int main(int argc, char **argv) {
   if (dir.empty() || !have_set) return Usage();
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) mkdir(dir.c_str(), 0777);
+  // The demo recorder's children play inside the directory, so it is passed on by its full path.
+  if (char *full = realpath(dir.c_str(), nullptr)) {
+    dir = full;
+    std::free(full);
+  }
   try {
     mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom);
     if (record_demos) mkdata::RecordBuiltinDemos(dir, options.set, options.seed, "/proc/self/exe");
