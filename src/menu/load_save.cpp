@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/cache.h"
 #include "data/graphics_file.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -69,12 +70,25 @@ void SaveGamePath(int slot, char *path, size_t size)
     }
 }
 
+// Opens a slot's file for reading, only when it is a plain file: a FIFO or a directory under a
+// slot's name counts as an empty slot (the open would otherwise wait for ever).
+static FILE *OpenSlotFile(const char *path)
+{
+    int handle = CAL_OpenFile(path);
+    if (handle < 0)
+        return nullptr;
+    FILE *file = fdopen(handle, "rb");
+    if (!file)
+        CAL_CloseFile(&handle);
+    return file;
+}
+
 void SetupSaveGames()
 {
     for (int i = 0; i < NUMSAVEGAMES; i++) {
         char path[kPathSize];
         SaveGamePath(i, path, sizeof path);
-        FILE *file = std::fopen(path, "rb");
+        FILE *file = OpenSlotFile(path);
         if (!file)
             continue;
         char name[SAVENAMELEN] = {};
@@ -164,7 +178,7 @@ static bool LoadSlot(int w, int x, int y)
 {
     char path[kPathSize];
     SaveGamePath(w, path, sizeof path);
-    FILE *file = std::fopen(path, "rb");
+    FILE *file = OpenSlotFile(path);
     // GUARD: a listed slot whose file has gone, or that is refused, is reported and nothing is loaded.
     if (!file) {
         ReportSlotFailure(w, false, "the file cannot be opened");

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "frame/command_line.h"
 #include "frame/saved_game.h"
@@ -118,7 +119,12 @@ TEST_F(LoadSave, SetupSaveGamesListsTheSlotFilesAndTheirNames)
     mkdata::WriteFileBytes(SlotPath(1), named);
     mkdata::WriteFileBytes(SlotPath(7), Bytes(40, 'x'));        // no terminator in the name
     mkdata::WriteFileBytes(SlotPath(4), Bytes{'a', 'b', 'c'});  // shorter than a name
+    // Neither a FIFO (whose open would wait for a writer for ever) nor a directory is a saved game.
+    ASSERT_EQ(mkfifo(SlotPath(2).c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(SlotPath(5).c_str(), 0700), 0);
     SetupSaveGames();
+    std::remove(SlotPath(2).c_str());
+    rmdir(SlotPath(5).c_str());
     for (int i = 0; i < NUMSAVEGAMES; i++)
         EXPECT_EQ(SaveGamesAvail[i], i == 1 || i == 4 || i == 7) << "slot " << i;
     EXPECT_STREQ(SaveGameNames[1], "Elso szint");
