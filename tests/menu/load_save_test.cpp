@@ -61,6 +61,7 @@ class LoadSave : public testing::Test {
         startgame = loadedgame = false;
         StartGame = false;
         pickquick = false;
+        playstate = ps_playing;
         deadline = GetMilliseconds() + 600000;
         SleepWatcher() = [this](uint32_t now) {
             if (now > deadline)
