@@ -247,6 +247,10 @@ uint8_t DrawScreens(DataSetContent &c) {
       cv.Frame(0, 0, w, h, yellow);
       const int n = big.TextWidth(t.label, 2) <= w - 8 ? 2 : 1;
       big.Centre(cv, (h - big.height() * n) / 2, t.label, yellow, black, n);
+    } else if (t.chunk == 18) {
+      // The key hint under the menus: the menu windows reach 4 rows into it (drawn at y 184,
+      // windows end at 188), so its letters sit in the rows below.
+      small.Centre(cv, 4 + (h - 4 - small.height()) / 2, t.label, 71, black, 1);
     } else {
       big.Centre(cv, (h - big.height()) / 2, t.label, 71, black, 1);
     }
