@@ -19,13 +19,11 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "../tests/game/play_loop_engine.h"
+#include "play_frame_support.h"
 #include "actors/sight_damage.h"
 #include "data/page_file.h"
 #include "game/positional_sound.h"
@@ -34,25 +32,9 @@
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 
-static std::atomic<long> newCalls{0};
-static volatile bool inPlayLoop = false;
-
-// The replaced global allocation functions pair malloc with free; the compiler cannot see that.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void *operator new(std::size_t size)
-{
-    if (inPlayLoop)
-        newCalls++;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-
 namespace {
+
+using namespace benchsupport;
 
 constexpr int kGuards = 100;
 
@@ -80,50 +62,6 @@ std::string ArenaSketch()
     return sketch;
 }
 
-void StartArenaEngine(unsigned width, unsigned height)
-{
-    playengine::EngineHome &home = playengine::Home();
-    if (home.started)
-        return;
-    home.started = true;
-    home.dir = std::make_unique<mkdata::TempDir>();
-    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
-    data.SetLevel(0, ArenaSketch());
-    data.WriteTo(home.dir->path());
-    home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
-    SetVirtualClock(true, 1000);
-    ResetParameters();
-    param_nowait = true;
-    screenWidth = width;
-    screenHeight = height;
-    CheckForEpisodes();
-    InitGame();
-    if (viewsize < MINVIEWSIZE)
-        NewViewSize(19);
-}
-
-int framesLeft = 0;
-int32_t lastleveltics = 0;
-
-// Counts finished frames through the level clock; ends the loop after the chosen number.
-void FrameCounter(uint32_t)
-{
-    if (gamestate.leveltics == lastleveltics)
-        return;
-    lastleveltics = gamestate.leveltics;
-    if (--framesLeft <= 0)
-        playstate = ps_abort;
-}
-
-void PushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
 // The arena set up afresh, every guard awake and chasing.
 int PrepareArena(int size)
 {
@@ -146,28 +84,10 @@ int PrepareArena(int size)
     return chasing;
 }
 
-__attribute__((noinline)) void Roofline(uint8_t *view, int pitch, const uint8_t *texture)
-{
-    for (int x = 0; x < viewwidth; x++) {
-        const uint8_t *src = texture + ((x & 63) << 6);
-        uint8_t *dest = view + static_cast<ptrdiff_t>(viewheight - 1) * pitch + x;
-        for (int y = viewheight - 1; y >= 0; y--) {
-            *dest = src[y & 63];
-            dest -= pitch;
-        }
-    }
-    benchmark::ClobberMemory();
-}
-
-double Microseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
 void BM_ActorsFrame(benchmark::State &state)
 {
     const int size = static_cast<int>(state.range(0));
-    StartArenaEngine(1920, 1200);
+    playengine::StartEngineWithLevels(1920, 1200, [](mkdata::DataSetFixture &data) { data.SetLevel(0, ArenaSketch()); });
     state.SetLabel("1920x1200 view size " + std::to_string(size) + ", 100 guards chasing");
     constexpr int kFrames = 60;
     SetSleepHook(FrameCounter);
@@ -179,18 +99,11 @@ void BM_ActorsFrame(benchmark::State &state)
     for (auto _ : state) {
         // The timed frames.
         chasing = PrepareArena(size);
-        framesLeft = kFrames;
-        lastleveltics = gamestate.leveltics;
-        const long before = newCalls;
-        const auto t0 = std::chrono::steady_clock::now();
-        inPlayLoop = true;
-        PlayLoop();
-        inPlayLoop = false;
-        const auto t1 = std::chrono::steady_clock::now();
-        news += newCalls - before;
-        framesum += Microseconds(t0, t1);
+        const PlayLoopRun run = RunPlayLoopFrames(kFrames);
+        news += run.news;
+        framesum += run.microseconds;
         frames += kFrames;
-        state.SetIterationTime(Microseconds(t0, t1) / 1e6 / kFrames);
+        state.SetIterationTime(run.microseconds / 1e6 / kFrames);
 
         // The actor pass alone and the view alone, from the same start, frame by frame.
         PrepareArena(size);

@@ -19,12 +19,10 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "../tests/game/play_loop_engine.h"
+#include "play_frame_support.h"
 #include "data/page_file.h"
 #include "game/positional_sound.h"
 #include "input/input_manager.h"
@@ -32,50 +30,9 @@
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 
-static std::atomic<long> newCalls{0};
-static volatile bool inPlayLoop = false;
-
-// The replaced global allocation functions pair malloc with free; the compiler cannot see that.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void *operator new(std::size_t size)
-{
-    if (inPlayLoop)
-        newCalls++;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
-int framesLeft = 0;
-int32_t lastleveltics = 0;
-long newsAtFirstFrameEnd = -1;  // newCalls when the first frame of the case has ended
-
-// Counts finished frames through the level clock; ends the loop after the chosen number.
-void FrameCounter(uint32_t)
-{
-    if (gamestate.leveltics == lastleveltics)
-        return;
-    lastleveltics = gamestate.leveltics;
-    if (newsAtFirstFrameEnd < 0)
-        newsAtFirstFrameEnd = newCalls;
-    if (--framesLeft <= 0)
-        playstate = ps_abort;
-}
-
-void PushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
+using namespace benchsupport;
 
 // The level set up afresh with work for every part of the frame: the doors nearest the start opening,
 // the push wall sliding, the player walking and turning.
@@ -98,24 +55,6 @@ void PrepareLevel(int size)
     PushKey(SDLK_LEFT, true);
 }
 
-__attribute__((noinline)) void Roofline(uint8_t *view, int pitch, const uint8_t *texture)
-{
-    for (int x = 0; x < viewwidth; x++) {
-        const uint8_t *src = texture + ((x & 63) << 6);
-        uint8_t *dest = view + static_cast<ptrdiff_t>(viewheight - 1) * pitch + x;
-        for (int y = viewheight - 1; y >= 0; y--) {
-            *dest = src[y & 63];
-            dest -= pitch;
-        }
-    }
-    benchmark::ClobberMemory();
-}
-
-double Microseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
 void BM_PlayFrame(benchmark::State &state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -131,18 +70,11 @@ void BM_PlayFrame(benchmark::State &state)
     newsAtFirstFrameEnd = -1;
     const long newsAtStart = newCalls;
     for (auto _ : state) {
-        framesLeft = kFrames;
-        lastleveltics = gamestate.leveltics;
-        const long before = newCalls;
-        const auto t0 = std::chrono::steady_clock::now();
-        inPlayLoop = true;
-        PlayLoop();
-        inPlayLoop = false;
-        const auto t1 = std::chrono::steady_clock::now();
-        news += newCalls - before;
-        framesum += Microseconds(t0, t1);
+        const PlayLoopRun run = RunPlayLoopFrames(kFrames);
+        news += run.news;
+        framesum += run.microseconds;
         frames += kFrames;
-        state.SetIterationTime(Microseconds(t0, t1) / 1e6 / kFrames);
+        state.SetIterationTime(run.microseconds / 1e6 / kFrames);
     }
     SetSleepHook(nullptr);
 

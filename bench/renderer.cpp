@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "actors/actor_pool.h"
+#include "bench_support.h"
 #include "data/cache.h"
 #include "data/map_file.h"
 #include "data/page_file.h"
@@ -132,19 +133,7 @@ void WallPass(uint8_t *pixels)
     vbuf = nullptr;
 }
 
-// The roofline: column by column, one texel fetch and one pixel store per view pixel.
-__attribute__((noinline)) void Roofline(uint8_t *view, int pitch, const uint8_t *texture)
-{
-    for (int x = 0; x < viewwidth; x++) {
-        const uint8_t *src = texture + ((x & 63) << 6);
-        uint8_t *dest = view + static_cast<ptrdiff_t>(viewheight - 1) * pitch + x;
-        for (int y = viewheight - 1; y >= 0; y--) {
-            *dest = src[y & 63];
-            dest -= pitch;
-        }
-    }
-    benchmark::ClobberMemory();
-}
+using benchsupport::Roofline;
 
 // The row-by-row roofline: one texel fetch (down the texture column of the pixel's view column) and
 // one pixel store per view pixel, the stores in screen order.

@@ -56,9 +56,10 @@ inline const char *kSwitchLevel =
     "#####\n";
 
 // Starts the engine at width × height, on virtual time, in a temporary directory holding the data
-// set, which stays current until StopEngine. Does nothing while it is started. With `corridor` map 0
-// is kCorridorLevel, otherwise the free data set's own first level.
-inline void StartEngine(unsigned width, unsigned height, bool corridor = true)
+// set, which stays current until StopEngine. Does nothing while it is started. `setLevels` draws the
+// chosen levels into the data set (a DataSetFixture &) before it is written.
+template <typename SetLevels>
+inline void StartEngineWithLevels(unsigned width, unsigned height, SetLevels setLevels)
 {
   EngineHome &home = Home();
   if (home.started)
@@ -66,15 +67,7 @@ inline void StartEngine(unsigned width, unsigned height, bool corridor = true)
   home.started = true;
   home.dir = std::make_unique<mkdata::TempDir>();
   mkdata::DataSetFixture data(mkdata::DataSet::bk6);
-  if (corridor) {
-    data.SetLevel(0, kCorridorLevel);
-    // Maps 2 and 3: the player facing an elevator switch, on the secret-elevator floor (area 0,
-    // code 107) in map 2 and on area 13 in map 3.
-    data.SetLevel(2, kSwitchLevel);
-    mkdata::LevelPlanes planes = mkdata::ParseMapSketch(kSwitchLevel);
-    planes.at0(2, 1) = FIRSTAREATILE + 13;
-    data.SetLevel(3, planes);
-  }
+  setLevels(data);
   data.WriteTo(home.dir->path());
   home.here = std::make_unique<mkdata::ScopedChdir>(home.dir->path());
 
@@ -88,6 +81,23 @@ inline void StartEngine(unsigned width, unsigned height, bool corridor = true)
   // The configuration's first-run view size, if nothing has read a configuration.
   if (viewsize < MINVIEWSIZE)
     NewViewSize(19);
+}
+
+// StartEngineWithLevels with the tests' own levels: with `corridor` map 0 is kCorridorLevel (and maps
+// 2 and 3 the switch rooms), otherwise the free data set's own first level.
+inline void StartEngine(unsigned width, unsigned height, bool corridor = true)
+{
+  StartEngineWithLevels(width, height, [corridor](mkdata::DataSetFixture &data) {
+    if (!corridor)
+      return;
+    data.SetLevel(0, kCorridorLevel);
+    // Maps 2 and 3: the player facing an elevator switch, on the secret-elevator floor (area 0,
+    // code 107) in map 2 and on area 13 in map 3.
+    data.SetLevel(2, kSwitchLevel);
+    mkdata::LevelPlanes planes = mkdata::ParseMapSketch(kSwitchLevel);
+    planes.at0(2, 1) = FIRSTAREATILE + 13;
+    data.SetLevel(3, planes);
+  });
 }
 
 // Shuts every manager down again (as the program's exit does) and leaves the directory, so the tests
