@@ -60,20 +60,61 @@ CP_itemtype SndItems[SoundMenuItems] = {
     {1, "AdLib/Sound Blaster", nullptr}, // si_musicadlib
 };
 
+// Which of the three sound choices a sound menu item sets.
+enum SoundChoice
+{
+    sc_fx,
+    sc_digi,
+    sc_music,
+};
+
+// A setting item of the sound menu: the choice it sets, the mode it sets it to, and what sounds when
+// it is chosen.
+struct SoundSetting
+{
+    SoundMenuItem item;
+    SoundChoice choice;
+    int mode;        // an SDMode, SDSMode or SMMode by choice
+    bool shoot;      // the shot sounds as a sample of the new mode
+    bool menuMusic;  // the menu music starts again
+};
+
+static const SoundSetting SoundSettings[] = {
+    {si_fxoff, sc_fx, sfx_Off, false, false},                      // si_fxoff
+    {si_fxpc, sc_fx, sfx_PC, true, false},                         // si_fxpc
+    {si_fxadlib, sc_fx, sfx_AdLib, true, false},                   // si_fxadlib
+    {si_digioff, sc_digi, sds_Off, false, false},                  // si_digioff
+    {si_digiblaster, sc_digi, sds_SoundBlaster, true, false},      // si_digiblaster
+    {si_musicoff, sc_music, smm_Off, true, false},                 // si_musicoff
+    {si_musicadlib, sc_music, smm_AdLib, true, true},              // si_musicadlib
+};
+
+// The row of SoundSettings for sound menu item i, or nullptr for an item that sets nothing.
+static const SoundSetting *FindSoundSetting(int i)
+{
+    for (const SoundSetting &setting : SoundSettings)
+        if (setting.item == i)
+            return &setting;
+    return nullptr;
+}
+
+// The mode in force for a choice.
+static int CurrentMode(SoundChoice choice)
+{
+    switch (choice)
+    {
+    case sc_fx: return SoundMode;
+    case sc_digi: return DigiMode;
+    case sc_music: return MusicMode;
+    }
+    return -1;
+}
+
 // Whether sound menu item i is the setting in force.
 static bool IsCurrentSetting(int i)
 {
-    switch (i)
-    {
-    case si_fxoff: return SoundMode == sfx_Off;
-    case si_fxpc: return SoundMode == sfx_PC;
-    case si_fxadlib: return SoundMode == sfx_AdLib;
-    case si_digioff: return DigiMode == sds_Off;
-    case si_digiblaster: return DigiMode == sds_SoundBlaster;
-    case si_musicoff: return MusicMode == smm_Off;
-    case si_musicadlib: return MusicMode == smm_AdLib;
-    default: return false;
-    }
+    const SoundSetting *setting = FindSoundSetting(i);
+    return setting && CurrentMode(setting->choice) == setting->mode;
 }
 
 void DrawSoundMenu()
@@ -110,7 +151,22 @@ static void ChangeSoundMode(SDMode mode)
     SD_WaitSoundDone();
     SD_SetSoundMode(mode);
     CA_LoadAllSounds();
+}
+
+// Puts a setting that is not in force into force, redraws the menu, and sounds the new mode.
+static void ChooseSoundSetting(const SoundSetting &setting)
+{
+    switch (setting.choice)
+    {
+    case sc_fx: ChangeSoundMode(SDMode(setting.mode)); break;
+    case sc_digi: SD_SetDigiDevice(SDSMode(setting.mode)); break;
+    case sc_music: SD_SetMusicMode(SMMode(setting.mode)); break;
+    }
     DrawSoundMenu();
+    if (setting.shoot)
+        ShootSnd();
+    if (setting.menuMusic)
+        StartCPMusic(MENUSONG);
 }
 
 int CP_Sound(int)
@@ -123,61 +179,9 @@ int CP_Sound(int)
     do
     {
         which = HandleMenu(&SndMenu, SndItems, nullptr);
-        switch (which)
-        {
-        case si_fxoff:
-            if (SoundMode != sfx_Off)
-                ChangeSoundMode(sfx_Off);
-            break;
-        case si_fxpc:
-            if (SoundMode != sfx_PC)
-            {
-                ChangeSoundMode(sfx_PC);
-                ShootSnd();
-            }
-            break;
-        case si_fxadlib:
-            if (SoundMode != sfx_AdLib)
-            {
-                ChangeSoundMode(sfx_AdLib);
-                ShootSnd();
-            }
-            break;
-        case si_digioff:
-            if (DigiMode != sds_Off)
-            {
-                SD_SetDigiDevice(sds_Off);
-                DrawSoundMenu();
-            }
-            break;
-        case si_digiblaster:
-            if (DigiMode != sds_SoundBlaster)
-            {
-                SD_SetDigiDevice(sds_SoundBlaster);
-                DrawSoundMenu();
-                ShootSnd();
-            }
-            break;
-        case si_musicoff:
-            if (MusicMode != smm_Off)
-            {
-                SD_SetMusicMode(smm_Off);
-                DrawSoundMenu();
-                ShootSnd();
-            }
-            break;
-        case si_musicadlib:
-            if (MusicMode != smm_AdLib)
-            {
-                SD_SetMusicMode(smm_AdLib);
-                DrawSoundMenu();
-                ShootSnd();
-                StartCPMusic(MENUSONG);
-            }
-            break;
-        default:
-            break;
-        }
+        const SoundSetting *setting = FindSoundSetting(which);
+        if (setting && !IsCurrentSetting(which))
+            ChooseSoundSetting(*setting);
     } while (which >= 0);
 
     MenuFadeOut();
