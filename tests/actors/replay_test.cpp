@@ -189,14 +189,6 @@ class Replay : public ::testing::Test {
     std::vector<uint8_t> buffer_;
 };
 
-std::string Trace(const std::vector<uint64_t> &hashes)
-{
-    std::ostringstream out;
-    for (size_t i = 0; i < hashes.size(); i++)
-        out << i << ' ' << std::hex << hashes[i] << std::dec << '\n';
-    return out.str();
-}
-
 TEST_F(Replay, ScriptedFightInADemoIsReplayedExactly)
 {
     const FightRun first = Run();
@@ -215,23 +207,7 @@ TEST_F(Replay, ScriptedFightInADemoIsReplayedExactly)
     EXPECT_LT(gamestate.health, 100) << "a shot or a bite hit the player";
     EXPECT_GE(gamestate.kills, 1);
 
-    const std::string path = std::string(TARNVALE_SOURCE_DIR) + "/tests/actors/golden/replay_fight.txt";
-    const std::string trace = Trace(first.hashes);
-    if (getenv("TARNVALE_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::trunc) << trace;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "no golden trace " << path;
-    std::string line, expected;
-    std::istringstream actual(trace);
-    size_t frame = 0;
-    while (std::getline(in, expected)) {
-        ASSERT_TRUE(static_cast<bool>(std::getline(actual, line))) << "trace ends early at frame " << frame;
-        ASSERT_EQ(line, expected) << "first frame that differs from the golden trace: " << frame;
-        frame++;
-    }
-    EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "trace longer than the golden one";
+    playtest::ExpectGoldenTrace(std::string(TARNVALE_SOURCE_DIR) + "/tests/actors/golden/replay_fight.txt", first.hashes);
 }
 
 }  // namespace

@@ -405,14 +405,6 @@ class PlayLoopRun : public ::testing::Test {
     }
 };
 
-std::string Trace(const std::vector<uint64_t> &hashes)
-{
-    std::ostringstream out;
-    for (size_t i = 0; i < hashes.size(); i++)
-        out << i << ' ' << std::hex << hashes[i] << std::dec << '\n';
-    return out.str();
-}
-
 TEST_F(PlayLoopRun, ScriptedWalkThroughTheDoorIsReplayedExactly)
 {
     const ScriptRun first = Run(true);
@@ -427,23 +419,7 @@ TEST_F(PlayLoopRun, ScriptedWalkThroughTheDoorIsReplayedExactly)
     EXPECT_EQ(gamestate.secretsfound, 1);
     EXPECT_EQ(playstate, ps_abort);
 
-    const std::string path = std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/play_loop_walk.txt";
-    const std::string trace = Trace(first.hashes);
-    if (getenv("TARNVALE_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::trunc) << trace;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "no golden trace " << path;
-    std::string line, expected;
-    std::istringstream actual(trace);
-    size_t frame = 0;
-    while (std::getline(in, expected)) {
-        ASSERT_TRUE(static_cast<bool>(std::getline(actual, line))) << "trace ends early at frame " << frame;
-        ASSERT_EQ(line, expected) << "first frame that differs from the golden trace: " << frame;
-        frame++;
-    }
-    EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "trace longer than the golden one";
+    playtest::ExpectGoldenTrace(std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/play_loop_walk.txt", first.hashes);
 }
 
 TEST_F(PlayLoopRun, RecordedDemoPlaysBackFrameForFrame)
