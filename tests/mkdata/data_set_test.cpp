@@ -16,34 +16,12 @@
 #include "mkdata/art.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/levels.h"
+#include "readers_on.h"
 
 using namespace mkdata;
+using mkdatatest::ReadersOn;
 
 namespace {
-
-// Starts the page file and the cache on a data set in the current directory, the way start-up
-// does, and shuts them down again at the end.
-class ReadersOn {
- public:
-  explicit ReadersOn(DataSet set) {
-    old_ = SetQuitHandler(QuitThrowingHandler);
-    std::strcpy(extension, Extension(set));
-    std::strcpy(graphext, Extension(set));
-    std::strcpy(audioext, Extension(set));
-    numEpisodesMissing = 6 - EpisodeCount(set);
-    param_ignorenumchunks = false;
-    PM_Startup();
-    CA_Startup();
-  }
-  ~ReadersOn() {
-    CA_Shutdown();
-    PM_Shutdown();
-    SetQuitHandler(old_);
-  }
-
- private:
-  QuitHandler old_;
-};
 
 class EverySet : public ::testing::TestWithParam<DataSet> {};
 

@@ -23,10 +23,12 @@
 #include "mkdata/art.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/freedoom/convert.h"
+#include "readers_on.h"
 #include "sound/opl/opl_synth.h"
 #include "world/sprites.h"
 
 using namespace mkdata;
+using mkdatatest::ReadersOn;
 
 namespace {
 
@@ -87,29 +89,6 @@ void WriteBmp(const std::string &path, const std::vector<uint8_t> &pixels, int w
   }
   WriteFileBytes(path, b);
 }
-
-// Starts the page file and cache on the set in the current directory.
-class ReadersOn {
- public:
-  explicit ReadersOn(DataSet set) {
-    old_ = SetQuitHandler(QuitThrowingHandler);
-    std::strcpy(extension, Extension(set));
-    std::strcpy(graphext, Extension(set));
-    std::strcpy(audioext, Extension(set));
-    numEpisodesMissing = 6 - EpisodeCount(set);
-    param_ignorenumchunks = false;
-    PM_Startup();
-    CA_Startup();
-  }
-  ~ReadersOn() {
-    CA_Shutdown();
-    PM_Shutdown();
-    SetQuitHandler(old_);
-  }
-
- private:
-  QuitHandler old_;
-};
 
 // Each sprite as the game draws it: SimpleScaleShape at one screen pixel per picture pixel
 // into a 64 x 64 view over a background colour; `drawn` marks the pixels it wrote.
