@@ -36,6 +36,11 @@
 
 namespace {
 
+using drawing_test::everySleep;
+using drawing_test::PushKey;
+using drawing_test::RunTimeline;
+using drawing_test::timeline;
+
 // ---- Arithmetic ----
 
 TEST(IntermissionArithmetic, RatiosAreWholePercentAndZeroWithoutATotal)
@@ -173,30 +178,6 @@ void FakeStop()
 int SilentPlay(soundnames) { return 0; }
 uint16_t SilentPlaying() { return 0; }
 
-// Actions run by the sleep hook once virtual time (ms) reaches their moment, and a check run at
-// every sleep.
-std::multimap<uint32_t, std::function<void()>> timeline;
-std::function<void(uint32_t)> everySleep;
-void RunTimeline(uint32_t now)
-{
-    while (!timeline.empty() && timeline.begin()->first <= now)
-    {
-        auto action = timeline.begin()->second;
-        timeline.erase(timeline.begin());
-        action();
-    }
-    if (everySleep)
-        everySleep(now);
-}
-
-void PushKey(int sym, bool down)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = SDLKey(sym);
-    SDL_PushEvent(&event);
-}
 // A press at `ms` and its release 30 ms later.
 void PressAt(uint32_t ms, int sym = SDLK_SPACE)
 {

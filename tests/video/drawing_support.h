@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,6 +27,36 @@
 #include "video/screen_capture.h"
 
 namespace drawing_test {
+
+// Actions RunTimeline runs once virtual time (ms) reaches their moment. A test that uses it clears it
+// (and everySleep) before and after.
+inline std::multimap<uint32_t, std::function<void()>> timeline;
+// A check RunTimeline runs at every sleep, given the virtual time (ms); empty for none.
+inline std::function<void(uint32_t)> everySleep;
+
+// The sleep hook of the tests on virtual time (SetSleepHook(RunTimeline)): runs the actions that are
+// due, in time order, then everySleep.
+inline void RunTimeline(uint32_t now)
+{
+    while (!timeline.empty() && timeline.begin()->first <= now)
+    {
+        auto action = timeline.begin()->second;
+        timeline.erase(timeline.begin());
+        action();
+    }
+    if (everySleep)
+        everySleep(now);
+}
+
+// A key press or release of `sym` into SDL's event queue, as the window would deliver it.
+inline void PushKey(int sym, bool down)
+{
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDLKey(sym);
+    SDL_PushEvent(&event);
+}
 
 // A display on the dummy driver, virtual time, and Quit turned into an exception.
 class VideoTest : public testing::Test

@@ -13,30 +13,6 @@ namespace {
 
 using namespace drawing_test;
 
-// Actions run by the sleep hook once virtual time (ms) reaches their moment.
-std::multimap<uint32_t, std::function<void()>> timeline;
-std::function<void(uint32_t)> everySleep;
-void RunTimeline(uint32_t now)
-{
-    while (!timeline.empty() && timeline.begin()->first <= now)
-    {
-        auto action = timeline.begin()->second;
-        timeline.erase(timeline.begin());
-        action();
-    }
-    if (everySleep)
-        everySleep(now);
-}
-
-void PushKey(int sym, bool down)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = SDLKey(sym);
-    SDL_PushEvent(&event);
-}
-
 class LineInput : public VideoTest
 {
 protected:

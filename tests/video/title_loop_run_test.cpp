@@ -18,29 +18,6 @@ namespace {
 
 using namespace drawing_test;
 
-std::multimap<uint32_t, std::function<void()>> timeline;
-std::function<void(uint32_t)> sampler;
-void RunTimeline(uint32_t now)
-{
-    while (!timeline.empty() && timeline.begin()->first <= now)
-    {
-        auto action = timeline.begin()->second;
-        timeline.erase(timeline.begin());
-        action();
-    }
-    if (sampler)
-        sampler(now);
-}
-
-void PushKey(int sym, bool down)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = SDLKey(sym);
-    SDL_PushEvent(&event);
-}
-
 // Sum of the components of the palette in force: 0 when black.
 long Brightness()
 {
@@ -81,6 +58,8 @@ TEST(TitleLoopRun, TitleAndCreditsInTurnWithTheirFades)
     fullscreen = false;
     QuitHandler previous = SetQuitHandler(QuitThrowingHandler);
     SetVirtualClock(true, 0);
+    timeline.clear();
+    everySleep = nullptr;
     SetSleepHook(RunTimeline);
 
     std::vector<Sample> samples;
@@ -92,7 +71,7 @@ TEST(TitleLoopRun, TitleAndCreditsInTurnWithTheirFades)
     // Stop after the title, the credits and the start of what follows them: a normal exit from
     // inside the wait, as closing the window would (the title loop itself never ends).
     timeline.emplace(40000, [] { Quit(nullptr); });
-    sampler = [&samples](uint32_t now) {
+    everySleep = [&samples](uint32_t now) {
         if (screenBuffer)
             samples.push_back({now, PictureFingerprint(), Brightness()});
     };
@@ -108,7 +87,7 @@ TEST(TitleLoopRun, TitleAndCreditsInTurnWithTheirFades)
         message = quit.message;
         EXPECT_EQ(quit.exitCode, 0);
     }
-    sampler = nullptr;
+    everySleep = nullptr;
     timeline.clear();
     SetSleepHook(nullptr);
     SetVirtualClock(false);
