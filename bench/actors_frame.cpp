@@ -120,12 +120,7 @@ void BM_ActorsFrame(benchmark::State &state)
             const auto r1 = std::chrono::steady_clock::now();
             refreshsum += Microseconds(a1, r1);
             refreshes++;
-            uint8_t *pixels = VL_LockSurface(screenBuffer);
-            const auto q0 = std::chrono::steady_clock::now();
-            Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0));
-            const auto q1 = std::chrono::steady_clock::now();
-            VL_UnlockSurface(screenBuffer);
-            roofbest = std::min(roofbest, Microseconds(q0, q1));
+            roofbest = std::min(roofbest, TimedRoofline());
         }
     }
     SetSleepHook(nullptr);
@@ -147,13 +142,4 @@ void BM_ActorsFrame(benchmark::State &state)
 
 BENCHMARK(BM_ActorsFrame)->Arg(21)->Arg(19)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    playengine::StopEngine();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::RunPlayBenchmarks(argc, argv); }

@@ -88,12 +88,7 @@ void BM_PlayFrame(benchmark::State &state)
         ThreeDRefresh();
         const auto t1 = std::chrono::steady_clock::now();
         refreshsum += Microseconds(t0, t1);
-        uint8_t *pixels = VL_LockSurface(screenBuffer);
-        const auto r0 = std::chrono::steady_clock::now();
-        Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0));
-        const auto r1 = std::chrono::steady_clock::now();
-        VL_UnlockSurface(screenBuffer);
-        roofbest = std::min(roofbest, Microseconds(r0, r1));
+        roofbest = std::min(roofbest, TimedRoofline());
     }
     const double frame = framesum / static_cast<double>(frames);
     state.counters["frame_us"] = frame;
@@ -131,13 +126,4 @@ void BM_PlayFrame(benchmark::State &state)
 
 BENCHMARK(BM_PlayFrame)->Arg(21)->Arg(19)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    playengine::StopEngine();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::RunPlayBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // What the whole-frame benchmarks share: operator new counted while the play loop runs, the play loop
-// run for a chosen number of frames and timed, and keys pressed through SDL events.
+// run for a chosen number of frames and timed, the timed roofline, keys pressed through SDL events,
+// and the programs' main.
 //
 // It replaces the program's global operator new and delete, so a program includes it once, from its
 // one source file (each bench/*.cpp is a program of its own).
@@ -13,10 +14,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "../tests/game/play_loop_engine.h"
 #include "bench_support.h"
+#include "data/page_file.h"
 #include "frame/clock.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
+#include "video/display.h"
+#include "world/view_geometry.h"
 
 namespace benchsupport {
 
@@ -88,6 +93,30 @@ inline void PushKey(SDLKey key, bool down)
     event.key.type = event.type;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
+}
+
+// The roofline over the view in the screen buffer as it stands (page 0's texture), timed: microseconds.
+inline double TimedRoofline()
+{
+    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    const auto t0 = std::chrono::steady_clock::now();
+    Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0));
+    const auto t1 = std::chrono::steady_clock::now();
+    VL_UnlockSurface(screenBuffer);
+    return Microseconds(t0, t1);
+}
+
+// The whole-frame benchmark programs' main: the benchmarks on the dummy drivers, then the engine
+// shut down as the program's exit does.
+inline int RunPlayBenchmarks(int argc, char **argv)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    playengine::StopEngine();
+    return 0;
 }
 
 }  // namespace benchsupport
