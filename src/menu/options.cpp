@@ -215,6 +215,15 @@ static void LeaveChangeView()
         VL_ClearScreen(0);
 }
 
+// A step of the view size shown: the screen updated, the step's sound, and a short pause before the
+// next step.
+static void ShowViewStep()
+{
+    VW_UpdateScreen();
+    SD_PlaySound(HITWALLSND);
+    TicDelay(10);
+}
+
 int CP_ChangeView(int)
 {
     WindowX = WindowY = 0;
@@ -243,9 +252,7 @@ int CP_ChangeView(int)
                 DrawChangeView(newview);
             else
                 ShowViewSize(newview);
-            VW_UpdateScreen();
-            SD_PlaySound(HITWALLSND);
-            TicDelay(10);
+            ShowViewStep();
             break;
         case ctl_north:
         case ctl_east:
@@ -257,9 +264,7 @@ int CP_ChangeView(int)
             }
             else
                 ShowViewSize(newview);
-            VW_UpdateScreen();
-            SD_PlaySound(HITWALLSND);
-            TicDelay(10);
+            ShowViewStep();
             break;
         default:
             break;
