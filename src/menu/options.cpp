@@ -80,13 +80,13 @@ struct SoundSetting
 };
 
 static const SoundSetting SoundSettings[] = {
-    {si_fxoff, sc_fx, sfx_Off, false, false},                      // si_fxoff
-    {si_fxpc, sc_fx, sfx_PC, true, false},                         // si_fxpc
-    {si_fxadlib, sc_fx, sfx_AdLib, true, false},                   // si_fxadlib
-    {si_digioff, sc_digi, sds_Off, false, false},                  // si_digioff
-    {si_digiblaster, sc_digi, sds_SoundBlaster, true, false},      // si_digiblaster
-    {si_musicoff, sc_music, smm_Off, true, false},                 // si_musicoff
-    {si_musicadlib, sc_music, smm_AdLib, true, true},              // si_musicadlib
+    {si_fxoff, sc_fx, sfx_Off, false, false},                 // si_fxoff
+    {si_fxpc, sc_fx, sfx_PC, true, false},                    // si_fxpc
+    {si_fxadlib, sc_fx, sfx_AdLib, true, false},              // si_fxadlib
+    {si_digioff, sc_digi, sds_Off, false, false},             // si_digioff
+    {si_digiblaster, sc_digi, sds_SoundBlaster, true, false}, // si_digiblaster
+    {si_musicoff, sc_music, smm_Off, true, false},            // si_musicoff
+    {si_musicadlib, sc_music, smm_AdLib, true, true},         // si_musicadlib
 };
 
 // The row of SoundSettings for sound menu item i, or nullptr for an item that sets nothing.
