@@ -34,20 +34,6 @@ void StartEngineIfNeeded()
     SetupControlPanel();
 }
 
-mkdata::Bytes ReadWhole(const char *name)
-{
-    mkdata::Bytes bytes;
-    FILE *file = std::fopen(name, "rb");
-    if (!file)
-        return bytes;
-    uint8_t block[1024];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    return bytes;
-}
-
 // The file the program writes with its built-in settings and table.
 const fuzzdata::Files &Baseline()
 {
@@ -59,7 +45,7 @@ const fuzzdata::Files &Baseline()
         viewsize = 15;
         mouseadjustment = 7;
         WriteConfig();
-        baseline.push_back({kConfigName, ReadWhole(kConfigName)});
+        baseline.push_back({kConfigName, mkdata::ReadFileBytes(kConfigName)});
         if (baseline[0].second.size() != ConfigFileSize)
             abort();
     }
@@ -118,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         // What is written is read back to the same settings: the second file equals the first.
         WriteConfig();
-        const mkdata::Bytes first = ReadWhole(kConfigName);
+        const mkdata::Bytes first = mkdata::ReadFileBytes(kConfigName);
         ReadConfig();
         CheckRanges();
         WriteConfig();
-        if (first.size() != ConfigFileSize || ReadWhole(kConfigName) != first)
+        if (first.size() != ConfigFileSize || mkdata::ReadFileBytes(kConfigName) != first)
             abort();
     }
     catch (const QuitCalled &quit)

@@ -441,6 +441,18 @@ void CacheLayoutGraphics()
     Quit("CacheLayoutGraphics: No ^E to terminate file! (%s)", articlename);
 }
 
+// Whether `text`, where the last page laid out stopped, stands on the ^P of another page.
+static bool NextPageFollows()
+{
+    // GUARD: numpages comes from a plain scan for ^P, which also counts a ^P inside a comment or a
+    // word; past the last page the layout really finds, the pager stays on that page instead of
+    // laying out the ^E and stopping the program with "Text not headed with ^P".
+    const char *at = text;
+    while (*at && Peek(at) <= ' ')
+        at++;
+    return *at == '^' && CommandLetter(at) == 'P';
+}
+
 void ShowArticle(char *article)
 {
     text = article;
@@ -496,7 +508,7 @@ void ShowArticle(char *article)
 
         if (dir == ctl_east || dir == ctl_south)
         {
-            if (pagenum < numpages)
+            if (pagenum < numpages && NextPageFollows())
                 newpage = true;
             TicDelay(20);
         }

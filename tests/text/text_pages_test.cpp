@@ -331,6 +331,52 @@ TEST_F(TextPages, PagingForwardAndBackStopsAtTheEnds)
     EXPECT_GE(GetMilliseconds(), at - 600);
 }
 
+TEST_F(TextPages, PagingStopsAtTheLastPageTheLayoutFinds)
+{
+    // The page count also counts a ^P the layout never starts a page at; paging past the last real
+    // page must stay there rather than end the program.
+    const struct
+    {
+        const char *name;
+        const char *article;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"^P in a comment", "^P\nONE\n^; not a ^P page\n^P\nTWO\n^E\n", {"ONE", "TWO"}},
+        {"^P inside a word", "^P\nONE x^Py\n^P\nTWO\n^E\n", {"ONE", "x^Py", "TWO"}},
+        {"^P after an unknown command", "^P\nONE ^^P\n^P\nTWO\n^E\n", {"ONE", "^P", "TWO"}},
+    };
+    Open();
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteArticle("HELPART.bk6", c.article);
+        ClearInput();
+        DrawnStrings().clear();
+        uint32_t at = GetMilliseconds() + 400;
+        for (int sym : {SDLK_PAGEDOWN, SDLK_PAGEDOWN, SDLK_PAGEDOWN, SDLK_ESCAPE})
+        {
+            PressAt(at, sym);
+            at += 600;
+        }
+        try
+        {
+            HelpScreens();
+        }
+        catch (const QuitCalled &quit)
+        {
+            ADD_FAILURE() << "Quit: " << quit.message;
+            CAL_ShutdownGrFile();
+            CAL_SetupGrFile();
+            continue;
+        }
+        EXPECT_EQ(Counters(), (std::vector<std::string>{" 1  / 3  ", " 2  / 3  "}));
+        std::vector<std::string> shown;
+        for (const Drawn &d : Words())
+            shown.push_back(d.text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(TextPages, EndTextOfTheGamesEpisode)
 {
     Open();
