@@ -1,0 +1,175 @@
+// Fuzz target: a built-in demo (graphics chunk 139) played back as the title loop plays it. The
+// engine runs on the full placeholder data set; every input becomes the expanded demo chunk (raw, or
+// as byte edits and cuts of the data set's own first demo), which is coded into vgagraph in place of
+// the old one, and PlayDemo(0) plays it: header, map number, length and frame records all come from
+// the input. A damaged demo must be refused through a Quit naming vgagraph, or play no more frames
+// than its data holds and end with the play loop's flags cleared.
+#include "fuzz_support.h"
+
+#include "fuzz_engine.h"
+#include "data/graphics_file.h"
+#include "game/demos.h"
+#include "game/game_state.h"
+#include "game/play_loop.h"
+#include "input/input_manager.h"
+
+namespace {
+
+// Longest demo taken from an input: 64 frames after the header, so a run stays short.
+const size_t kMaxDemoBytes = DEMOHEADERBYTES + 64 * DEMOFRAMEBYTES;
+
+uint32_t sleeps = 0;
+
+// Every virtual sleep during playback. Nothing is pressed while the demo plays (a key would end
+// it); a wait that outlasts any demo is answered with Return, as a player would, and one that goes
+// on after that is a hang.
+void PlaybackHook(uint32_t)
+{
+    const uint32_t n = sleeps++;
+    if (n > 400000)
+        abort();
+    if (n < 100000)
+        return;
+    SDL_Event event = {};
+    const bool down = n % 2 == 0;
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&event);
+}
+
+// The graphics files as written at start, the coding tree of their dictionary and the baseline
+// demo (the data set's own demo 0).
+struct Graphics
+{
+    mkdata::Bytes dictionary, header, graph;
+    mkdata::HuffTree tree;
+    std::vector<int32_t> offsets;  // -1 for an absent chunk
+    fuzzdata::Files baseline;
+};
+
+const Graphics &Original()
+{
+    static Graphics graphics;
+    if (!graphics.graph.empty())
+        return graphics;
+    graphics.dictionary = mkdata::ReadFileBytes("vgadict.bk6");
+    graphics.header = mkdata::ReadFileBytes("vgahead.bk6");
+    graphics.graph = mkdata::ReadFileBytes("vgagraph.bk6");
+    if (graphics.dictionary.size() < 4 * graphics.tree.size())
+        abort();
+    for (size_t i = 0; i < graphics.tree.size(); i++)
+    {
+        const uint8_t *node = &graphics.dictionary[4 * i];
+        graphics.tree[i] = {uint16_t(node[0] | node[1] << 8), uint16_t(node[2] | node[3] << 8)};
+    }
+    for (size_t i = 0; i + 3 <= graphics.header.size(); i += 3)
+    {
+        const int32_t value = graphics.header[i] | graphics.header[i + 1] << 8 | graphics.header[i + 2] << 16;
+        graphics.offsets.push_back(value == 0xFFFFFF ? -1 : value);
+    }
+    // The demo as the program expands it.
+    const int32_t start = graphics.offsets.at(STARTDEMOS);
+    if (start < 0)
+        abort();
+    size_t next = STARTDEMOS + 1;
+    while (graphics.offsets.at(next) < 0)
+        next++;
+    const mkdata::Bytes coded(graphics.graph.begin() + start + 4, graphics.graph.begin() + graphics.offsets[next]);
+    const size_t expanded = graphics.graph[start] | graphics.graph[start + 1] << 8 | graphics.graph[start + 2] << 16 |
+                            size_t(graphics.graph[start + 3]) << 24;
+    const std::optional<mkdata::Bytes> demo = mkdata::HuffmanExpand(graphics.tree, coded, expanded);
+    if (!demo)
+        abort();
+    graphics.baseline.push_back({"demo", *demo});
+    return graphics;
+}
+
+// Writes vgagraph and vgahead with chunk 139 holding `demo` (expanded), the other chunks as they
+// were, and reads the graphics header again.
+void InstallDemo(const mkdata::Bytes &demo)
+{
+    const Graphics &original = Original();
+    std::vector<int32_t> offsets = original.offsets;
+    const int32_t start = offsets[STARTDEMOS];
+    size_t next = STARTDEMOS + 1;
+    while (offsets[next] < 0)
+        next++;
+    const int32_t end = offsets[next];
+
+    mkdata::Bytes chunk;
+    mkdata::PutU32(chunk, uint32_t(demo.size()));
+    const mkdata::Bytes coded = mkdata::HuffmanEncode(original.tree, demo);
+    chunk.insert(chunk.end(), coded.begin(), coded.end());
+
+    mkdata::Bytes graph(original.graph.begin(), original.graph.begin() + start);
+    graph.insert(graph.end(), chunk.begin(), chunk.end());
+    graph.insert(graph.end(), original.graph.begin() + end, original.graph.end());
+    const int32_t shift = int32_t(chunk.size()) - (end - start);
+    mkdata::Bytes header;
+    for (size_t i = 0; i < offsets.size(); i++)
+    {
+        int32_t value = offsets[i];
+        if (value >= 0 && i > size_t(STARTDEMOS))
+            value += shift;
+        const uint32_t stored = value < 0 ? 0xFFFFFFu : uint32_t(value);
+        header.push_back(uint8_t(stored));
+        header.push_back(uint8_t(stored >> 8));
+        header.push_back(uint8_t(stored >> 16));
+    }
+    fuzzdata::WriteAll({{"vgagraph.bk6", graph}, {"vgahead.bk6", header}});
+    CAL_SetupGrFile();
+    // What start-up keeps loaded.
+    CA_CacheGrChunk(STARTFONT);
+    CA_CacheGrChunk(StatusBarPic);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzdata::Initialise();
+    try
+    {
+        fuzzengine::Start(nullptr);
+        NewViewSize(10);  // a small view: the frames played, not the pixels, are what is looked at
+        const Graphics &original = Original();
+        mkdata::Bytes demo = fuzzdata::FromInput(data, size, original.baseline)[0].second;
+        // An empty chunk is the graphics file's own damage (its length says nothing), not a demo's.
+        if (demo.empty())
+            return 0;
+        if (demo.size() > kMaxDemoBytes)
+            demo.resize(kMaxDemoBytes);
+        InstallDemo(demo);
+
+        SDL_Event drain;
+        while (SDL_PollEvent(&drain))
+        {
+        }
+        IN_ClearKeysDown();
+        sleeps = 0;
+        gamestate.leveltics = 0;
+        SetSleepHook(PlaybackHook);
+        PlayDemo(0);
+        SetSleepHook(nullptr);
+
+        // The demo played only the frames its data holds (a header alone still plays the one frame
+        // on which its end is found), and left playback.
+        const size_t declared = demo.size() >= 3 ? size_t(demo[1] | demo[2] << 8) : 0;
+        const size_t usable = declared < demo.size() ? declared : demo.size();
+        const size_t frames = usable > size_t(DEMOHEADERBYTES) ? (usable - DEMOHEADERBYTES) / DEMOFRAMEBYTES : 0;
+        if (gamestate.leveltics > int32_t(DEMOTICS * (frames > 0 ? frames : 1)))
+            abort();
+        if (demoplayback || demoptr || lastdemoptr || grsegs[STARTDEMOS])
+            abort();
+    }
+    catch (const QuitCalled &quit)
+    {
+        // Only a message naming the damaged file is a sound end.
+        if (quit.message.find("vgagraph.bk6") == std::string::npos)
+            abort();
+        demoplayback = false;
+        fuzzengine::AfterQuit();
+    }
+    return 0;
+}
