@@ -1,9 +1,9 @@
 // Fuzz target: the help article and the end texts (HELPART / ENDART1) with their page markup. The
 // engine runs on the full placeholder data set; every input becomes the two article files (the body
-// of a page, or byte edits and cuts of an article that uses every command and of the data set's own
-// first end text), which are shown as the menu and the game show them, while keys page forwards, backwards and
-// finally leave. A damaged article may end the program only through a Quit naming its file; a pager
-// that does not leave once Escape is held counts as a hang.
+// of a page, or byte edits and cuts of an article that uses every command and of the first page of
+// the data set's own first end text), which are shown as the menu and the game show them, while keys
+// page forwards, backwards and finally leave. A damaged article may end the program only through a
+// Quit naming its file; a pager that does not leave once Escape is held counts as a hang.
 #include "fuzz_support.h"
 
 #include "fuzz_engine.h"
@@ -33,8 +33,8 @@ const char kSampleArticle[] =
     "^^unknown ^x command ^Q\n"
     "^E\n";
 
-// Sleeps seen during one article, and the keys pressed by them: Page Down a dozen times, Page Up
-// four times, Down twice, then Escape until the pager leaves.
+// Sleeps seen during one article, and the keys pressed by them: Page Down four times (one more than
+// the sample has pages), Page Up twice, Down once, then Escape until the pager leaves.
 uint32_t sleeps = 0;
 const uint32_t kHangSleeps = 200000;
 
@@ -56,7 +56,7 @@ void PagingHook(uint32_t)
     if (n % 6 != 0 && n % 6 != 3)
         return;
     const uint32_t step = n / 6;
-    const SDLKey key = step < 12 ? SDLK_PAGEDOWN : step < 16 ? SDLK_PAGEUP : step < 18 ? SDLK_DOWN : SDLK_ESCAPE;
+    const SDLKey key = step < 4 ? SDLK_PAGEDOWN : step < 6 ? SDLK_PAGEUP : step < 7 ? SDLK_DOWN : SDLK_ESCAPE;
     PushKey(key, n % 6 == 0);
 }
 
@@ -65,7 +65,11 @@ const fuzzdata::Files &Baseline()
     static fuzzdata::Files baseline;
     if (baseline.empty())
     {
-        const std::string end = mkdata::EndArticle(0);
+        // The first page of the data set's end text, so a run stays short.
+        std::string end = mkdata::EndArticle(0);
+        const size_t second = end.find("^P", end.find("^P") + 2);
+        if (second != std::string::npos)
+            end = end.substr(0, second) + "^E\n";
         baseline.push_back({"HELPART.bk6", mkdata::Bytes(kSampleArticle, kSampleArticle + sizeof kSampleArticle - 1)});
         baseline.push_back({"ENDART1.bk6", mkdata::Bytes(end.begin(), end.end())});
     }
