@@ -42,7 +42,8 @@ void HelpScreens();
 // frees the music. A missing file or an episode outside 0 … 5 shows nothing.
 void EndText();
 // The pager: lays out the first page, fades in, then pages forward and back with the controls
-// until Escape or button 1. `article` must end with a zero byte.
+// until Escape or button 1; forward stops at page numpages or at the last page the layout finds,
+// whichever comes first. `article` must end with a zero byte.
 void ShowArticle(char *article);
 // Makes `article` (zero-terminated) the article being laid out, from its start, with `filename`
 // named in the messages of damaged markup (null: "the text page"). ShowArticle does this itself.
