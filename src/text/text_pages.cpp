@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "data/cache.h"
 #include "data/graphics_file.h"
@@ -43,6 +44,8 @@ static const int NUMBERX = 213;       // where the page counter is drawn
 static const int NUMBERY = 183;
 
 static const char *articlestart = nullptr;  // first character of the article
+// Where the layout began each page of the article, by page index (pagenum before the page).
+static std::vector<const char *> pagestarts;
 static char articlename[32] = "the text page";  // named in the messages of damaged markup
 
 static unsigned char Peek(const char *at)
@@ -103,6 +106,7 @@ void BeginArticle(const char *article, const char *filename)
 {
     text = article;
     articlestart = article;
+    pagestarts.clear();
     SetArticleName(filename);
     pagenum = 0;
 }
@@ -353,6 +357,11 @@ void PageLayout(bool shownumber)
     rowon = 0;
     layoutdone = false;
 
+    if (pagenum >= 0 && static_cast<size_t>(pagenum) < pagestarts.size())
+        pagestarts[pagenum] = text;
+    else if (pagenum >= 0 && static_cast<size_t>(pagenum) == pagestarts.size())
+        pagestarts.push_back(text);
+
     while (*text && Peek(text) <= ' ')
         text++;
     if (*text != '^' || CommandLetter(text) != 'P')
@@ -395,6 +404,13 @@ void PageLayout(bool shownumber)
 void BackPage()
 {
     pagenum--;
+    // GUARD: a ^P inside a comment or a word is no page start; a page already laid out is gone back
+    // to where the layout began it, so paging back never shows a page from such a ^P.
+    if (pagenum >= 0 && static_cast<size_t>(pagenum) < pagestarts.size())
+    {
+        text = pagestarts[pagenum];
+        return;
+    }
     while (text > articlestart)
     {
         text--;
@@ -457,6 +473,7 @@ void ShowArticle(char *article)
 {
     text = article;
     articlestart = article;
+    pagestarts.clear();
     const int oldfontnumber = fontnumber;
     fontnumber = 0;
     CA_CacheGrChunk(STARTFONT);

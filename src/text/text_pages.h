@@ -54,7 +54,8 @@ void PageLayout(bool shownumber);
 // Counts the pages and loads the pictures up to ^E, then the page frame (chunks 6 … 9); `text`
 // goes back to the start. Quit when no ^E comes within 30000 characters.
 void CacheLayoutGraphics();
-// pagenum − 1 and `text` back to the ^ of the previous ^P (never before the article's start).
+// pagenum − 1 and `text` back to where the layout began the page of that index, or, for a page not
+// laid out since BeginArticle / ShowArticle, to the ^ of the previous ^P (never before the start).
 void BackPage();
 // One command at `text` (on its ^).
 void HandleCommand();

@@ -377,6 +377,43 @@ TEST_F(TextPages, PagingStopsAtTheLastPageTheLayoutFinds)
     }
 }
 
+TEST_F(TextPages, PagingBackReturnsToWhereThePageBegan)
+{
+    // A ^P inside a comment, a word or after an unknown command is no page start: paging back from
+    // page 2 shows page 1 whole again.
+    const struct
+    {
+        const char *name;
+        const char *article;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"^P in a comment", "^P\nONE\n^; not a ^P page\nMORE\n^P\nTWO\n^E\n",
+         {"ONE", "MORE", "TWO", "ONE", "MORE"}},
+        {"^P inside a word", "^P\nONE x^Py MORE\n^P\nTWO\n^E\n",
+         {"ONE", "x^Py", "MORE", "TWO", "ONE", "x^Py", "MORE"}},
+    };
+    Open();
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteArticle("HELPART.bk6", c.article);
+        ClearInput();
+        DrawnStrings().clear();
+        uint32_t at = GetMilliseconds() + 400;
+        for (int sym : {SDLK_PAGEDOWN, SDLK_PAGEUP, SDLK_ESCAPE})
+        {
+            PressAt(at, sym);
+            at += 600;
+        }
+        HelpScreens();
+        EXPECT_EQ(Counters(), (std::vector<std::string>{" 1  / 3  ", " 2  / 3  ", " 1  / 3  "}));
+        std::vector<std::string> shown;
+        for (const Drawn &d : Words())
+            shown.push_back(d.text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(TextPages, EndTextOfTheGamesEpisode)
 {
     Open();
