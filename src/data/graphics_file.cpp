@@ -15,6 +15,7 @@
 huffnode grhuffman[HuffNodeCount];
 int32_t grstarts[GraphicsHeaderEntries];
 uint8_t *grsegs[NUMCHUNKS] = {};
+int32_t grsegsize[NUMCHUNKS] = {};
 pictabletype *pictable = nullptr;
 int grhandle = -1;
 int32_t chunkcomplen = 0;
@@ -174,6 +175,7 @@ void CAL_ExpandGrChunk(int chunk, const uint8_t *source, int32_t compressedlengt
         CheckFont(chunk, block, expanded);
     }
     grsegs[chunk] = block;
+    grsegsize[chunk] = expanded;
 }
 
 void CAL_GetGrChunkLength(int chunk)
@@ -320,6 +322,7 @@ void CA_UnCacheGrChunk(int chunk)
         return;
     free(grsegs[chunk]);
     grsegs[chunk] = nullptr;
+    grsegsize[chunk] = 0;
 }
 
 void CA_CacheScreen(int chunk)
@@ -385,6 +388,7 @@ void CAL_ShutdownGrFile()
     {
         free(grsegs[i]);
         grsegs[i] = nullptr;
+        grsegsize[i] = 0;
     }
     free(pictable);
     pictable = nullptr;

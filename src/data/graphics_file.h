@@ -65,6 +65,8 @@ extern int32_t grstarts[GraphicsHeaderEntries];
 // Each chunk's expanded data when cached, else null. A block from malloc: whoever frees it sets the
 // entry back to null (or calls CA_UnCacheGrChunk).
 extern uint8_t *grsegs[NUMCHUNKS];
+// The size in bytes of each cached block in grsegs (its expanded length), 0 when not cached.
+extern int32_t grsegsize[NUMCHUNKS];
 // The picture table, NUMPICS records (picture chunk c is entry c - STARTPICS); null until
 // CAL_SetupGrFile has read it and again after CA_Shutdown.
 extern pictabletype *pictable;

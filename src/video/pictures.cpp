@@ -113,11 +113,10 @@ int32_t VWL_ChunkSize(int chunk)
 {
     if (chunk == STARTTILE8)
         return Tile8Bytes;
-    if (chunk < 0 || chunk >= NUMCHUNKS || grhandle < 0 || !grsegs[chunk] || grstarts[chunk] < 0)
+    if (chunk < 0 || chunk >= NUMCHUNKS || !grsegs[chunk])
         return -1;
-    // The expanded length is the chunk's 4-byte prefix in the graphics file.
-    CAL_GetGrChunkLength(chunk);
-    return chunkexplen;
+    // Kept when the chunk was expanded: its 4-byte length prefix in the graphics file.
+    return grsegsize[chunk];
 }
 
 const uint8_t *VWL_CheckedPicture(int chunk, int *width, int *height)

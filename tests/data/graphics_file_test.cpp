@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "video/display.h"
+#include "video/pictures.h"
 
 namespace {
 
@@ -39,9 +40,11 @@ TEST_F(GraphicsFileTest, PictureTableAndChunksExpand)
     {
         CA_CacheGrChunk(chunk);
         EXPECT_EQ(Cached(chunk, chunks[chunk]->size()), *chunks[chunk]) << "chunk " << chunk;
+        EXPECT_EQ(grsegsize[chunk], int32_t(chunks[chunk]->size())) << "chunk " << chunk;
     }
     CA_UnCacheGrChunk(StatusBarPic);
     EXPECT_EQ(grsegs[StatusBarPic], nullptr);
+    EXPECT_EQ(grsegsize[StatusBarPic], 0);
 }
 
 TEST_F(GraphicsFileTest, TilesHaveNoLengthPrefix)
@@ -81,6 +84,8 @@ TEST_F(GraphicsFileTest, CachingTwiceDoesNotReadTheFile)
     ASSERT_EQ(truncate(directory->file("vgagraph.bk6").c_str(), 0), 0);
     CA_CacheGrChunk(StatusBarPic);
     EXPECT_EQ(grsegs[StatusBarPic], first);
+    // Its size is known without the file, too (fonts and pictures are checked against it per use).
+    EXPECT_EQ(VWL_ChunkSize(StatusBarPic), int32_t(chunks[StatusBarPic]->size()));
     EXPECT_QUIT_WITH(CA_CacheGrChunk(RatingPic), "vgagraph.bk6: read error in chunk 88");
 }
 
