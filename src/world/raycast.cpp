@@ -265,6 +265,15 @@ static uint8_t CeilingColour()
     return level >= 0 && level < NUMCEILINGS ? vgaCeiling[level] : 29;
 }
 
+void SizeRefreshBuffers()
+{
+    if (framepostsources.size() < static_cast<size_t>(viewwidth))
+        framepostsources.resize(static_cast<size_t>(viewwidth));
+    const size_t columns = static_cast<size_t>((viewheight + 15) & ~15) * static_cast<size_t>(viewwidth);
+    if (columnbuffer.size() < columns)
+        columnbuffer.resize(columns);
+}
+
 // Paints every column of the view (ceiling, recorded post, floor) and puts them on the screen.
 static void DrawFrameColumns()
 {

@@ -61,6 +61,10 @@ extern int fps_time;                       // tics of the current stretch
 
 extern const uint8_t vgaCeiling[NUMCEILINGS];  // ceiling colour of each level, episode × 10 + level
 
+// Sizes the frame's column buffers for the current view size (called when it changes), so that
+// drawing a frame allocates nothing; a frame still grows them itself should they be short.
+void SizeRefreshBuffers();
+
 // Draws one frame of the 3D view (walls, sprites, weapon) and shows it.
 void ThreeDRefresh();
 // The eye point and view variables from the player actor.

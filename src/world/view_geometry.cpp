@@ -7,6 +7,7 @@
 #include "player/status_bar.h"
 #include "video/display.h"
 #include "video/drawing.h"
+#include "world/raycast.h"
 
 int32_t sintable[SINTABLE_SIZE];
 int32_t *costable = sintable + ANGLES / 4;
@@ -112,6 +113,7 @@ bool SetViewSize(uint32_t width, uint32_t height)
     }
 
     CalcProjection(FOCALLENGTH);
+    SizeRefreshBuffers();
     return true;
 }
 
