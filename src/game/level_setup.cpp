@@ -197,25 +197,8 @@ static uint16_t AmbushFloorCode(int x, int y)
     return choice;
 }
 
-void SetupGameLevel()
+void SetupLevelGrids()
 {
-    if (!loadedgame) {
-        facetimes = 0;
-        pwallpos = 0;
-        pwallstate = 0;
-        gamestate.treasuresfound = gamestate.kills = gamestate.secretsfound = 0;
-        gamestate.treasurestotal = gamestate.killstotal = gamestate.secretstotal = 0;
-        gamestate.leveltics = 0;
-        LastAttacker = nullptr;
-        killerobj = nullptr;
-    }
-
-    // The same demo must meet the same random sequence.
-    US_InitRndT(!(demorecord || demoplayback));
-
-    CA_CacheMap(gamestate.episode * 10 + gamestate.level);
-    mapon -= gamestate.episode * 10;  // from here on the level within the episode
-
     std::memset(tilemap, 0, sizeof tilemap);
     std::memset(actorat, 0, sizeof actorat);
 
@@ -245,7 +228,28 @@ void SetupGameLevel()
             }
         }
     }
+}
 
+void SetupGameLevel()
+{
+    if (!loadedgame) {
+        facetimes = 0;
+        pwallpos = 0;
+        pwallstate = 0;
+        gamestate.treasuresfound = gamestate.kills = gamestate.secretsfound = 0;
+        gamestate.treasurestotal = gamestate.killstotal = gamestate.secretstotal = 0;
+        gamestate.leveltics = 0;
+        LastAttacker = nullptr;
+        killerobj = nullptr;
+    }
+
+    // The same demo must meet the same random sequence.
+    US_InitRndT(!(demorecord || demoplayback));
+
+    CA_CacheMap(gamestate.episode * 10 + gamestate.level);
+    mapon -= gamestate.episode * 10;  // from here on the level within the episode
+
+    SetupLevelGrids();
     ScanInfoPlane();
 
     for (int y = 0; y < MAPSIZE; y++) {

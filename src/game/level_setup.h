@@ -65,6 +65,9 @@ InfoPlaneSpawn DecodeInfoPlaneCode(uint16_t code, int difficulty);
 // Ends the program on damaged maps: a plane-0 code no level uses, an area out of range, no player start
 // or several, each with a message naming the level and the tile.
 void SetupGameLevel();
+// The grids of the map in mapsegs: walls into tilemap and actorat (plane 0, each code checked),
+// empty actor, door and static lists, and the doors spawned (called by SetupGameLevel).
+void SetupLevelGrids();
 // Walks plane 1 and spawns what it holds, by difficulty (called by SetupGameLevel only).
 void ScanInfoPlane();
 

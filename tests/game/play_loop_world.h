@@ -128,24 +128,7 @@ class TestWorld {
     mapsegs[0] = plane0_.data();
     mapsegs[1] = plane1_.data();
 
-    std::memset(tilemap, 0, sizeof tilemap);
-    std::memset(actorat, 0, sizeof actorat);
-    for (int y = 0; y < MAPSIZE; y++)
-      for (int x = 0; x < MAPSIZE; x++) {
-        const uint16_t code = planes.at0(x, y);
-        if (code <= AMBUSHTILE) {
-          tilemap[x][y] = static_cast<uint8_t>(code);
-          actorat[x][y] = code;
-        }
-      }
-    InitActorList();
-    InitDoorList();
-    for (int y = 0; y < MAPSIZE; y++)
-      for (int x = 0; x < MAPSIZE; x++) {
-        const int code = planes.at0(x, y);
-        if (code >= FIRSTDOORTILE && code <= LASTDOORTILE)
-          SpawnDoor(x, y, (code & 1) == 0, (code - FIRSTDOORTILE) / 2);
-      }
+    SetupLevelGrids();  // walls, occupants, empty lists and the doors, as level set-up does
     for (int y = 0; y < MAPSIZE; y++)
       for (int x = 0; x < MAPSIZE; x++) {
         const int code = planes.at1(x, y);
