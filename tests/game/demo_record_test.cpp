@@ -102,6 +102,18 @@ class DemoFiles : public ::testing::Test {
         demorecord = demoplayback = false;
         IN_ClearKeysDown();
     }
+    // Plays demo file `name` back and expects it to end completed with the recording's hash on
+    // every frame.
+    static void ExpectPlaybackMatches(const char *name, const RecordRun &recording)
+    {
+        RecordRun playback;
+        std::string message;
+        ASSERT_TRUE(PlayFile(name, playback, &message)) << message;
+        EXPECT_EQ(playstate, ps_completed);
+        ASSERT_EQ(playback.hashes.size(), recording.hashes.size());
+        for (size_t i = 0; i < playback.hashes.size(); i++)
+            ASSERT_EQ(playback.hashes[i], recording.hashes[i]) << name << ": first frame that differs: " << i;
+    }
     // Plays a demo file with the hook taking a hash per frame; the last frame is hashed on return.
     static bool PlayFile(const char *name, RecordRun &r, std::string *message)
     {
@@ -149,13 +161,7 @@ TEST_F(DemoFiles, RecordedDemoIsSavedAndPlaysBackFrameForFrame)
     EXPECT_EQ((file.size() - 4) / 3, recording.hashes.size());
     EXPECT_GT(player->x >> 16, 4) << "the walk went through the door";
 
-    RecordRun playback;
-    std::string message;
-    ASSERT_TRUE(PlayFile("DEMO7.bk6", playback, &message)) << message;
-    EXPECT_EQ(playstate, ps_completed);
-    ASSERT_EQ(playback.hashes.size(), recording.hashes.size());
-    for (size_t i = 0; i < playback.hashes.size(); i++)
-        ASSERT_EQ(playback.hashes[i], recording.hashes[i]) << "first frame that differs: " << i;
+    ExpectPlaybackMatches("DEMO7.bk6", recording);
 }
 
 TEST_F(DemoFiles, AFullRecordingStopsByItselfAndPlaysBackToItsLastFrame)
@@ -185,13 +191,7 @@ TEST_F(DemoFiles, AFullRecordingStopsByItselfAndPlaysBackToItsLastFrame)
     ASSERT_EQ(recording.hashes.size(), static_cast<size_t>(DEMOMAXFRAMES));
     EXPECT_EQ(gamestate.leveltics, 4 * DEMOMAXFRAMES);
 
-    RecordRun playback;
-    std::string message;
-    ASSERT_TRUE(PlayFile("DEMO8.bk6", playback, &message)) << message;
-    EXPECT_EQ(playstate, ps_completed);
-    ASSERT_EQ(playback.hashes.size(), recording.hashes.size());
-    for (size_t i = 0; i < playback.hashes.size(); i++)
-        ASSERT_EQ(playback.hashes[i], recording.hashes[i]) << "first frame that differs: " << i;
+    ExpectPlaybackMatches("DEMO8.bk6", recording);
 }
 
 TEST_F(DemoFiles, ACancelledNumberPromptSavesNothing)
