@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "data/graphics_file.h"
+#include "extras/settings.h"
 #include "frame/clock.h"
 #include "frame/config_file.h"
 #include "frame/startup.h"
@@ -86,7 +87,10 @@ void Quit(const char *format, ...)
     }
 
     if (!message[0])
+    {
         WriteConfig();
+        SettingsShutdown();
+    }
     ShutdownId();
     if (message[0])
     {

@@ -13,6 +13,7 @@
 #include "data/cache.h"
 #include "data/graphics_file.h"
 #include "data/page_file.h"
+#include "extras/settings.h"
 #include "frame/command_line.h"
 #include "frame/config_file.h"
 #include "frame/quit.h"
@@ -219,6 +220,7 @@ void InitGame()
     US_Startup();
     InitDigiMap();
     ReadConfig();
+    SettingsStartup(configdir);
     SetupSaveGames();
 
     // Key presses made while the managers started are seen before the jukebox key is tested
