@@ -35,6 +35,7 @@
 #include "game/level_setup.h"
 #include "mkdata/fixtures.h"
 #include "video/display.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 

@@ -27,6 +27,7 @@
 #include "mkdata/fixtures.h"
 #include "video/display.h"
 #include "video/screen_capture.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/sprites.h"
 #include "world/view_geometry.h"

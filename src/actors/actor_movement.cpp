@@ -6,11 +6,11 @@
 
 #include "actors/actor_pool.h"
 #include "frame/quit.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "player/status_bar.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 
 const int32_t opposite[9] = {dir_west, dir_southwest, dir_south, dir_southeast, dir_east,
                              dir_northeast, dir_north, dir_northwest, dir_none};

@@ -5,10 +5,10 @@
 
 #include "actors/state_table.h"
 #include "frame/quit.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 
 objstruct objlist[MAXACTORS];
 objstruct *player;

@@ -9,11 +9,11 @@
 #include "actors/soldiers.h"
 #include "actors/state_table.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "sound/sound_manager.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 
 const int16_t vorhaulhitpoints[4] = {500, 700, 800, 900};
 

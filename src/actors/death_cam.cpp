@@ -15,7 +15,6 @@
 #include "frame/command_line.h"
 #include "game/game_state.h"
 #include "game/intermission.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/menu_framework.h"
@@ -25,6 +24,7 @@
 #include "video/fizzle_fade.h"
 #include "video/fonts.h"
 #include "video/text_windows.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 

@@ -7,8 +7,8 @@
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
+#include "world/level_grid.h"
 
 void SpawnGhosts(int which, int tilex, int tiley)
 {

@@ -9,10 +9,10 @@
 #include "actors/actor_pool.h"
 #include "actors/sight_damage.h"
 #include "actors/state_table.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "player/status_bar.h"
 #include "video/random_table.h"
+#include "world/level_grid.h"
 #include "world/view_geometry.h"
 
 static const int32_t NEEDLESPEED = 8192;

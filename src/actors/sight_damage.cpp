@@ -8,13 +8,13 @@
 #include "actors/state_table.h"
 #include "frame/quit.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "game/positional_sound.h"
 #include "player/status_bar.h"
 #include "sound/sound_manager.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/statics.h"
 
 uint16_t plux;

@@ -11,7 +11,6 @@
 #include "data/map_file.h"
 #include "frame/quit.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "game/positional_sound.h"
 #include "player/player_movement.h"
@@ -19,6 +18,7 @@
 #include "sound/sound_manager.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 
 const int16_t starthitpoints[NUMDIFFICULTIES][NUMENEMIES] = {
     // guard, officer, SS, dog, boss, Schabb, decoy, final boss, mutant, four ghosts, Gretel, Gift, Fat

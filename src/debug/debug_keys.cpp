@@ -13,7 +13,6 @@
 #include "frame/command_line.h"
 #include "frame/quit.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "player/player_movement.h"
@@ -24,6 +23,7 @@
 #include "video/screen_capture.h"
 #include "video/text_windows.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/statics.h"
 

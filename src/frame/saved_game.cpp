@@ -23,6 +23,7 @@
 #include "video/display.h"
 #include "video/pictures.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/statics.h"
 

@@ -1,4 +1,4 @@
-// Level set-up from the two map planes, and the three 64 × 64 grids of the running level.
+// Level set-up from the two map planes: the grids filled, the doors, objects and actors spawned.
 #include "game/level_setup.h"
 
 #include <cstring>
@@ -16,22 +16,9 @@
 #include "player/status_bar.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/statics.h"
-
-uint8_t tilemap[MAPSIZE][MAPSIZE];
-uintptr_t actorat[MAPSIZE][MAPSIZE];
-uint8_t spotvis[MAPSIZE][MAPSIZE];
-
-uint16_t MapPlaneCode(int plane, int x, int y)
-{
-    return mapsegs[plane][y * MAPSIZE + x];
-}
-
-void SetMapPlaneCode(int plane, int x, int y, uint16_t code)
-{
-    mapsegs[plane][y * MAPSIZE + x] = code;
-}
 
 // The map number being set up (episode × 10 + level), for messages.
 static int MapNumber()

@@ -8,10 +8,10 @@
 #include "actors/death_cam.h"
 #include "actors/state_table.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "sound/sound_manager.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/view_geometry.h"
 

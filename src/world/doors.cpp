@@ -8,10 +8,10 @@
 #include "actors/actor_pool.h"
 #include "frame/quit.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "game/positional_sound.h"
 #include "sound/sound_manager.h"
+#include "world/level_grid.h"
 
 doorstruct doorobjlist[MAXDOORS];
 doorstruct *lastdoorobj = doorobjlist;

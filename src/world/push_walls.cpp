@@ -7,9 +7,9 @@
 
 #include "actors/actor_pool.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "sound/sound_manager.h"
+#include "world/level_grid.h"
 
 uint16_t pwallstate = 0;
 uint16_t pwallpos = 0;

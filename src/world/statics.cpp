@@ -4,7 +4,7 @@
 #include "frame/quit.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
+#include "world/level_grid.h"
 
 // Row i is map code 23 + i. The sprite is map code - 21, except code 71 (the dropped clip placed by
 // a map), which shows the same picture as code 49. The last row is the end marker, which level

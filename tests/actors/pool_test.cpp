@@ -10,10 +10,10 @@
 #include "data/map_file.h"
 #include "frame/clock.h"
 #include "frame/quit.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 
 namespace {
 

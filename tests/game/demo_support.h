@@ -15,9 +15,9 @@
 
 #include "actors/actor_pool.h"
 #include "game/game_state.h"
-#include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "mkdata/fixtures.h"
+#include "world/level_grid.h"
 #include "play_loop_engine.h"
 #include "video/random_table.h"
 #include "world/doors.h"

@@ -20,6 +20,7 @@
 #include "player/status_bar.h"
 #include "video/random_table.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/statics.h"
 

@@ -23,6 +23,7 @@
 #include "player/status_bar.h"
 #include "sound/sound_manager.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/view_geometry.h"
 

@@ -28,6 +28,7 @@
 #include "mkdata/fixtures.h"
 #include "player/player_movement.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/view_geometry.h"
 

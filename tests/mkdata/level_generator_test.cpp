@@ -26,6 +26,7 @@
 #include "mkdata/level_solver.h"
 #include "mkdata/levels.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/statics.h"
 

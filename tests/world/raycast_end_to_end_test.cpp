@@ -23,6 +23,7 @@
 #include "video/display.h"
 #include "video/screen_capture.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/view_geometry.h"
 

@@ -22,6 +22,7 @@
 #include "mkdata/fixtures.h"
 #include "video/display.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/push_walls.h"
 #include "world/raycast.h"
 #include "world/view_geometry.h"

@@ -8,8 +8,8 @@
 
 #include "actors/actor_pool.h"
 #include "data/page_file.h"
-#include "game/level_setup.h"
 #include "mkdata/encoders.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/statics.h"
 #include "world/view_geometry.h"

@@ -21,6 +21,7 @@
 #include "mkdata/fixtures.h"
 #include "player/status_bar.h"
 #include "video/display.h"
+#include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/sprites.h"
 #include "world/statics.h"

@@ -16,6 +16,7 @@
 #include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "mkdata/fixtures.h"
+#include "world/level_grid.h"
 #include "world/statics.h"
 
 namespace {

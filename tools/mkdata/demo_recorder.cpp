@@ -30,6 +30,7 @@
 #include "player/status_bar.h"
 #include "sound/digitized_sound.h"
 #include "world/doors.h"
+#include "world/level_grid.h"
 #include "world/statics.h"
 #include "world/view_geometry.h"
 
