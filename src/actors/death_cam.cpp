@@ -6,7 +6,6 @@
 
 #include "actors/actor_movement.h"
 #include "actors/actor_pool.h"
-#include "actors/projectiles.h"
 #include "actors/sight_damage.h"
 #include "actors/soldiers.h"
 #include "actors/state_table.h"

@@ -4,8 +4,6 @@
 // counter-clockwise from east (y grows south, so a positive sine moves north).
 #include "actors/projectiles.h"
 
-#include <cmath>
-
 #include "actors/actor_pool.h"
 #include "actors/sight_damage.h"
 #include "actors/state_table.h"
@@ -25,25 +23,6 @@ static const soundnames NEEDLETHROWSND = 8;
 static const soundnames FIRETHROWSND = 69;
 static const soundnames ROCKETTHROWSND = 85;
 static const soundnames ROCKETHITSND = 86;
-
-int16_t AngleBetween(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy)
-{
-    // Single precision throughout, as the game computes it: the truncated degrees decide the flight
-    // line, so rounding differences would move projectiles and the death cam.
-    const float deltax = static_cast<float>(static_cast<int64_t>(tox) - fromx);
-    const float deltay = static_cast<float>(static_cast<int64_t>(fromy) - toy);
-    float angle = std::atan2(deltay, deltax);
-    if (angle < 0)
-        angle = static_cast<float>(6.283185314f + angle);
-    int degrees = static_cast<int>(angle / 6.283185314f * 360.0f);
-    // GUARD: an angle a hair below a full turn rounds up to 360 in single precision; 360 is the same
-    // direction as 0 and would index costable past its end.
-    if (degrees >= 360)
-        degrees -= 360;
-    if (degrees < 0)
-        degrees = 0;
-    return static_cast<int16_t>(degrees);
-}
 
 // Takes a record and fills it as a projectile thrown by ob at the player: awake, no marking, at the
 // thrower's tile and exact position. The caller has made sure a record is free.

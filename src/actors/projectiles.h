@@ -8,10 +8,6 @@
 
 #include "actors.h"
 
-// Whole degrees 0 … 359 from (fromx, fromy) towards (tox, toy) (16.16, y grows south), computed in
-// single precision and truncated as the throws and the death cam do.
-int16_t AngleBetween(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy);
-
 // Action of s_schabbshoot2: throws a needle at the player (sound 8 at the needle).
 void T_SchabbThrow(objstruct *ob);
 // Action of s_giftshoot2 and s_fatshoot2: fires a rocket at the player (sound 85 at the rocket).

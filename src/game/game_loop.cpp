@@ -1,7 +1,6 @@
 // The game loop and the death sequence.
 #include "game/game_loop.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "actors/actor_pool.h"
@@ -33,8 +32,6 @@ static const int PLAYERDEATHSND = 9;     // the player's death cry
 static const int DEATHFILLCOLOR = 4;     // the red the view fills with
 static const int DEATHFIZZLEFRAMES = 70;
 static const int DEATHWAITTICS = 100;    // longest wait for a key after the red fill
-// 2π as the death turn takes it (single-precision angle arithmetic relies on this exact value).
-static const double DEATHTWOPI = 6.283185314;
 
 void ClearSplitVWB()
 {
@@ -69,24 +66,6 @@ static void RestoreScoresMenuItem()
 {
     std::strcpy(MainItems[mi_viewscores].label, "Pontszamok");
     MainItems[mi_viewscores].action = CP_ViewScores;
-}
-
-int DeathTurnTarget(int32_t px, int32_t py, int32_t kx, int32_t ky)
-{
-    // Differences of two 16.16 positions on a 64-tile map fit easily; worked in 64 bits all the same
-    // so that no difference can overflow.
-    const float dy = static_cast<float>(static_cast<int64_t>(py) - ky);
-    const float dx = static_cast<float>(static_cast<int64_t>(kx) - px);
-    // QUIRK: single precision and truncation, as the death turn has always been worked out: a killer
-    // exactly south-west gives 224 degrees (2.3561945 rad is 224.99999), not 225.
-    float fangle = std::atan2(dy, dx);
-    if (fangle < 0)
-        fangle = static_cast<float>(fangle + DEATHTWOPI);
-    int iangle = static_cast<int>(fangle / DEATHTWOPI * 360);
-    // GUARD: a tiny negative angle plus 2π rounds to 2π in single precision and would give 360.
-    if (iangle >= 360)
-        iangle = 0;
-    return iangle;
 }
 
 // Turns the view to `target` (0 … 359) the shorter way, 2 degrees a tic, one frame per step.
@@ -151,7 +130,7 @@ void Died()
 
     int target;
     if (killerobj)
-        target = DeathTurnTarget(player->x, player->y, killerobj->x, killerobj->y);
+        target = AngleBetween(player->x, player->y, killerobj->x, killerobj->y);
     else
     {
         target = player->angle + 180;

@@ -20,10 +20,6 @@ void GameLoop();
 // keys are reset. Score, tallies and the level clock are left alone.
 void Died();
 
-// The death turn's target: the whole degree (0 … 359) from the player at (px, py) towards the killer at
-// (kx, ky), all 16.16 (y grows south), computed in single precision as the death sequence does.
-int DeathTurnTarget(int32_t px, int32_t py, int32_t kx, int32_t ky);
-
 // Text window = the part of the screen above the status bar: 0, 0, 320, 160.
 void ClearSplitVWB();
 

@@ -58,6 +58,28 @@ void BuildTables()
     sintable[270] = -65536;
 }
 
+// 2π as the angle is turned into degrees, a double constant.
+static const double kAngleTurn = 6.283185314;
+
+int16_t AngleBetween(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy)
+{
+    // The differences are worked in 64 bits so that none can overflow.
+    const float deltax = static_cast<float>(static_cast<int64_t>(tox) - fromx);
+    const float deltay = static_cast<float>(static_cast<int64_t>(fromy) - toy);
+    // QUIRK: atan2 in single precision, the turn added and divided out in double, the degrees
+    // truncated: a point exactly south-west gives 224 (the single-precision angle is 224.99999°) and
+    // one exactly south-east 314. Thrown projectiles, the death cam and the death turn rely on it.
+    float angle = std::atan2(deltay, deltax);
+    if (angle < 0)
+        angle = static_cast<float>(angle + kAngleTurn);
+    int degrees = static_cast<int>(angle / kAngleTurn * 360);
+    // GUARD: a tiny negative angle plus a turn rounds to a whole turn in single precision; 360 is the
+    // same direction as 0 and would index costable past its end.
+    if (degrees >= ANGLES)
+        degrees = 0;
+    return static_cast<int16_t>(degrees);
+}
+
 void SetupWalls()
 {
     horizwall[0] = vertwall[0] = 0;

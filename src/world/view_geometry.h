@@ -53,6 +53,9 @@ inline int32_t FixedMul(int32_t a, int32_t b)
 
 // Fills sintable (and costable) and finetangent.
 void BuildTables();
+// Direction from (fromx, fromy) to (tox, toy), 16.16 positions, in whole degrees 0 … 359 counter-clockwise
+// from east (y grows south): the one routine of thrown projectiles, the death cam and the death turn.
+int16_t AngleBetween(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy);
 // Fills horizwall and vertwall: code i > 0 uses pages 2(i − 1) and 2(i − 1) + 1.
 void SetupWalls();
 // Sets focallength, scale, heightnumerator and pixelangle for the current viewwidth.

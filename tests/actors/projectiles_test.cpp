@@ -35,8 +35,6 @@ class Projectiles : public BossTest {
 
 TEST_F(Projectiles, ThrowAngleFollowsThePlayer)
 {
-    Load("###########\n#.........#\n#.........#\n#....>....#\n#.........#\n#.........#\n###########\n");
-    PlacePlayerAt(5, 3);
     struct Case {
         int tilex, tiley;
         int angle;
@@ -45,18 +43,19 @@ TEST_F(Projectiles, ThrowAngleFollowsThePlayer)
         {5, 1, 270},   // player south (y grows south)
         {9, 3, 180},   // player west
         {5, 5, 90},    // player north
-        {3, 1, 315},   // south-east
+        {3, 1, 314},   // south-east: 314.99999° truncated
         {7, 5, 135},   // north-west
+        {7, 1, 224},   // south-west: 224.99999° truncated
     };
     for (const Case &c : cases) {
+        Load("###########\n#.........#\n#.........#\n#....>....#\n#.........#\n#.........#\n###########\n");
+        PlacePlayerAt(5, 3);
         objstruct thrower = Thrower(c.tilex, c.tiley);
-        EXPECT_EQ(AngleBetween(thrower.x, thrower.y, player->x, player->y), c.angle)
-            << c.tilex << "," << c.tiley;
+        T_SchabbThrow(&thrower);
+        const objstruct *needle = FirstOfKind(ak_needle);
+        ASSERT_NE(needle, nullptr);
+        EXPECT_EQ(needle->angle, c.angle) << c.tilex << "," << c.tiley;
     }
-    // A hair below a full turn stays inside 0 … 359.
-    const int16_t a = AngleBetween(0, 0, 0x7FFFFFFF, 1);
-    EXPECT_GE(a, 0);
-    EXPECT_LT(a, 360);
 }
 
 struct HitCase {

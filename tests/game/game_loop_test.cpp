@@ -20,34 +20,6 @@
 
 namespace {
 
-// ---- The death turn's target ----
-
-TEST(DeathTurnTarget, DirectionToTheKillerInWholeDegrees)
-{
-    const struct {
-        int32_t kx, ky;  // killer relative to the player at (10, 10) tiles, 16.16
-        int expected;
-    } cases[] = {
-        {0x30000, 0, 0},                 // east
-        {0, -0x30000, 90},               // north (y grows south)
-        {-0x30000, 0, 180},              // west
-        {0, 0x30000, 270},               // south
-        {0x20000, -0x20000, 45},         // north-east
-        {-0x10000, 0x10000, 224},        // south-west: 2.3561945 rad in single precision is 224.99999°
-        {0x10000, 0x20000, 296},         // atan2(-2, 1) = -63.43° → 296.57, truncated
-        {0, 0, 0},                       // on the same spot
-        {0x700000, 1, 359},              // a hair south of east: just below a full turn
-        {0x40000000, 1, 0},              // closer still rounds to a full turn in single precision: 0, never 360
-    };
-    const int32_t px = 0xA0000, py = 0xA0000;
-    for (const auto &c : cases) {
-        const int target = DeathTurnTarget(px, py, px + c.kx, py + c.ky);
-        EXPECT_EQ(target, c.expected) << c.kx << ", " << c.ky;
-        EXPECT_GE(target, 0);
-        EXPECT_LE(target, 359);
-    }
-}
-
 // ---- Whole games ----
 
 // What the scripted hook saw when a level had been played for a few frames.

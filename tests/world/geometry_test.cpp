@@ -1,6 +1,7 @@
 // View geometry: the tables' check values, the projection, the view window for every size.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "frame/command_line.h"
@@ -87,6 +88,39 @@ TEST_F(ViewGeometry, FixedMulRoundsToNearest)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FixedMul(c.a, c.b), c.product) << c.a << " * " << c.b;
+}
+
+TEST(AngleBetween, WholeDegreesTowardsAPoint)
+{
+    const struct {
+        int32_t dx, dy;  // the target relative to the start at (10, 10) tiles, 16.16 (y grows south)
+        int expected;
+    } cases[] = {
+        {0x30000, 0, 0},            // east
+        {0x20000, -0x20000, 45},    // north-east
+        {0, -0x30000, 90},          // north
+        {-0x20000, -0x20000, 135},  // north-west
+        {-0x30000, 0, 180},         // west
+        {-0x10000, 0x10000, 224},   // south-west: the single-precision angle is 224.99999°, truncated
+        {-0x20000, 0x20000, 224},   // the same at twice the distance
+        {0, 0x30000, 270},          // south
+        {0x10000, 0x10000, 314},    // south-east: 314.99999°, truncated
+        {0x20000, -0x10000, 26},    // atan2(1, 2) = 26.57°
+        {-0x10000, -0x30000, 108},  // atan2(3, -1) = 108.43°
+        {-0x30000, 0x10000, 198},   // atan2(-1, -3) = 198.43°
+        {0x10000, 0x20000, 296},    // atan2(-2, 1) = 296.57°
+        {0, 0, 0},                  // on the same spot
+        {0x700000, 1, 359},         // a hair south of east: just below a whole turn
+        {0x40000000, 1, 0},         // closer still rounds to a whole turn in single precision: 0, never 360
+    };
+    const int32_t x = 0xA0000, y = 0xA0000;
+    for (const auto &c : cases) {
+        const int angle = AngleBetween(x, y, x + c.dx, y + c.dy);
+        EXPECT_EQ(angle, c.expected) << c.dx << ", " << c.dy;
+    }
+    // The differences are taken in 64 bits: opposite corners of the 32-bit range still give a direction.
+    EXPECT_EQ(AngleBetween(INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN), 45);
+    EXPECT_EQ(AngleBetween(0, 0, 0x7FFFFFFF, 1), 0);
 }
 
 TEST_F(ViewGeometry, ProjectionAt320Columns)
