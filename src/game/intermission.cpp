@@ -57,6 +57,7 @@ static constexpr int BONUSX = 36;            // right end of the bonus figure
 static constexpr int MAXLEVELSECONDS = 99 * 60;  // longest time the intermission shows
 static constexpr uint32_t VBLWAIT_MS = 240;  // pause before the 100 % and zero sounds
 static constexpr int TIMECODEPIC = 37;       // frame of the victory time code
+static constexpr uint8_t TIMECODECOLOR = 71; // font colour of the victory time code
 static constexpr int C_LEVELPIC = 38;        // column titles of the score table
 static constexpr int C_NAMEPIC = 39;
 static constexpr int C_SCOREPIC = 40;
@@ -327,9 +328,9 @@ void LevelCompleted()
     {
         const partime_t &par = parTimes[episode * 10 + level];
         Write(14, 2, "szint\nletudva  ");
-        // The bonus figure is written right-aligned to column 36, so its starting "0" must end there
-        // too (columns 34 and 35): with one space more it would sit a column to the right, never be
-        // overwritten, and a bonus of 29000 would read "290000".
+        // GUARD: the bonus figure is written right-aligned to column 36, so its starting "0" must end
+        // there too (columns 34 and 35): with six spaces it would sit a column to the right, never be
+        // overwritten, and a bonus of 15000 would read "150000". Five spaces put it under the figure.
         Write(14, 7, "plusz     0");
         Write(16, 10, "ido");
         Write(16, 12, "per ");
@@ -530,7 +531,7 @@ void Victory()
     {
         VWB_DrawPic(30 * 8, 8 * 8, TIMECODEPIC);
         fontnumber = 0;
-        fontcolor = READCOLOR;
+        fontcolor = TIMECODECOLOR;
         PrintX = 30 * 8 + 1;
         PrintY = 8 * 8 + 8;
         char code[4];

@@ -567,6 +567,36 @@ TEST_F(IntermissionScreens, GoldenVictoryScreen)
     EXPECT_NE(ScreenHash(), withCode);
 }
 
+// The victory time code is printed in colour 71 over its frame (picture 37 at 240, 64): every pixel the
+// letters change is 71.
+TEST_F(IntermissionScreens, VictoryTimeCodeColour)
+{
+    for (int i = 0; i < LEVELRATIOS_COUNT; i++)
+        LevelRatios[i] = {100, 100, 100, 95 + 10 * i};
+    gamestate.difficulty = gd_hard;
+    PressAt(GetMilliseconds() + 1500);
+    Victory();
+    const std::vector<uint8_t> withCode = drawing_test::ScreenPixels();
+    // The frame alone, drawn again over the letters.
+    CA_CacheGrChunk(37);
+    VWB_DrawPic(240, 64, 37);
+    CA_UnCacheGrChunk(37);
+    const std::vector<uint8_t> frameOnly = drawing_test::ScreenPixels();
+    const int s = int(scaleFactor);
+    size_t letters = 0;
+    std::set<int> colours;
+    for (int y = 64 * s; y < 96 * s; y++)
+        for (int x = 240 * s; x < 280 * s; x++) {
+            const size_t at = size_t(y) * screenWidth + x;
+            if (withCode[at] != frameOnly[at]) {
+                letters++;
+                colours.insert(withCode[at]);
+            }
+        }
+    EXPECT_GT(letters, 0u);
+    EXPECT_EQ(colours, std::set<int>{71});
+}
+
 // The high-score table with its built-in contents at scale factor 2.
 TEST_F(IntermissionScreens, GoldenHighScoreTable)
 {
