@@ -610,15 +610,18 @@ static void EditCell(int type, int which, int x, int y, CursorInfo *ci)
             break;
         }
 
+        // GUARD: a binding made ends the edit at once. `ci` still holds the read that started the
+        // edit, so the way-out test below would take a Left Alt just bound, or the right mouse
+        // button on the mouse row, for button 1 and play the cancel sound after the binding's.
+        if (picked)
+            return;
+
         // The joystick's second button is a binding, not a way out.
         if (Keyboard[SDLK_ESCAPE] || (type != edit_joystick && ci->button1))
         {
-            picked = true;
             SD_PlaySound(ESCPRESSEDSND);
-        }
-
-        if (picked)
             return;
+        }
         ReadAnyControl(ci);
     }
 }

@@ -209,8 +209,19 @@ void SD_PositionSound(int left, int right)
     nextsoundpos = true;
 }
 
+static SoundRequestObserver requestObserver = nullptr;
+
+SoundRequestObserver SD_SetRequestObserver(SoundRequestObserver observer)
+{
+    const SoundRequestObserver previous = requestObserver;
+    requestObserver = observer;
+    return previous;
+}
+
 int SD_PlaySound(soundnames sound)
 {
+    if (requestObserver)
+        requestObserver(sound);
     const int left = LeftPosition;
     const int right = RightPosition;
     const bool positioned = nextsoundpos;

@@ -73,6 +73,11 @@ void SD_SetDigiDevice(SDSMode mode);
 // Positions the next SD_PlaySound: left and right attenuation, 0 loudest ... 15 faintest.
 void SD_PositionSound(int left, int right);
 
+// A routine told of every sound asked of SD_PlaySound, whatever the modes (tests listen through it).
+using SoundRequestObserver = void (*)(soundnames sound);
+// Installs the observer (null for none, the default); returns the one it replaces.
+SoundRequestObserver SD_SetRequestObserver(SoundRequestObserver observer);
+
 // Plays sound `sound`. Returns (mixer channel + 1) when it was started as a digitized sound on a
 // mixer channel, else 0 (effect on the synthesizer, refused by priority, or nothing played).
 int SD_PlaySound(soundnames sound);

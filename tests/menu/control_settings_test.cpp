@@ -410,6 +410,55 @@ TEST_F(ControlSettings, RebindingTheJoystickButtons)
   }
 }
 
+// The sounds asked for while a row is edited, without the "?" flashes (sound 0).
+std::vector<int> &RowSounds()
+{
+  static std::vector<int> sounds;
+  return sounds;
+}
+void RecordRowSound(soundnames sound)
+{
+  if (sound != 0)
+    RowSounds().push_back(sound);
+}
+
+TEST_F(ControlSettings, ABindingMadePlaysItsSoundAndNoCancel)
+{
+  const int binding = 28;  // a mouse button bound; a key bound plays the chosen-item sound
+  const struct {
+    const char *name;
+    void (*row)();
+    std::vector<Step> steps;
+    std::vector<int> sounds;  // after the row's opening sound
+  } cases[] = {
+      {"Left Alt (button 1 on the keyboard) bound to running",
+       DefineKeyBtns, {{SDLK_RIGHT}, {SDLK_RIGHT}, {SDLK_RETURN}, {SDLK_LALT}, {SDLK_ESCAPE}},
+       {MOVEGUN1SND, MOVEGUN1SND, SHOOTSND, ESCPRESSEDSND}},
+      {"the right mouse button bound to use", DefineMouseBtns, {Click(SDL_BUTTON_RMASK), {SDLK_ESCAPE}},
+       {binding, ESCPRESSEDSND}},
+      {"the left mouse button bound to use", DefineMouseBtns, {Click(SDL_BUTTON_LMASK), {SDLK_ESCAPE}},
+       {binding, ESCPRESSEDSND}},
+      {"Escape at the question mark cancels once", DefineKeyBtns,
+       {{SDLK_RETURN}, {SDLK_ESCAPE}, {SDLK_ESCAPE}}, {ESCPRESSEDSND, ESCPRESSEDSND}},
+  };
+  GrabMouse();
+  const SoundRequestObserver previous = SD_SetRequestObserver(RecordRowSound);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDefaultBindings();
+    DrawCustomScreen();
+    Play(c.steps);
+    RowSounds().clear();
+    c.row();
+    std::vector<int> expected{SHOOTSND};
+    expected.insert(expected.end(), c.sounds.begin(), c.sounds.end());
+    EXPECT_EQ(RowSounds(), expected);
+    Timeline().clear();
+    IN_ClearKeysDown();
+  }
+  SD_SetRequestObserver(previous);
+}
+
 TEST_F(ControlSettings, TheWholeWayFromTheControlsToANewKey)
 {
   // Controls: down to the customisation (past the sensitivity), Enter; customisation: from the
