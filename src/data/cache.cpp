@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,10 +84,7 @@ void *CAL_Allocate(size_t size, const char *file, int line)
 {
     void *block = malloc(size ? size : 1);
     if (!block)
-    {
-        const char *slash = strrchr(file, '/');
-        Quit("Out of memory at %s:%i", slash ? slash + 1 : file, line);
-    }
+        QuitOutOfMemory(file, line);
     return block;
 }
 

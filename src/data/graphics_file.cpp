@@ -79,7 +79,7 @@ static uint8_t *ReadChunkBytes(int chunk, int32_t position, int32_t length)
         }
         catch (...)
         {
-            Quit("Out of memory at graphics_file.cpp:%i", __LINE__);
+            QUIT_OUT_OF_MEMORY();
         }
         dest = chunkscratch.data();
     }

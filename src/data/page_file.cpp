@@ -9,6 +9,7 @@
 
 #include "data/cache.h"
 #include "data/compression.h"
+#include "frame/quit.h"
 #include "frame/startup.h"
 
 int ChunksInFile = 0;
@@ -62,7 +63,7 @@ void PM_Startup()
     catch (...)
     {
         CAL_CloseFile(&handle);
-        Quit("Out of memory at page_file.cpp:%i", __LINE__);
+        QUIT_OUT_OF_MEMORY();
     }
     bool read = CAL_ReadAt(handle, 0, fileImage.data(), (size_t)size);
     CAL_CloseFile(&handle);

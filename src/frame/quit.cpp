@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/graphics_file.h"
 #include "extras/settings.h"
@@ -47,6 +48,12 @@ void EndProgram(int exitCode)
 static bool PicturesLoaded()
 {
     return pictable != nullptr;
+}
+
+void QuitOutOfMemory(const char *file, int line)
+{
+    const char *slash = file ? strrchr(file, '/') : nullptr;
+    Quit("Out of memory at %s:%i", slash ? slash + 1 : (file ? file : "?"), line);
 }
 
 void Quit(const char *format, ...)

@@ -9,6 +9,12 @@
 // into a 256-byte buffer; longer messages are cut. Never returns.
 [[noreturn]] void Quit(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// Ends the program on a failed allocation with "Out of memory at <module>:<line>": `file` is taken
+// without its directories (so a full build path from __FILE__ names just the module). Never returns.
+[[noreturn]] void QuitOutOfMemory(const char *file, int line);
+// QuitOutOfMemory for the source line it is written on.
+#define QUIT_OUT_OF_MEMORY() QuitOutOfMemory(__FILE__, __LINE__)
+
 // Ends the process with `exitCode` without shutting anything down: the exits before the managers
 // start (command line, SDL start, video mode), which print their own message first. Never returns.
 [[noreturn]] void EndProgram(int exitCode);

@@ -53,7 +53,7 @@ void SDL_SetupDigi()
     // The list exists (possibly empty) from here to SDL_ShutdownDigi.
     DigiList = static_cast<DigiEntry *>(std::calloc(DigitizedTableSize, sizeof(DigiEntry)));
     if (!DigiList)
-        Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+        QUIT_OUT_OF_MEMORY();
     if (ChunksInFile < 1 || !PMPages)
         return;
 

@@ -73,11 +73,11 @@ void VL_SetVGAPlaneMode()
     free(pixelangle);
     pixelangle = (int16_t *)malloc(screenWidth * sizeof(int16_t));
     if (!pixelangle)
-        Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+        QUIT_OUT_OF_MEMORY();
     free(wallheight);
     wallheight = (int32_t *)malloc(screenWidth * sizeof(int32_t));
     if (!wallheight)
-        Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+        QUIT_OUT_OF_MEMORY();
 }
 
 void VL_Shutdown()

@@ -21,7 +21,7 @@ void VL_MungePic(uint8_t *source, unsigned width, unsigned height)
         return;
     uint8_t *copy = static_cast<uint8_t *>(malloc(size));
     if (!copy)
-        Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+        QUIT_OUT_OF_MEMORY();
     memcpy(copy, source, size);
     uint8_t *dest = source;
     const unsigned planeWidth = width / 4;

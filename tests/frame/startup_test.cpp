@@ -181,6 +181,30 @@ TEST_F(ExitPaths, MessagesAreFormattedAndPrinted)
     EXPECT_EQ(output, "Out of memory at display.cpp:42\n");
 }
 
+TEST_F(ExitPaths, OutOfMemoryNamesTheModuleAndLine)
+{
+    const struct {
+        const char *file;
+        int line;
+        const char *message;
+    } cases[] = {
+        {"/home/builder/tarnvale/src/video/display.cpp", 76, "Out of memory at display.cpp:76"},
+        {"../../src/video/pictures.cpp", 24, "Out of memory at pictures.cpp:24"},
+        {"cache.cpp", 88, "Out of memory at cache.cpp:88"},
+    };
+    std::string output;
+    for (const auto &c : cases) {
+        QuitCalled quit = ExpectQuit([&c] { QuitOutOfMemory(c.file, c.line); }, &output);
+        EXPECT_EQ(quit.exitCode, 1);
+        EXPECT_EQ(quit.message, c.message);
+        EXPECT_EQ(output, std::string(c.message) + "\n");
+    }
+    // Written at a source line, the macro names this file and that line, whatever the build path.
+    int line = 0;
+    QuitCalled quit = ExpectQuit([&line] { line = __LINE__; QUIT_OUT_OF_MEMORY(); }, &output);
+    EXPECT_EQ(quit.message, "Out of memory at startup_test.cpp:" + std::to_string(line));
+}
+
 TEST_F(ExitPaths, LongMessagesAreCutToTheBuffer)
 {
     std::string longText(400, 'x');
