@@ -417,12 +417,18 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
         DiskFlopAnim(animx, animy);
     }
 
-    // GUARD: an occupant-grid reference must name one of the actors read.
+    // GUARD: an occupant-grid reference past the pool (150 or more) names no record at all and the file
+    // is refused. One inside the pool but past the actors read is cleared: a writer that stores pool
+    // indices rather than places in the list leaves such a cell once an actor has been removed, and the
+    // actor it named is gone.
     for (int x = 0; x < MAPSIZE; x++)
         for (int y = 0; y < MAPSIZE; y++) {
             const uint16_t c = sg.cells[x][y];
-            if ((c & kActorCellBit) && (c & 0x7FFF) >= sg.actorcount)
-                return Refuse("tile (%d, %d) refers to actor %d of %d", x, y, c & 0x7FFF, sg.actorcount);
+            if (!(c & kActorCellBit) || (c & 0x7FFF) < sg.actorcount)
+                continue;
+            if ((c & 0x7FFF) >= MAXACTORS)
+                return Refuse("tile (%d, %d) refers to actor %d; the pool holds %d", x, y, c & 0x7FFF, MAXACTORS);
+            sg.cells[x][y] = 0;
         }
 
     if (!r.Has(SG_TAIL_BYTES))

@@ -319,6 +319,41 @@ TEST_F(SavedGame, ActorReferencesSurviveAScatteredPool)
     EXPECT_EQ(ActorAtObject(cell)->tiley, 5);
 }
 
+// A writer that stores pool indices leaves references past the actors it saved once an actor was
+// removed: such a cell loads as empty, the rest of the file as written.
+TEST_F(SavedGame, ReferencesPastTheActorsReadLoadAsEmptyCells)
+{
+    PlayInto(10);
+    int actors = 0;
+    for (objstruct *ob = player; ob; ob = ob->next)
+        actors++;
+    ASSERT_LT(actors, 149);
+    const Bytes body = BuildSavedGameBody();
+    const size_t cells[] = {SG_OFS_ACTORAT + 2 * (3 * 64 + 3), SG_OFS_ACTORAT + 2 * (4 * 64 + 2)};
+
+    Bytes cleared = body;
+    for (size_t at : cells)
+        Put16(cleared, at, 0);
+    Reseal(cleared);
+    ResetUnsavedState();
+    ASSERT_TRUE(LoadBytes(FileOf(cleared))) << savedgameerror;
+    ResetUnsavedState();
+    const uint64_t expected = LevelHash();
+
+    for (uint16_t first : {uint16_t(actors), uint16_t(149)}) {
+        SCOPED_TRACE(first);
+        Bytes stale = body;
+        Put16(stale, cells[0], 0x8000 | first);
+        Put16(stale, cells[1], 0x8000 | (actors + 1));
+        Reseal(stale);
+        ASSERT_TRUE(LoadBytes(FileOf(stale))) << savedgameerror;
+        EXPECT_EQ(actorat[3][3], 0u);
+        EXPECT_EQ(actorat[4][2], 0u);
+        ResetUnsavedState();
+        EXPECT_EQ(LevelHash(), expected);
+    }
+}
+
 TEST_F(SavedGame, LayoutOfALevelWithOnlyThePlayer)
 {
     playengine::StartLevel(0);
@@ -447,8 +482,6 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
          "fighting in a waiting state"},
         {"actor kind", [&](Bytes &b) { Put32(b, actor1 + 6, 99); }, "unknown kind 99"},
         {"player angle", [&](Bytes &b) { Put16(b, SG_OFS_ACTORS + 51, 360); }, "faces 360 degrees"},
-        {"cell names a missing actor", [&](Bytes &b) { Put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x8000 | 149); },
-         "refers to actor 149"},
         {"door tile past the doors", [](Bytes &b) { b[SG_OFS_TILEMAP + 3 * 64 + 3] = 0x80 | 69; }, "names door 69"},
         {"static count", [&](Bytes &b) { Put16(b, tail, MAXSTATS + 1); }, "401 static objects"},
         {"static tile", [&](Bytes &b) { b[statics] = 64; }, "static object 0 lies on tile"},
