@@ -225,6 +225,8 @@ void T_Fake(objstruct *ob)
             return;
         }
         CentreOnTile(ob);
+        // QUIRK: the move is reduced by the distance left on arriving, read before the new direction
+        // sets a fresh tile; taking the fresh 0x10000 would make the move negative and step back.
         const int32_t arrived = ob->distleft;
         SelectDodgeDir(ob);
         move -= arrived;

@@ -51,6 +51,8 @@ void T_Ghosts(objstruct *ob)
         }
         ob->x = static_cast<int32_t>((static_cast<uint32_t>(ob->tilex) << 16) + 0x8000);
         ob->y = static_cast<int32_t>((static_cast<uint32_t>(ob->tiley) << 16) + 0x8000);
+        // QUIRK: the move is reduced by the distance left on arriving, read before the new direction
+        // sets a fresh tile; taking the fresh 0x10000 would make the move negative and step back.
         const int32_t arrived = ob->distleft;
         SelectChaseDir(ob);
         move -= arrived;

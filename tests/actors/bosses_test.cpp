@@ -405,6 +405,66 @@ TEST_F(Bosses, VictoryRunSixTilesThenJumpYellAndEnd)
     EXPECT_LE(waited * 4, 300 + 4);
 }
 
+// The decoy, the ghosts and the victory figure carry the rest of a frame's move past a tile centre:
+// the move is reduced by the distance that was left on arriving, so the walker goes on exactly that
+// far along its new direction (reduced by the fresh tile instead, it would step back).
+TEST_F(Bosses, WalkersCarryTheRestOfAStepPastATileCentre)
+{
+    const int32_t left = 0x2000;  // distance to the tile centre when the frame starts
+    const int frameTics = 12;
+    const struct {
+        const char *name;
+        const char *sketch;
+        void (*think)(objstruct *);
+        bool northward;  // the victory figure runs north; the others along an east-west corridor
+    } cases[] = {
+        {"decoy", "################\n#>...........F.#\n################\n", T_Fake, false},
+        {"ghost", "################\n#.b..........>.#\n################\n", T_Ghosts, false},
+        {"victory figure",
+         "#####\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#...#\n#.^.#\n#...#\n#####\n", T_BJRun,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadBosses(c.sketch);
+        objstruct *ob = nullptr;
+        if (c.northward) {
+            PlacePlayerAt(2, 9);
+            VictoryTile();
+            ob = FirstOfKind(ak_bj);
+            PlacePlayerAt(2, 2);  // out of the figure's way, as the camera backs off
+        } else {
+            ob = Enemy(0);
+            Wake(ob);
+            FillPool();  // so the decoy cannot breathe fire instead of walking
+        }
+        ASSERT_NE(ob, nullptr);
+        if (!c.northward)
+            ob->speed = 0x800;  // the victory figure runs at 2048 per tic of its own
+        const int32_t centrex = (ob->tilex << 16) + 0x8000;
+        const int32_t centrey = (ob->tiley << 16) + 0x8000;
+        if (c.northward) {
+            ob->y = centrey + left;
+        } else {
+            ob->dir = ob->kind == ak_ghost ? dir_east : dir_west;
+            ob->x = ob->dir == dir_east ? centrex - left : centrex + left;
+        }
+        ob->distleft = left;
+        tics = frameTics;
+        c.think(ob);
+        const int32_t past = 0x800 * frameTics - left;
+        if (c.northward) {
+            EXPECT_EQ(ob->x, centrex);
+            EXPECT_EQ(ob->y, centrey - past);
+            EXPECT_EQ(ob->counter, 5) << "one tile centre counted";
+        } else {
+            EXPECT_EQ(ob->y, centrey);
+            EXPECT_EQ(std::abs(ob->x - centrex), past);
+        }
+        EXPECT_EQ(ob->distleft, 0x10000 - past);
+    }
+}
+
 TEST_F(Bosses, VictoryFigureOnTheLastRowStaysOnTheMap)
 {
     LoadBosses("#####\n#.^.#\n#####\n");
