@@ -344,16 +344,3 @@ void Cmd_Use()
     else
         SD_PlaySound(SND_NOTHING);
 }
-
-void PlayerWalkThink(objstruct *ob)
-{
-    if (gamestate.victory)
-        return;
-    if (buttonstate[btn_use])
-        Cmd_Use();
-    ControlMovement(ob);
-    if (gamestate.victory)
-        return;
-    ob->tilex = static_cast<uint16_t>(ob->x >> 16);
-    ob->tiley = static_cast<uint16_t>(ob->y >> 16);
-}

@@ -36,10 +36,5 @@ int32_t FixedByFracOrig(int32_t a, int32_t b);
 void Cmd_Use();
 // Starts the victory run (stepping on its trigger tile).
 void VictoryTile();
-// The walking part of the player's think routine: the use action while btn_use is down, then
-// ControlMovement, then the player's tile from its position. The weapons module's T_Player runs the
-// same steps with weapon selection and firing between them, and takes this routine's place in the
-// s_player row of the state table.
-void PlayerWalkThink(objstruct *ob);
 
 #endif

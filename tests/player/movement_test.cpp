@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play_loop_world.h"
+#include "player/weapons.h"
 
 using playtest::PushKey;
 using playtest::TestWorld;
@@ -616,7 +617,7 @@ TEST(Thrust, VictoryTileStartsTheVictoryRun)
     EXPECT_EQ(gamestate.victory, 1);
 }
 
-TEST(PlayerWalkThink, UsesThenMovesAndKeepsTheTile)
+TEST(PlayerThink, UsesThenMovesAndKeepsTheTile)
 {
     TestWorld world(
         "#######\n"
@@ -625,7 +626,7 @@ TEST(PlayerWalkThink, UsesThenMovesAndKeepsTheTile)
     buttonstate[btn_use] = true;
     controly = -100;
     tics = 1;
-    PlayerWalkThink(player);
+    T_Player(player);
     EXPECT_EQ(doorobjlist[0].phase, dp_opening);
     EXPECT_EQ(player->tilex, player->x >> 16);
 }
