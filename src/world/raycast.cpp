@@ -863,6 +863,10 @@ static void FillOutsideView(uint8_t *pixels)
         return;  // a window with a border: the border covers the rest
     const int width = static_cast<int>(screenWidth);
     const int height = static_cast<int>(screenHeight);
+    // GUARD: the full-width view above the status bar (size 20) starts at 0, 0 too; its rows end where
+    // the bar begins, and the rows below are the bar's, never cleared.
+    if (viewheight + 40 * static_cast<int>(scaleFactor) <= height)
+        return;
     if (viewwidth < width) {
         uint8_t *row = pixels + viewwidth;
         for (int y = 0; y < viewheight && y < height; y++, row += bufferPitch)
