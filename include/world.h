@@ -8,7 +8,7 @@
 
 // Doors a level may hold; a 65th door code ends the program.
 constexpr int MAXDOORS = 64;
-// Floor areas 0 … 36; plane-0 floor codes 107 … 143 carry them (FIRSTAREATILE, game/level_setup.h).
+// Floor areas 0 … 36; plane-0 floor codes 107 … 143 carry them (FIRSTAREATILE, world/level_grid.h).
 constexpr int NUMAREAS = 37;
 
 // Door phases (`doorstruct::phase`).
