@@ -458,15 +458,7 @@ TEST_F(PlayLoopRun, ExtraWaitCountsAsGameTime)
     EXPECT_LE(gamestate.leveltics, 5 * frames + 10);
 }
 
-// The whole screen buffer, row by row.
-std::vector<uint8_t> CopyScreen()
-{
-    std::vector<uint8_t> copy(static_cast<size_t>(bufferPitch) * screenHeight);
-    const uint8_t *pixels = VL_LockSurface(screenBuffer);
-    std::memcpy(copy.data(), pixels, copy.size());
-    VL_UnlockSurface(screenBuffer);
-    return copy;
-}
+using playengine::CopyScreen;
 
 std::vector<uint8_t> screenDuringPause;
 
