@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "extras/desktop_display.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
@@ -325,6 +326,8 @@ static void HandleKeyUp(ScanCode sym)
 
 static void HandleEvent(const SDL_Event &event)
 {
+    if (DesktopDisplayTakeEvent(event))
+        return;
     switch (event.type)
     {
     case SDL_QUIT:
