@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "extras/settings.h"
+#include "frame/builtin_art.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
 #include "video/display.h"
@@ -68,13 +69,24 @@ static void AskDesktopSize()
     }
 }
 
-void DesktopDisplayChooseSizes(Uint32 flags, int *modewidth, int *modeheight)
+void DesktopDisplaySetScreenSize(int width, int height)
 {
-    modeflags = flags;
+    desktopwidth = width;
+    desktopheight = height;
+    desktopasked = width > 0 && height > 0;
+}
+
+void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
+{
+    // Only a hardware double buffer's flip waits for the retrace (SDL 1.2 has no other way for a
+    // surface that is not OpenGL); without one, no flip waits.
+    if (!SettingValue(set_vsync))
+        *flags &= ~(SDL_HWSURFACE | SDL_DOUBLEBUF);
+    modeflags = *flags;
     if (!DesktopOn())
         return;
     AskDesktopSize();
-    if (!(flags & SDL_FULLSCREEN) || desktopwidth < 320 || desktopheight < 200)
+    if (!(*flags & SDL_FULLSCREEN) || desktopwidth < 320 || desktopheight < 200)
         return;
     DesktopGameSize(desktopwidth, desktopheight, SettingValue(set_desktop_scale) == 1, &screenWidth, &screenHeight);
     *modewidth = desktopwidth;
@@ -110,8 +122,9 @@ static void ShowAfterModeChange(SDL_Surface *surface)
     if ((surface->flags & SDL_DOUBLEBUF) != SDL_DOUBLEBUF)
         usedoublebuffering = false;
     SDL_ShowCursor(SDL_DISABLE);
-    if (screenBits == 8)
-        SDL_SetColors(screen, curpal, 0, 256);
+    // As the video set-up: an 8-bit display asked for shows the palette in force as its own; any other
+    // 8-bit display keeps the game palette, the buffer's own palette mapped onto it by the blit.
+    SDL_SetColors(screen, const_cast<SDL_Color *>(screenBits == 8 ? curpal : gamepal), 0, 256);
     for (int pass = 0; pass < (usedoublebuffering ? 2 : 1); pass++)
     {
         SDL_FillRect(screen, nullptr, 0);

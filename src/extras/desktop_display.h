@@ -8,10 +8,15 @@
 
 #include <SDL/SDL.h>
 
-// Video set-up hook, before the mode is set: with the setting on and `flags` asking for the full
+// Video set-up hook, before the mode is set: with the setting on and *flags asking for the full
 // screen, sets *modewidth × *modeheight to the screen's own size (as SDL reports it before any mode)
-// and screenWidth × screenHeight to the game's size in it. Otherwise changes nothing.
-void DesktopDisplayChooseSizes(Uint32 flags, int *modewidth, int *modeheight);
+// and screenWidth × screenHeight to the game's size in it. With `vsync = off` takes the hardware
+// double buffer out of *flags, so that no flip waits for the retrace. With both settings at their
+// defaults changes nothing.
+void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight);
+
+// Tests: the screen's own size as if SDL had reported it (0 × 0: ask SDL again).
+void DesktopDisplaySetScreenSize(int width, int height);
 
 // Where the screen buffer goes on the display surface: null (the top-left corner, as always) unless the
 // display is larger than the buffer, then the rectangle that centres it.

@@ -51,6 +51,7 @@ static bool havecurrent;       // current holds a tic
 static bool interpolating;     // previous and current are two tics in a row of one stay in a level
 static bool mouseturnednow;    // the mouse turned during the tic being read
 static uint64_t framesdrawn;
+static uint32_t lastframems;     // the clock when the last frame was drawn
 
 // Moves of more than this in one tic are a jump (a new level, a death, a loaded game, a debug warp):
 // the view is not drawn across them. 16.16, two tiles.
@@ -303,6 +304,26 @@ static void TicStateWithoutDrawing()
     }
 }
 
+// Milliseconds between frames under the frame cap (max_fps rounded up to whole milliseconds), 0 for none.
+static uint32_t FrameInterval()
+{
+    const int maxfps = SettingValue(set_max_fps);
+    return maxfps > 0 ? (1000 + static_cast<uint32_t>(maxfps) - 1) / static_cast<uint32_t>(maxfps) : 0;
+}
+
+// Whether the cap lets a frame be drawn now (the tic's own frames count against it too).
+static bool FrameDue(uint32_t now)
+{
+    return now - lastframems >= FrameInterval();
+}
+
+// Draws the view between the tics as of now, and notes the time against the cap.
+static void DrawNow(int32_t countedtics)
+{
+    lastframems = GetMilliseconds();
+    SmoothMotionDraw(SmoothMotionFraction(), countedtics);
+}
+
 void SmoothMotionRefresh()
 {
     if (!SmoothOn())
@@ -318,6 +339,7 @@ void SmoothMotionRefresh()
         havecurrent = true;
         interpolating = false;
         mouseturnednow = false;
+        lastframems = GetMilliseconds();
         return;
     }
     TicStateWithoutDrawing();
@@ -326,7 +348,9 @@ void SmoothMotionRefresh()
     interpolating = havecurrent && TicsInARow(previous, current);
     havecurrent = true;
     mouseturnednow = false;
-    SmoothMotionDraw(SmoothMotionFraction(), 0);
+    // Under the cap the tic's frame may be left out; the frames of the wait follow on time.
+    if (FrameDue(GetMilliseconds()))
+        DrawNow(0);
 }
 
 // Whether the game is still at the current tic, in play: the wait before a new stay in a level's first
@@ -345,21 +369,22 @@ void SmoothMotionWait(uint32_t ms)
         SleepMilliseconds(ms);
         return;
     }
-    const int maxfps = SettingValue(set_max_fps);
+    const uint32_t interval = FrameInterval();
     const uint32_t end = GetMilliseconds() + ms;
     for (;;)
     {
         const uint32_t start = GetMilliseconds();
         if (static_cast<int32_t>(end - start) <= 0)
             return;
-        SmoothMotionDraw(SmoothMotionFraction(), 0);
-        uint32_t next = start + 1;
-        if (maxfps > 0)
-            next = start + (1000 + static_cast<uint32_t>(maxfps) - 1) / static_cast<uint32_t>(maxfps);
+        if (FrameDue(start))
+            DrawNow(0);
+        // Uncapped, the next frame follows at once, but a frame always takes a millisecond of the
+        // clock (so virtual time moves); capped, it waits for its moment.
+        const uint32_t now = GetMilliseconds();
+        uint32_t next = interval ? lastframems + interval : (now == start ? now + 1 : now);
         if (static_cast<int32_t>(next - end) > 0)
             next = end;
-        const uint32_t now = GetMilliseconds();
-        if (static_cast<int32_t>(next - now) > 0 && (maxfps > 0 || now == start))
+        if (static_cast<int32_t>(next - now) > 0)
             SleepMilliseconds(next - now);
     }
 }

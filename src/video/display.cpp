@@ -37,7 +37,7 @@ void VL_SetVGAPlaneMode()
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
     int modeWidth = (int)screenWidth, modeHeight = (int)screenHeight;
-    DesktopDisplayChooseSizes(flags, &modeWidth, &modeHeight);
+    DesktopDisplayChooseSizes(&flags, &modeWidth, &modeHeight);
     screen = SDL_SetVideoMode(modeWidth, modeHeight, screenBits, flags);
     if (!screen)
     {
