@@ -6,8 +6,10 @@
 
 #include "extras/settings.h"
 #include "frame/builtin_art.h"
+#include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
+#include "input/input_manager.h"
 #include "video/display.h"
 
 static int desktopwidth, desktopheight;  // the screen's own size, 0 × 0 until asked
@@ -131,6 +133,10 @@ static void ShowAfterModeChange(SDL_Surface *surface)
         SDL_BlitSurface(screenBuffer, nullptr, screen, DesktopDisplayArea());
         SDL_Flip(screen);
     }
+    // The pointer is read against the middle (turning in play, moving the cursor in menus and text
+    // pages): the new window or screen must not read as a move.
+    if (MousePresent)
+        IN_CenterMouse();
 }
 
 bool DesktopDisplayToggle()
@@ -166,13 +172,81 @@ bool DesktopDisplayToggle()
     return false;
 }
 
+// Alt+Enter and the Alt key alone. The Alt key is a button of its own (strafe in play, the second
+// button in the menus, leaving a text page), so its press is held back a moment to see whether Enter
+// follows: Enter flips and the Alt press is dropped; any other event, or half a second with none, lets it
+// through first. A release of Alt while it is held is let through one poll after the press, so that
+// the press is seen down for at least one poll.
+static constexpr uint32_t HELDALTMS = 500;
+static constexpr Uint8 PASSEDON = 0xA5;  // SDL_KeyboardEvent.which of an event handed back to the game
+static SDL_Event heldalt;                 // the Alt press held back
+static bool altheld;
+static uint32_t altheldsince;
+static SDL_Event heldrelease;             // a release of Alt waiting for the next poll
+static bool releaseheld;
+
+static bool IsAlt(SDLKey sym)
+{
+    return sym == SDLK_LALT || sym == SDLK_RALT;
+}
+
+// Puts an event back in SDL's queue, marked so that this hook lets it through.
+static void PassOn(SDL_Event event)
+{
+    event.key.which = PASSEDON;
+    SDL_PushEvent(&event);
+}
+
 bool DesktopDisplayTakeEvent(const SDL_Event &event)
 {
-    if (event.type != SDL_KEYDOWN || !DesktopOn())
+    if (!DesktopOn() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP && !altheld))
         return false;
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.which == PASSEDON)
+        return false;
+    const bool keydown = event.type == SDL_KEYDOWN;
     const SDLKey sym = event.key.keysym.sym;
-    if ((sym != SDLK_RETURN && sym != SDLK_KP_ENTER) || !((event.key.keysym.mod | SDL_GetModState()) & KMOD_ALT))
+    if (keydown && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) &&
+        (altheld || ((event.key.keysym.mod | SDL_GetModState()) & KMOD_ALT)))
+    {
+        altheld = false;
+        DesktopDisplayToggle();
+        return true;
+    }
+    if (keydown && IsAlt(sym) && !altheld)
+    {
+        heldalt = event;
+        altheld = true;
+        altheldsince = GetMilliseconds();
+        return true;
+    }
+    if (!altheld)
         return false;
-    DesktopDisplayToggle();
+    // Something else came: the held press goes first (behind a mouse or window event, which is
+    // handled now; before a key, which is handed back after it).
+    altheld = false;
+    PassOn(heldalt);
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+        return false;
+    if (event.type == SDL_KEYUP && IsAlt(sym))
+    {
+        heldrelease = event;
+        releaseheld = true;
+    }
+    else
+        PassOn(event);
     return true;
+}
+
+void DesktopDisplayPoll()
+{
+    if (releaseheld)
+    {
+        releaseheld = false;
+        PassOn(heldrelease);
+    }
+    if (altheld && GetMilliseconds() - altheldsince >= HELDALTMS)
+    {
+        altheld = false;
+        PassOn(heldalt);
+    }
 }

@@ -25,9 +25,15 @@ SDL_Rect *DesktopDisplayArea();
 // The byte offset of the buffer's top-left pixel on the locked display surface (0 when not centred).
 int DesktopDisplayByteOffset();
 
-// Event hook: Alt+Enter with the setting on flips window and full screen and is taken (true); every
-// other event, and every event with the setting off, is left to the input manager (false).
+// Event hook: Alt+Enter with the setting on flips window and full screen and is taken (true); with
+// the setting on an Alt press is held back until the next event (or 500 ms) shows it is not the start
+// of Alt+Enter, then handed back through SDL's queue. Every other event, and every event with the
+// setting off, is left to the input manager (false).
 bool DesktopDisplayTakeEvent(const SDL_Event &event);
+
+// Input hook after the events of a poll are handled: hands back a held Alt press once its time is up
+// (and a held Alt release one poll after its press), to be read at the next poll.
+void DesktopDisplayPoll();
 
 // Flips between window and full screen now; false when the display refused (the old mode is kept).
 bool DesktopDisplayToggle();

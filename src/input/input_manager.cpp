@@ -348,6 +348,7 @@ void IN_ProcessEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    DesktopDisplayPoll();
 }
 
 // How long to wait between looks at the queue while blocked (what SDL_WaitEvent itself does).

@@ -65,6 +65,16 @@ bool SameColour(SDL_Color a, SDL_Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
+void PushKey(SDLKey key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
 void PushAltEnter()
 {
     SDL_Event event{};
@@ -202,6 +212,60 @@ TEST_F(DesktopFullscreen, AWindowKeepsItsSizeUntilFlipped)
     EXPECT_TRUE(DesktopDisplayToggle());
     EXPECT_EQ(screen->w, 1000);
     ExpectPictureAt(180, 150);
+}
+
+// The Alt key is a button of the game's own (it leaves a text page): a press that Enter follows flips
+// the display and never reaches the game; a press alone reaches it, late by at most 500 ms, and is
+// seen down for at least one poll even when released at once.
+TEST_F(DesktopFullscreen, AnAltPressReachesTheGameUnlessEnterFollows)
+{
+    SettingChange(set_fullscreen, 1);
+    fullscreen = true;
+    SetVirtualClock(true, 1000);
+    OpenAndPaint();
+
+    PushKey(SDLK_LALT, true);
+    IN_ProcessEvents();
+    EXPECT_FALSE(Keyboard[SDLK_LALT]);
+    PushAltEnter();
+    IN_ProcessEvents();
+    EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+    PushKey(SDLK_LALT, false);
+    IN_ProcessEvents();
+    IN_ProcessEvents();
+    EXPECT_FALSE(Keyboard[SDLK_LALT]);
+    EXPECT_NE(LastScan, SDLK_LALT) << "the flip's Alt reached the game";
+
+    // Held alone: through after 500 ms.
+    PushKey(SDLK_LALT, true);
+    IN_ProcessEvents();
+    AdvanceVirtualClock(450);
+    IN_ProcessEvents();
+    EXPECT_FALSE(Keyboard[SDLK_LALT]);
+    AdvanceVirtualClock(60);
+    IN_ProcessEvents();  // handed back
+    IN_ProcessEvents();  // read
+    EXPECT_TRUE(Keyboard[SDLK_LALT]);
+    EXPECT_EQ(LastScan, SDLK_LALT);
+    PushKey(SDLK_LALT, false);
+    IN_ProcessEvents();
+    EXPECT_FALSE(Keyboard[SDLK_LALT]);
+
+    // Tapped: down for one poll, then up; and a key pressed with Alt held comes after the Alt.
+    PushKey(SDLK_LALT, true);
+    PushKey(SDLK_LALT, false);
+    IN_ProcessEvents();
+    EXPECT_TRUE(Keyboard[SDLK_LALT]);
+    IN_ProcessEvents();
+    EXPECT_FALSE(Keyboard[SDLK_LALT]);
+    PushKey(SDLK_LALT, true);
+    PushKey(SDLK_LEFT, true);
+    IN_ProcessEvents();
+    EXPECT_TRUE(Keyboard[SDLK_LALT]);
+    EXPECT_TRUE(Keyboard[SDLK_LEFT]);
+    EXPECT_EQ(LastScan, SDLK_LEFT);
+    EXPECT_FALSE(screen->flags & SDL_FULLSCREEN) << "no flip without Enter";
+    SetVirtualClock(false);
 }
 
 }  // namespace
