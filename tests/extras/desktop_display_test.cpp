@@ -11,6 +11,7 @@
 #include "extras/settings.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
+#include "game/play_loop_world.h"
 #include "input/input_manager.h"
 #include "video/display.h"
 #include "video/fizzle_fade.h"
@@ -65,15 +66,7 @@ bool SameColour(SDL_Color a, SDL_Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-void PushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
+using playtest::PushKey;
 
 void PushAltEnter()
 {
