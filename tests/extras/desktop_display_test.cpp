@@ -45,6 +45,39 @@ TEST(DesktopGameSize, TheLargestAllowedSizeThatFits)
     }
 }
 
+// vsync = off takes the hardware double buffer (whose flips wait for the retrace) out of the mode
+// asked for; at the defaults the flags are the game's own.
+TEST(DesktopModeFlags, VsyncOffAsksForNoHardwareDoubleBuffer)
+{
+    const Uint32 asked = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
+    struct Case {
+        int fullscreensetting, vsync;
+        Uint32 expected;
+    };
+    const Case cases[] = {
+        {0, 1, asked},
+        {1, 1, asked},
+        {0, 0, SDL_FULLSCREEN},
+        {1, 0, SDL_FULLSCREEN},
+    };
+    for (const Case &c : cases) {
+        SettingsReset();
+        SettingChange(set_fullscreen, c.fullscreensetting);
+        SettingChange(set_vsync, c.vsync);
+        DesktopDisplaySetScreenSize(1000, 700);
+        const unsigned oldwidth = screenWidth, oldheight = screenHeight;
+        Uint32 flags = asked;
+        int w = 640, h = 400;
+        DesktopDisplayChooseSizes(&flags, &w, &h);
+        EXPECT_EQ(flags, c.expected) << "fullscreen " << c.fullscreensetting << " vsync " << c.vsync;
+        EXPECT_EQ(w, c.fullscreensetting ? 1000 : 640);
+        screenWidth = oldwidth;
+        screenHeight = oldheight;
+    }
+    SettingsReset();
+    DesktopDisplaySetScreenSize(0, 0);
+}
+
 // The colour of the display's pixel (x, y).
 SDL_Color DisplayColour(int x, int y)
 {
