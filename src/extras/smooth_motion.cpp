@@ -51,7 +51,9 @@ static bool havecurrent;       // current holds a tic
 static bool interpolating;     // previous and current are two tics in a row of one stay in a level
 static bool mouseturnednow;    // the mouse turned during the tic being read
 static uint64_t framesdrawn;
-static uint32_t lastframems;     // the clock when the last frame was drawn
+static uint32_t capanchorms;     // the frame cap counts frames from this moment (milliseconds)
+static uint32_t capframes;       // frames drawn since capanchorms
+static int capfps;               // the max_fps the count is for
 
 // Moves of more than this in one tic are a jump (a new level, a death, a loaded game, a debug warp):
 // the view is not drawn across them. 16.16, two tiles.
@@ -304,23 +306,39 @@ static void TicStateWithoutDrawing()
     }
 }
 
-// Milliseconds between frames under the frame cap (max_fps rounded up to whole milliseconds), 0 for none.
-static uint32_t FrameInterval()
+// The frame cap: frame k after the anchor is due k × 1000 / max_fps milliseconds after it (rounded
+// up), so whole milliseconds keep the average rate; a frame later than one interval starts anew.
+// Returns 0 without a cap.
+static uint32_t DueAfterAnchor(uint32_t frames)
 {
-    const int maxfps = SettingValue(set_max_fps);
-    return maxfps > 0 ? (1000 + static_cast<uint32_t>(maxfps) - 1) / static_cast<uint32_t>(maxfps) : 0;
+    const uint32_t maxfps = static_cast<uint32_t>(SettingValue(set_max_fps));
+    return maxfps ? static_cast<uint32_t>((static_cast<uint64_t>(frames) * 1000 + maxfps - 1) / maxfps) : 0;
 }
 
-// Whether the cap lets a frame be drawn now (the tic's own frames count against it too).
+// Whether the cap lets a frame be drawn now (the tic's own frames count against it too). A cap changed
+// since the last frame starts the count anew.
 static bool FrameDue(uint32_t now)
 {
-    return now - lastframems >= FrameInterval();
+    if (capfps != SettingValue(set_max_fps))
+    {
+        capfps = SettingValue(set_max_fps);
+        capanchorms = now;
+        capframes = 0;
+    }
+    return now - capanchorms >= DueAfterAnchor(capframes);
 }
 
-// Draws the view between the tics as of now, and notes the time against the cap.
+// Draws the view between the tics as of now, and counts it against the cap.
 static void DrawNow(int32_t countedtics)
 {
-    lastframems = GetMilliseconds();
+    const uint32_t now = GetMilliseconds();
+    const uint32_t maxfps = static_cast<uint32_t>(SettingValue(set_max_fps));
+    if (!maxfps || now - capanchorms > DueAfterAnchor(capframes + 1) || capframes >= maxfps)
+    {
+        capanchorms = now;
+        capframes = 0;
+    }
+    capframes++;
     SmoothMotionDraw(SmoothMotionFraction(), countedtics);
 }
 
@@ -339,7 +357,6 @@ void SmoothMotionRefresh()
         havecurrent = true;
         interpolating = false;
         mouseturnednow = false;
-        lastframems = GetMilliseconds();
         return;
     }
     TicStateWithoutDrawing();
@@ -369,7 +386,7 @@ void SmoothMotionWait(uint32_t ms)
         SleepMilliseconds(ms);
         return;
     }
-    const uint32_t interval = FrameInterval();
+    const bool capped = SettingValue(set_max_fps) > 0;
     const uint32_t end = GetMilliseconds() + ms;
     for (;;)
     {
@@ -381,7 +398,7 @@ void SmoothMotionWait(uint32_t ms)
         // Uncapped, the next frame follows at once, but a frame always takes a millisecond of the
         // clock (so virtual time moves); capped, it waits for its moment.
         const uint32_t now = GetMilliseconds();
-        uint32_t next = interval ? lastframems + interval : (now == start ? now + 1 : now);
+        uint32_t next = capped ? capanchorms + DueAfterAnchor(capframes) : (now == start ? now + 1 : now);
         if (static_cast<int32_t>(next - end) > 0)
             next = end;
         if (static_cast<int32_t>(next - now) > 0)
