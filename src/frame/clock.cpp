@@ -17,6 +17,11 @@ uint32_t GetTimeCount()
     return (uint32_t)((uint64_t)GetMilliseconds() * 7 / 100);
 }
 
+uint64_t GetFineTimeCount()
+{
+    return (uint64_t)GetMilliseconds() * 7 * 65536 / 100;
+}
+
 void SleepMilliseconds(uint32_t ms)
 {
     if (!virtualClock)

@@ -12,6 +12,9 @@ uint32_t GetMilliseconds();
 // does not wrap after 7 days; the result is the low 32 bits.
 uint32_t GetTimeCount();
 
+// The game clock in 1/65536 tic, for drawing between tics; shifted down by 16 it is GetTimeCount().
+uint64_t GetFineTimeCount();
+
 // Sleeps `ms` milliseconds (SDL_Delay). In virtual time the clock jumps forward by `ms` at once and
 // the sleep hook runs.
 void SleepMilliseconds(uint32_t ms);

@@ -210,6 +210,8 @@ void InitGame()
         EndProgram(1);
     }
 
+    // Our settings are read before the display opens: desktop fullscreen decides the mode's size.
+    SettingsStartup(configdir);
     SignonScreen();
 
     VH_Startup();
@@ -220,7 +222,6 @@ void InitGame()
     US_Startup();
     InitDigiMap();
     ReadConfig();
-    SettingsStartup(configdir);
     SetupSaveGames();
 
     // Key presses made while the managers started are seen before the jukebox key is tested

@@ -7,6 +7,7 @@
 #include "actors/actor_pool.h"
 #include "data/audio_file.h"
 #include "debug/cheat_keys.h"
+#include "extras/smooth_motion.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -150,7 +151,7 @@ void CalcTics()
         // have not passed, and a loop that takes no time (virtual time) never gets out of that tic.
         const int64_t next = (static_cast<int64_t>(lasttimecount) * 100 + 100 + 6) / 7 - now;
         if (next > 0)
-            SleepMilliseconds(static_cast<uint32_t>(next));
+            SmoothMotionWait(static_cast<uint32_t>(next));
         count = 1;
     }
     lasttimecount = static_cast<int32_t>(lasttimecount + count);
@@ -209,6 +210,7 @@ void PollMouseMove()
         IN_CenterMouse();
     const int dx = mousex - static_cast<int>(screenWidth / 2);
     const int dy = mousey - static_cast<int>(screenHeight / 2);
+    SmoothMotionNoteMouse(dx);
     // GUARD: the sensitivity from the configuration divides here; outside 0 … 9 it is taken as the
     // nearest end, so 13 − adjustment stays 4 … 13.
     int32_t adjustment = mouseadjustment;
@@ -251,7 +253,7 @@ void PollControls()
         lasttimecount += DEMOTICS;
         const int64_t wait = static_cast<int64_t>(lasttimecount) * 100 / 7 - static_cast<int64_t>(GetMilliseconds());
         if (wait > 0)
-            SleepMilliseconds(static_cast<uint32_t>(wait));
+            SmoothMotionWait(static_cast<uint32_t>(wait));
         if (wait < -8)
             Resync();
         tics = DEMOTICS;
@@ -561,7 +563,7 @@ void PlayLoop()
             DoActor(obj);
 
         UpdatePaletteShifts();
-        ThreeDRefresh();
+        SmoothMotionRefresh();
 
         gamestate.leveltics += tics;
         UpdateSoundLoc();

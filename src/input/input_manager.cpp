@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "extras/desktop_display.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
@@ -325,6 +326,8 @@ static void HandleKeyUp(ScanCode sym)
 
 static void HandleEvent(const SDL_Event &event)
 {
+    if (DesktopDisplayTakeEvent(event))
+        return;
     switch (event.type)
     {
     case SDL_QUIT:
@@ -345,6 +348,7 @@ void IN_ProcessEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    DesktopDisplayPoll();
 }
 
 // How long to wait between looks at the queue while blocked (what SDL_WaitEvent itself does).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "extras/desktop_display.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -35,10 +36,12 @@ void VL_SetVGAPlaneMode()
         flags |= SDL_HWPALETTE;
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
-    screen = SDL_SetVideoMode(screenWidth, screenHeight, screenBits, flags);
+    int modeWidth = (int)screenWidth, modeHeight = (int)screenHeight;
+    DesktopDisplayChooseSizes(&flags, &modeWidth, &modeHeight);
+    screen = SDL_SetVideoMode(modeWidth, modeHeight, screenBits, flags);
     if (!screen)
     {
-        printf("Unable to set %ix%ix%i video mode: %s\n", screenWidth, screenHeight, screenBits,
+        printf("Unable to set %ix%ix%i video mode: %s\n", modeWidth, modeHeight, screenBits,
                SDL_GetError());
         fflush(stdout);
         EndProgram(1);
@@ -84,12 +87,18 @@ void VL_Shutdown()
 {
 }
 
+// Copies `source` to the display and shows it.
+static void ShowSurface(SDL_Surface *source)
+{
+    SDL_BlitSurface(source, nullptr, screen, DesktopDisplayArea());
+    SDL_Flip(screen);
+}
+
 void VH_UpdateScreen()
 {
     if (!screen || !screenBuffer)
         return;
-    SDL_BlitSurface(screenBuffer, nullptr, screen, nullptr);
-    SDL_Flip(screen);
+    ShowSurface(screenBuffer);
 }
 
 void VL_SetPalette(const SDL_Color *palette, bool force)
@@ -103,10 +112,7 @@ void VL_SetPalette(const SDL_Color *palette, bool force)
     {
         SDL_SetPalette(curSurface, SDL_LOGPAL, const_cast<SDL_Color *>(palette), 0, 256);
         if (force)
-        {
-            SDL_BlitSurface(curSurface, nullptr, screen, nullptr);
-            SDL_Flip(screen);
-        }
+            ShowSurface(curSurface);
     }
 }
 
@@ -142,8 +148,7 @@ void VL_SetColor(int color, int red, int green, int blue)
     else
     {
         SDL_SetPalette(curSurface, SDL_LOGPAL, &col, color, 1);
-        SDL_BlitSurface(curSurface, nullptr, screen, nullptr);
-        SDL_Flip(screen);
+        ShowSurface(curSurface);
     }
 }
 

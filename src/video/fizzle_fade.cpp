@@ -1,6 +1,7 @@
 // The fizzle fade and Delay.
 #include "video/fizzle_fade.h"
 
+#include "extras/desktop_display.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "input/input_manager.h"
@@ -88,7 +89,7 @@ static inline void CopyFizzlePixel(const uint8_t *srcPixels, unsigned srcPitch, 
 // The end of every fade: the whole of `source` on the display.
 static void ShowWholeSource(SDL_Surface *source)
 {
-    SDL_BlitSurface(source, nullptr, screen, nullptr);
+    SDL_BlitSurface(source, nullptr, screen, DesktopDisplayArea());
     SDL_Flip(screen);
 }
 
@@ -143,6 +144,7 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
         uint8_t *destPixels = VL_LockSurface(screen);
         if (!destPixels)
             break;
+        destPixels += DesktopDisplayByteOffset();
         const unsigned destPitch = screen->pitch;
         const SDL_PixelFormat *format = screen->format;
         rndval = lastrndval;

@@ -12,6 +12,8 @@
 
 #include "data/graphics_file.h"
 #include "demo_support.h"
+#include "extras/settings.h"
+#include "extras/smooth_motion.h"
 #include "game/demos.h"
 #include "input/input_manager.h"
 
@@ -70,31 +72,58 @@ class BuiltinDemos : public ::testing::Test {
     }
 };
 
+// Compares demo n's trace with its stored one, naming the first frame that differs; with
+// TARNVALE_UPDATE_GOLDEN set (and `mayUpdate`) writes it instead.
+void ExpectStoredTrace(int n, const std::vector<uint64_t> &hashes, bool mayUpdate)
+{
+    EXPECT_NE(playstate, ps_abort) << "demo " << n << " was interrupted";
+    ASSERT_GT(hashes.size(), 50u) << "demo " << n;
+    const std::string text = demotest::TraceText(hashes);
+    const std::string path =
+        std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
+    if (mayUpdate && std::getenv("TARNVALE_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::trunc) << text;
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "no golden trace " << path;
+    std::istringstream actual(text);
+    std::string expected, line;
+    size_t frame = 0;
+    while (std::getline(in, expected)) {
+        ASSERT_TRUE(static_cast<bool>(std::getline(actual, line)))
+            << "demo " << n << " ends early, at frame " << frame;
+        ASSERT_EQ(line, expected) << "demo " << n << ": first frame that differs from the golden trace: " << frame;
+        frame++;
+    }
+    EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "demo " << n << " runs longer than its trace";
+}
+
 TEST_F(BuiltinDemos, EveryFrameMatchesTheStoredTrace)
 {
-    for (int n = 0; n < NUMDEMOS; n++) {
-        const std::vector<uint64_t> hashes = Play(n);
-        EXPECT_NE(playstate, ps_abort) << "demo " << n << " was interrupted";
-        ASSERT_GT(hashes.size(), 50u) << "demo " << n;
-        const std::string text = demotest::TraceText(hashes);
-        const std::string path =
-            std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
-        if (std::getenv("TARNVALE_UPDATE_GOLDEN")) {
-            std::ofstream(path, std::ios::trunc) << text;
-            continue;
+    for (int n = 0; n < NUMDEMOS; n++)
+        ExpectStoredTrace(n, Play(n), true);
+}
+
+// With smooth motion the views drawn between the demo's frames (4 tics each) change nothing the game
+// plays by: every frame's state hash is still the stored one. Two frame caps: none (a view every
+// millisecond of virtual time) and 144 a second.
+TEST_F(BuiltinDemos, WithSmoothMotionEveryFrameStillMatchesTheStoredTrace)
+{
+    for (const int maxfps : {0, 144}) {
+        SCOPED_TRACE("max_fps " + std::to_string(maxfps));
+        SettingChange(set_smooth, 1);
+        SettingChange(set_max_fps, maxfps);
+        for (int n = 0; n < NUMDEMOS; n++) {
+            SmoothMotionReset();
+            const uint64_t framesbefore = SmoothMotionFrames();
+            const std::vector<uint64_t> hashes = Play(n);
+            const uint64_t frames = SmoothMotionFrames() - framesbefore;
+            // A demo frame lasts 57 ms: at 144 a second about 8 views, uncapped about 57.
+            EXPECT_GT(frames, hashes.size() * (maxfps ? 6 : 40)) << "demo " << n;
+            ExpectStoredTrace(n, hashes, false);
         }
-        std::ifstream in(path);
-        ASSERT_TRUE(in.good()) << "no golden trace " << path;
-        std::istringstream actual(text);
-        std::string expected, line;
-        size_t frame = 0;
-        while (std::getline(in, expected)) {
-            ASSERT_TRUE(static_cast<bool>(std::getline(actual, line)))
-                << "demo " << n << " ends early, at frame " << frame;
-            ASSERT_EQ(line, expected) << "demo " << n << ": first frame that differs from the golden trace: " << frame;
-            frame++;
-        }
-        EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "demo " << n << " runs longer than its trace";
+        SettingsReset();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "player/player_movement.h"
 #include "player/status_bar.h"
 #include "sound/sound_manager.h"
+#include "video/display.h"
 #include "world/doors.h"
 #include "world/level_grid.h"
 #include "world/push_walls.h"
@@ -134,6 +135,16 @@ inline void StartLevel(int mapnum)
   DrawPlayScreen();
   playstate = ps_playing;
   lasttimecount = static_cast<int32_t>(GetTimeCount());
+}
+
+// The whole screen buffer, row by row.
+inline std::vector<uint8_t> CopyScreen()
+{
+  std::vector<uint8_t> copy(static_cast<size_t>(bufferPitch) * screenHeight);
+  const uint8_t *pixels = VL_LockSurface(screenBuffer);
+  std::memcpy(copy.data(), pixels, copy.size());
+  VL_UnlockSurface(screenBuffer);
+  return copy;
 }
 
 // FNV-1a over the game state the play loop changes: the player, doors, areas, push wall, the grids

@@ -12,6 +12,8 @@
 
 #include "data/audio_file.h"
 #include "data/graphics_file.h"
+#include "extras/settings.h"
+#include "extras/smooth_motion.h"
 #include "frame/builtin_art.h"
 #include "game/game_loop.h"
 #include "game/play_loop_engine.h"
@@ -447,6 +449,45 @@ TEST_F(PlayLoopRun, RecordedDemoPlaysBackFrameForFrame)
     EXPECT_EQ(gamestate.leveltics % 4, 0);
 }
 
+// With smooth motion the walk plays to the same per-frame trace, and a recording of it (4-tic frames,
+// each wait filled with views drawn between the tics) stores the same bytes as without.
+TEST_F(PlayLoopRun, SmoothMotionChangesNeitherTheWalkNorItsRecording)
+{
+    struct Recording {
+        std::vector<uint8_t> bytes;
+        std::vector<uint64_t> hashes;
+    };
+    auto record = [](bool smooth) {
+        SettingChange(set_smooth, smooth ? 1 : 0);
+        SmoothMotionReset();
+        std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
+        demobuffer = buffer.data();
+        demoptr = demobuffer + 4;
+        lastdemoptr = demobuffer + DEMOBUFFERSIZE;
+        demorecord = true;
+        Recording r;
+        r.hashes = Run(true).hashes;
+        demorecord = false;
+        r.bytes.assign(demobuffer, demoptr);
+        demobuffer = demoptr = lastdemoptr = nullptr;
+        return r;
+    };
+    const Recording off = record(false);
+    const uint64_t framesbefore = SmoothMotionFrames();
+    const Recording on = record(true);
+    EXPECT_GT(SmoothMotionFrames() - framesbefore, 2 * on.hashes.size()) << "no views were drawn between the tics";
+    ASSERT_GT(off.bytes.size(), 4u + 3 * 50);
+    EXPECT_TRUE(off.bytes == on.bytes) << "the recordings differ";
+    ASSERT_EQ(off.hashes.size(), on.hashes.size());
+    for (size_t i = 0; i < off.hashes.size(); i++)
+        ASSERT_EQ(off.hashes[i], on.hashes[i]) << "first frame that differs: " << i;
+
+    const ScriptRun walk = Run(true);
+    SettingsReset();
+    EXPECT_EQ(gamestate.secretsfound, 1);  // the push wall was pushed
+    playtest::ExpectGoldenTrace(std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/play_loop_walk.txt", walk.hashes);
+}
+
 TEST_F(PlayLoopRun, ExtraWaitCountsAsGameTime)
 {
     // With 8 vbls (64 ms ≈ 4.5 tics) after every frame, frames are 4 or 5 tics long.
@@ -458,15 +499,7 @@ TEST_F(PlayLoopRun, ExtraWaitCountsAsGameTime)
     EXPECT_LE(gamestate.leveltics, 5 * frames + 10);
 }
 
-// The whole screen buffer, row by row.
-std::vector<uint8_t> CopyScreen()
-{
-    std::vector<uint8_t> copy(static_cast<size_t>(bufferPitch) * screenHeight);
-    const uint8_t *pixels = VL_LockSurface(screenBuffer);
-    std::memcpy(copy.data(), pixels, copy.size());
-    VL_UnlockSurface(screenBuffer);
-    return copy;
-}
+using playengine::CopyScreen;
 
 std::vector<uint8_t> screenDuringPause;
 

@@ -1,0 +1,252 @@
+// Desktop fullscreen: the screen's own size, the game's size in it, the centred picture and the
+// Alt+Enter flip between window and full screen.
+#include "extras/desktop_display.h"
+
+#include <cstdio>
+
+#include "extras/settings.h"
+#include "frame/builtin_art.h"
+#include "frame/clock.h"
+#include "frame/command_line.h"
+#include "frame/quit.h"
+#include "input/input_manager.h"
+#include "video/display.h"
+
+static int desktopwidth, desktopheight;  // the screen's own size, 0 × 0 until asked
+static bool desktopasked;                // SDL was asked (it reports the screen only before a mode)
+static Uint32 modeflags;                 // the flags the video set-up asked for, full screen or not
+static SDL_Rect area;                    // the centred rectangle handed to SDL's blit
+
+static bool DesktopOn()
+{
+    return SettingValue(set_fullscreen) == 1;
+}
+
+void DesktopGameSize(int width, int height, bool any, unsigned *gamewidth, unsigned *gameheight)
+{
+    if (width < 320 || height < 200)
+    {
+        *gamewidth = 320;
+        *gameheight = 200;
+        return;
+    }
+    if (any)
+    {
+        *gamewidth = static_cast<unsigned>(width);
+        *gameheight = static_cast<unsigned>(height);
+        return;
+    }
+    const int wide = width / 320 < height / 200 ? width / 320 : height / 200;  // 320 x 200 multiple
+    const int tall = width / 320 < height / 240 ? width / 320 : height / 240;  // 320 x 240 multiple
+    // The one that covers more of the screen; 320 x 200 when they tie (and when 240 rows do not fit).
+    if (tall >= 1 && 240LL * tall * tall > 200LL * wide * wide)
+    {
+        *gamewidth = 320u * static_cast<unsigned>(tall);
+        *gameheight = 240u * static_cast<unsigned>(tall);
+    }
+    else
+    {
+        *gamewidth = 320u * static_cast<unsigned>(wide);
+        *gameheight = 200u * static_cast<unsigned>(wide);
+    }
+}
+
+void DesktopScreenSize(int *width, int *height)
+{
+    *width = desktopwidth;
+    *height = desktopheight;
+}
+
+// Asks SDL for the screen's size once, before the first mode is set (afterwards it reports the mode).
+static void AskDesktopSize()
+{
+    if (desktopasked)
+        return;
+    desktopasked = true;
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info && info->current_w > 0 && info->current_h > 0)
+    {
+        desktopwidth = info->current_w;
+        desktopheight = info->current_h;
+    }
+}
+
+void DesktopDisplaySetScreenSize(int width, int height)
+{
+    desktopwidth = width;
+    desktopheight = height;
+    desktopasked = width > 0 && height > 0;
+}
+
+void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
+{
+    // Only a hardware double buffer's flip waits for the retrace (SDL 1.2 has no other way for a
+    // surface that is not OpenGL); without one, no flip waits.
+    if (!SettingValue(set_vsync))
+        *flags &= ~(SDL_HWSURFACE | SDL_DOUBLEBUF);
+    modeflags = *flags;
+    if (!DesktopOn())
+        return;
+    AskDesktopSize();
+    if (!(*flags & SDL_FULLSCREEN) || desktopwidth < 320 || desktopheight < 200)
+        return;
+    DesktopGameSize(desktopwidth, desktopheight, SettingValue(set_desktop_scale) == 1, &screenWidth, &screenHeight);
+    *modewidth = desktopwidth;
+    *modeheight = desktopheight;
+}
+
+SDL_Rect *DesktopDisplayArea()
+{
+    if (!DesktopOn() || !screen || (screen->w <= static_cast<int>(screenWidth) && screen->h <= static_cast<int>(screenHeight)))
+        return nullptr;
+    area.x = static_cast<Sint16>(screen->w > static_cast<int>(screenWidth) ? (screen->w - static_cast<int>(screenWidth)) / 2 : 0);
+    area.y = static_cast<Sint16>(screen->h > static_cast<int>(screenHeight) ? (screen->h - static_cast<int>(screenHeight)) / 2 : 0);
+    area.w = static_cast<Uint16>(screenWidth);
+    area.h = static_cast<Uint16>(screenHeight);
+    return &area;
+}
+
+int DesktopDisplayByteOffset()
+{
+    const SDL_Rect *r = DesktopDisplayArea();
+    if (!r)
+        return 0;
+    return r->y * screen->pitch + r->x * screen->format->BytesPerPixel;
+}
+
+// The new display surface in force: the video globals, the palette of an 8-bit display, the black
+// around the picture and the picture itself (the screen buffer still holds it), on both buffers of a
+// double-buffered display.
+static void ShowAfterModeChange(SDL_Surface *surface)
+{
+    screen = surface;
+    screenPitch = surface->pitch;
+    if ((surface->flags & SDL_DOUBLEBUF) != SDL_DOUBLEBUF)
+        usedoublebuffering = false;
+    SDL_ShowCursor(SDL_DISABLE);
+    // As the video set-up: an 8-bit display asked for shows the palette in force as its own; any other
+    // 8-bit display keeps the game palette, the buffer's own palette mapped onto it by the blit.
+    SDL_SetColors(screen, const_cast<SDL_Color *>(screenBits == 8 ? curpal : gamepal), 0, 256);
+    for (int pass = 0; pass < (usedoublebuffering ? 2 : 1); pass++)
+    {
+        SDL_FillRect(screen, nullptr, 0);
+        SDL_BlitSurface(screenBuffer, nullptr, screen, DesktopDisplayArea());
+        SDL_Flip(screen);
+    }
+    // The pointer is read against the middle (turning in play, moving the cursor in menus and text
+    // pages): the new window or screen must not read as a move.
+    if (MousePresent)
+        IN_CenterMouse();
+}
+
+bool DesktopDisplayToggle()
+{
+    if (!screen || !screenBuffer)
+        return false;
+    const Uint32 oldflags = screen->flags & SDL_FULLSCREEN ? modeflags | SDL_FULLSCREEN : modeflags & ~SDL_FULLSCREEN;
+    const int oldwidth = screen->w, oldheight = screen->h;
+    Uint32 flags = modeflags & ~SDL_FULLSCREEN;
+    int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
+    if (!(screen->flags & SDL_FULLSCREEN))
+    {
+        flags |= SDL_FULLSCREEN;
+        AskDesktopSize();
+        if (desktopwidth >= width && desktopheight >= height)
+        {
+            width = desktopwidth;
+            height = desktopheight;
+        }
+    }
+    SDL_Surface *surface = SDL_SetVideoMode(width, height, screenBits, flags);
+    if (surface)
+    {
+        ShowAfterModeChange(surface);
+        return true;
+    }
+    fprintf(stderr, "Alt+Enter: %ix%i %s refused: %s\n", width, height,
+            (flags & SDL_FULLSCREEN) ? "full screen" : "window", SDL_GetError());
+    surface = SDL_SetVideoMode(oldwidth, oldheight, screenBits, oldflags);
+    if (!surface)
+        Quit("Unable to set %ix%ix%i video mode: %s", oldwidth, oldheight, screenBits, SDL_GetError());
+    ShowAfterModeChange(surface);
+    return false;
+}
+
+// Alt+Enter and the Alt key alone. The Alt key is a button of its own (strafe in play, the second
+// button in the menus, leaving a text page), so its press is held back a moment to see whether Enter
+// follows: Enter flips and the Alt press is dropped; any other event, or half a second with none, lets it
+// through first. A release of Alt while it is held is let through one poll after the press, so that
+// the press is seen down for at least one poll.
+static constexpr uint32_t HELDALTMS = 500;
+static constexpr Uint8 PASSEDON = 0xA5;  // SDL_KeyboardEvent.which of an event handed back to the game
+static SDL_Event heldalt;                 // the Alt press held back
+static bool altheld;
+static uint32_t altheldsince;
+static SDL_Event heldrelease;             // a release of Alt waiting for the next poll
+static bool releaseheld;
+
+static bool IsAlt(SDLKey sym)
+{
+    return sym == SDLK_LALT || sym == SDLK_RALT;
+}
+
+// Puts an event back in SDL's queue, marked so that this hook lets it through.
+static void PassOn(SDL_Event event)
+{
+    event.key.which = PASSEDON;
+    SDL_PushEvent(&event);
+}
+
+bool DesktopDisplayTakeEvent(const SDL_Event &event)
+{
+    if (!DesktopOn() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP && !altheld))
+        return false;
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.which == PASSEDON)
+        return false;
+    const bool keydown = event.type == SDL_KEYDOWN;
+    const SDLKey sym = event.key.keysym.sym;
+    if (keydown && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) &&
+        (altheld || ((event.key.keysym.mod | SDL_GetModState()) & KMOD_ALT)))
+    {
+        altheld = false;
+        DesktopDisplayToggle();
+        return true;
+    }
+    if (keydown && IsAlt(sym) && !altheld)
+    {
+        heldalt = event;
+        altheld = true;
+        altheldsince = GetMilliseconds();
+        return true;
+    }
+    if (!altheld)
+        return false;
+    // Something else came: the held press goes first (behind a mouse or window event, which is
+    // handled now; before a key, which is handed back after it).
+    altheld = false;
+    PassOn(heldalt);
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+        return false;
+    if (event.type == SDL_KEYUP && IsAlt(sym))
+    {
+        heldrelease = event;
+        releaseheld = true;
+    }
+    else
+        PassOn(event);
+    return true;
+}
+
+void DesktopDisplayPoll()
+{
+    if (releaseheld)
+    {
+        releaseheld = false;
+        PassOn(heldrelease);
+    }
+    if (altheld && GetMilliseconds() - altheldsince >= HELDALTMS)
+    {
+        altheld = false;
+        PassOn(heldalt);
+    }
+}

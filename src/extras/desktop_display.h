@@ -1,0 +1,48 @@
+// Desktop fullscreen (setting `fullscreen = desktop`): the full screen is opened at the screen's own
+// size instead of switching the screen to the game's; the game draws at the largest allowed size that
+// fits (a multiple of 320 x 200 or 320 x 240, or with `desktop_scale = any` the screen's whole size, as
+// --resf allows) and is shown centred, black around it. Alt+Enter then flips between a window and the
+// full screen at any moment, keeping the palette and the picture.
+#ifndef TARNVALE_EXTRAS_DESKTOP_DISPLAY_H
+#define TARNVALE_EXTRAS_DESKTOP_DISPLAY_H
+
+#include <SDL/SDL.h>
+
+// Video set-up hook, before the mode is set: with the setting on and *flags asking for the full
+// screen, sets *modewidth × *modeheight to the screen's own size (as SDL reports it before any mode)
+// and screenWidth × screenHeight to the game's size in it. With `vsync = off` takes the hardware
+// double buffer out of *flags, so that no flip waits for the retrace. With both settings at their
+// defaults changes nothing.
+void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight);
+
+// Tests: the screen's own size as if SDL had reported it (0 × 0: ask SDL again).
+void DesktopDisplaySetScreenSize(int width, int height);
+
+// Where the screen buffer goes on the display surface: null (the top-left corner, as always) unless the
+// display is larger than the buffer, then the rectangle that centres it.
+SDL_Rect *DesktopDisplayArea();
+
+// The byte offset of the buffer's top-left pixel on the locked display surface (0 when not centred).
+int DesktopDisplayByteOffset();
+
+// Event hook: Alt+Enter with the setting on flips window and full screen and is taken (true); with
+// the setting on an Alt press is held back until the next event (or 500 ms) shows it is not the start
+// of Alt+Enter, then handed back through SDL's queue. Every other event, and every event with the
+// setting off, is left to the input manager (false).
+bool DesktopDisplayTakeEvent(const SDL_Event &event);
+
+// Input hook after the events of a poll are handled: hands back a held Alt press once its time is up
+// (and a held Alt release one poll after its press), to be read at the next poll.
+void DesktopDisplayPoll();
+
+// Flips between window and full screen now; false when the display refused (the old mode is kept).
+bool DesktopDisplayToggle();
+
+// The game size chosen for a screen of width × height: the larger of the biggest multiples of
+// 320 x 200 and of 320 x 240 that fit, or with `any` the screen's size (at least 320 x 200).
+void DesktopGameSize(int width, int height, bool any, unsigned *gamewidth, unsigned *gameheight);
+
+// The screen's own size as SDL reported it before the first mode (0 × 0 before that).
+void DesktopScreenSize(int *width, int *height);
+
+#endif

@@ -1,0 +1,41 @@
+// Smooth motion (setting `smooth`): between tics the play loop's view is drawn again and again at the
+// display's rate, with the player, the actors, the doors and the push wall placed between where the
+// last two tics left them. The game itself still advances only on tics: every drawing between them
+// leaves the game's state (the seen tiles, the actors' projections and wake-ups, the pick-ups, the
+// view variables the sounds are placed by) exactly as the tic's own frame left it.
+//
+// The drawn view runs one tic behind the game: a tic's frame shows the previous tic's places, and the
+// frames until the next tic move them on to the current tic's. Turning with the mouse is not delayed:
+// in a tic where the mouse turned, the view is drawn at the tic's own angle, as without smooth motion.
+#ifndef TARNVALE_EXTRAS_SMOOTH_MOTION_H
+#define TARNVALE_EXTRAS_SMOOTH_MOTION_H
+
+#include <cstdint>
+
+// Play loop hook where the tic's frame is drawn: ThreeDRefresh when smooth motion is off; otherwise
+// the tic's state work of ThreeDRefresh with nothing drawn, then the view drawn between the tics.
+void SmoothMotionRefresh();
+
+// Play loop hook for the wait until the next tic (or demo frame): SleepMilliseconds(ms) when smooth
+// motion is off; otherwise views drawn between the tics until the wait is over, at most max_fps a
+// second. Every drawing takes at least a millisecond of the clock, so virtual time moves too.
+void SmoothMotionWait(uint32_t ms);
+
+// Input hook: the mouse moved the pointer by `dx` columns this tic (a turn unless strafing).
+void SmoothMotionNoteMouse(int dx);
+
+// Forgets the tics kept, so that the next tic is drawn where it is (tests; a new level does it itself).
+void SmoothMotionReset();
+
+// Draws the view `fraction` (1/65536 units, 0 … 65536) of the way from the previous tic's places to the
+// current tic's, leaving the game's state as it found it. Without two tics kept it draws the current
+// places. `countedtics` is what the frame-rate counter adds for this frame (0 between tics).
+void SmoothMotionDraw(uint32_t fraction, int32_t countedtics);
+
+// The fraction of the way (1/65536 units) the view should be drawn at now, by the clock.
+uint32_t SmoothMotionFraction();
+
+// Views drawn by smooth motion since start (tic frames and frames between tics).
+uint64_t SmoothMotionFrames();
+
+#endif
