@@ -152,9 +152,13 @@ class DesktopFullscreen : public ::testing::Test {
         EXPECT_TRUE(SameColour(DisplayColour(x + static_cast<int>(screenWidth) - 1, y + static_cast<int>(screenHeight) - 1), curpal[40]));
         const SDL_Color black{0, 0, 0, 0};
         if (x > 0)
+        {
             EXPECT_TRUE(SameColour(DisplayColour(x - 1, y), black));
+        }
         if (y > 0)
+        {
             EXPECT_TRUE(SameColour(DisplayColour(x, y - 1), black));
+        }
     }
 };
 

@@ -11,7 +11,7 @@
 #include "extras/settings.h"
 #include "extras/smooth_motion.h"
 #include "frame/clock.h"
-#include "game/level_setup.h"
+#include "world/level_grid.h"
 #include "game/play_loop.h"
 #include "game/play_loop_engine.h"
 #include "video/display.h"
