@@ -25,9 +25,17 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build BUILD_DIR [cmake options...]: configures and builds everything.
 configure_and_build() {
   local dir=$1; shift
   cmake -S "$TARNVALE_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$TARNVALE_JOBS"
+}
+
+# configure_and_build_targets BUILD_DIR "TARGET..." [cmake options...]: builds only those targets.
+configure_and_build_targets() {
+  local dir=$1 targets=$2; shift 2
+  cmake -S "$TARNVALE_ROOT" -B "$dir" "$@" >/dev/null
+  # shellcheck disable=SC2086 # the target names are words
+  cmake --build "$dir" -j "$TARNVALE_JOBS" --target $targets
 }
