@@ -6,6 +6,9 @@ include(GNUInstallDirs)
 
 set(TARNVALE_VERSION 1.7)
 set(TARNVALE_APP_ID org.example.tarnvale)
+# Installing never builds: build first (the package test packs a tree that ctest is running in,
+# where building "all" again would race the build that runs the tests).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
