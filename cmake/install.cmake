@@ -3,6 +3,9 @@
 # entry, the icon in four sizes drawn by the builder, the AppStream metadata and the licence.
 # Only what a player needs: no tests, benchmarks or fuzz targets.
 include(GNUInstallDirs)
+if(TARNVALE_FUZZ)
+  return()  # a fuzzing build is never installed
+endif()
 
 set(TARNVALE_VERSION 1.7)
 set(TARNVALE_APP_ID org.example.tarnvale)
@@ -20,7 +23,8 @@ foreach(size ${TARNVALE_ICON_SIZES})
   add_custom_command(
     OUTPUT ${dir}/tarnvale.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND mkdata --icon ${size} ${dir}/tarnvale.png
+    # In a sanitizer build the builder runs as the tests run it, with leak reports off.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:mkdata> --icon ${size} ${dir}/tarnvale.png
     DEPENDS mkdata
     COMMENT "Drawing the ${size} x ${size} icon"
     VERBATIM)

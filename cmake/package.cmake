@@ -1,5 +1,8 @@
 # The Debian package, built by scripts/package: CPack's DEB generator over the install rules of
 # cmake/install.cmake, installed under /usr. The runtime libraries come from dpkg-shlibdeps.
+if(TARNVALE_FUZZ)
+  return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnvale)
 set(CPACK_PACKAGE_VERSION ${TARNVALE_VERSION})
