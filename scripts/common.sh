@@ -5,9 +5,11 @@ set -euo pipefail
 TARNVALE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TARNVALE_JOBS=${TARNVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# Debian packages the build, the tests and the play script need.
+# Debian packages the build, the tests and the play script need (the last line: the checks of the
+# installed tree and the package, which validate the desktop entry, metadata and manual pages).
 TARNVALE_PACKAGES=(build-essential cmake pkg-config clang libclang-rt-dev
-  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev libgtest-dev libbenchmark-dev)
+  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
+  desktop-file-utils appstream man-db groff-base dpkg-dev file)
 
 install_missing_packages() {
   local missing=()
@@ -25,9 +27,17 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build BUILD_DIR [cmake options...]: configures and builds everything.
 configure_and_build() {
   local dir=$1; shift
   cmake -S "$TARNVALE_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$TARNVALE_JOBS"
+}
+
+# configure_and_build_targets BUILD_DIR "TARGET..." [cmake options...]: builds only those targets.
+configure_and_build_targets() {
+  local dir=$1 targets=$2; shift 2
+  cmake -S "$TARNVALE_ROOT" -B "$dir" "$@" >/dev/null
+  # shellcheck disable=SC2086 # the target names are words
+  cmake --build "$dir" -j "$TARNVALE_JOBS" --target $targets
 }

@@ -4,6 +4,7 @@
 // checked by the solver (a refused level ends the command with exit code 1, naming the level);
 // "fixed" (the default) writes the fixed layout the test fixtures use. "--record-demos" then records
 // the four built-in demos by playing the written set headless (demo_recorder.h).
+// mkdata --icon SIZE FILE.png: draws the program's icon (icon.h) at SIZE x SIZE pixels.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,10 +15,13 @@
 
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/icon.h"
 #include "mkdata/freedoom/convert.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable] [--record-demos]\n");
+  std::fprintf(stderr,
+               "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable] [--record-demos]\n"
+               "       mkdata --icon SIZE FILE.png\n");
   return 2;
 }
 
@@ -27,6 +31,18 @@ int main(int argc, char **argv) {
     return mkdata::RunDemoRecorderChild(argv[2], argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
   if (argc == 4 && std::strcmp(argv[1], mkdata::kVerifyDemosChildOption) == 0)
     return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
+  if (argc >= 2 && std::strcmp(argv[1], "--icon") == 0) {
+    if (argc != 4) return Usage();
+    char *end = nullptr;
+    const long size = std::strtol(argv[2], &end, 10);
+    if (!end || *end || size < mkdata::kIconMinSize || size > mkdata::kIconMaxSize) return Usage();
+    std::string error;
+    if (!mkdata::WritePng(argv[3], mkdata::DrawIcon(static_cast<int>(size)), &error)) {
+      std::fprintf(stderr, "mkdata: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   std::string dir;
   bool record_demos = false;
   mkdata::DataSetOptions options;

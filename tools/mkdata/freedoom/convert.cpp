@@ -13,6 +13,7 @@
 
 #include "mkdata/art.h"
 #include "mkdata/freedoom/images.h"
+#include "mkdata/freedoom/licence_files.h"
 #include "mkdata/freedoom/music.h"
 #include "mkdata/freedoom/screens.h"
 #include "mkdata/freedoom/sound.h"
@@ -636,27 +637,24 @@ DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string
   return content;
 }
 
-void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &dir) {
+void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &dir,
+                              const std::string &system_doc_dir) {
   if (dir.empty() || !Exists(dir + "/freedoom2.wad")) {
     std::fprintf(stderr, "mkdata: no Freedoom files%s%s: writing the procedural data set\n", dir.empty() ? "" : " in ",
                  dir.c_str());
     WriteDataSet(outdir, options);
     return;
   }
-  if (!Exists(dir + "/copyright") || !Exists(dir + "/CREDITS"))
-    throw std::runtime_error("the Freedoom licence files (copyright, CREDITS) are missing in " + dir);
+  // Found before the conversion, so a missing file is reported before any work is done.
+  const FreedoomLicenceFiles licence_files = FindLicenceFiles(dir, system_doc_dir);
+  const Bytes credits = ReadPossiblyCompressed(licence_files.credits);
   std::set<std::string> used;
   std::string summary;
   const DataSetContent content = ConvertedDataSet(options, dir, &used, &summary);
+  const std::string licence = LicenceText(ReadText(licence_files.copyright), licence_files.version, used);
   WriteFileSet(outdir, EncodeDataSet(content));
-  std::string version = "(version unknown)";
-  if (Exists(dir + "/VERSION")) {
-    version = ReadText(dir + "/VERSION");
-    while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
-  }
-  const std::string licence = LicenceText(ReadText(dir + "/copyright"), version, used);
   WriteFileBytes(outdir + "/LICENSE-FREEDOOM.txt", Bytes(licence.begin(), licence.end()));
-  WriteFileBytes(outdir + "/CREDITS-FREEDOOM.txt", ReadFileBytes(dir + "/CREDITS"));
+  WriteFileBytes(outdir + "/CREDITS-FREEDOOM.txt", credits);
   std::fprintf(stderr, "mkdata: %s\n", summary.c_str());
 }
 

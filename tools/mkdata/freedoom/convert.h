@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mkdata/fixtures.h"
+#include "mkdata/freedoom/licence_files.h"
 #include "mkdata/freedoom/wad.h"
 
 namespace mkdata {
@@ -66,11 +67,13 @@ DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string
 // list of lumps used.
 std::string LicenceText(const std::string &copyright, const std::string &version, const std::set<std::string> &used);
 
-// The mkdata command with a Freedoom directory (holding freedoom2.wad, freedoom1.wad,
-// copyright, CREDITS): converts and writes the data set plus LICENSE-FREEDOOM.txt and
-// CREDITS-FREEDOOM.txt into `outdir`. An empty `freedoom_dir`, or one without freedoom2.wad,
-// writes the procedural set and says so in one line on stderr. Throws on damaged WADs.
-void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &freedoom_dir);
+// The mkdata command with a Freedoom directory (holding freedoom2.wad and freedoom1.wad; the
+// licence files are searched as licence_files.h says, `system_doc_dir` last): converts and writes
+// the data set plus LICENSE-FREEDOOM.txt and CREDITS-FREEDOOM.txt into `outdir`. An empty
+// `freedoom_dir`, or one without freedoom2.wad, writes the procedural set and says so in one line
+// on stderr. Throws on damaged WADs and on missing licence files, before writing anything.
+void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &freedoom_dir,
+                              const std::string &system_doc_dir = kSystemFreedoomDocDir);
 
 }  // namespace freedoom
 }  // namespace mkdata
