@@ -22,6 +22,7 @@
 #include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/level_folder.h"
 #include "mkdata/level_generator.h"
 #include "mkdata/level_solver.h"
 #include "mkdata/levels.h"
@@ -40,61 +41,6 @@ bool IsBoss(uint16_t c) { return c == 160 || c == 178 || c == 179 || c == 196 ||
 // Wall codes each episode's main walls may take (its own set, or the set its ceilings call for).
 bool Walled(int code) { return code >= 1 && code <= 63 && code != 21 && code != 22; }
 
-
-// For a look at the levels: TARNVALE_LEVEL_MAPS=DIR saves an overview of every generated level
-// there (8 pixels a tile, 24-bit BMP). Walls are shaded by their code, floor light grey (the
-// secret cabin's area 0 violet, ambush tiles orange), doors yellow (gold lock amber, silver
-// lock white, elevator cyan), the switch red, push walls magenta with what they hide in place,
-// the start green, soldiers red dots, bosses large red squares, treasure gold, keys in their
-// colours, blocking objects brown, walk-through decoration grey, arrows blue, the victory
-// trigger cyan.
-void WriteLevelOverview(const std::string &path, const LevelPlanes &lv) {
-  constexpr int kCell = 8, kSize = 64 * kCell;
-  std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3, 0);
-  auto box = [&](int tx, int ty, int inset, uint32_t colour) {
-    for (int y = ty * kCell + inset; y < (ty + 1) * kCell - inset; y++)
-      for (int x = tx * kCell + inset; x < (tx + 1) * kCell - inset; x++) {
-        uint8_t *p = &rgb[(static_cast<size_t>(y) * kSize + x) * 3];
-        p[0] = colour & 0xFF, p[1] = (colour >> 8) & 0xFF, p[2] = colour >> 16;  // stored blue, green, red
-      }
-  };
-  for (int y = 0; y < 64; y++)
-    for (int x = 0; x < 64; x++) {
-      const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
-      if (c0 >= 1 && c0 <= 63) {
-        const uint32_t shade = 40 + (c0 * 37) % 60;
-        box(x, y, 0, c0 == 21 ? 0xFF2020 : (shade << 16) | (shade << 8) | (shade + 20));
-      } else if (c0 >= 90 && c0 <= 101) {
-        const int lock = (c0 - 90) / 2;
-        box(x, y, 0, lock == 1 ? 0xFFA000 : lock == 2 ? 0xFFFFFF : lock == 5 ? 0x00E0E0 : 0xE0E000);
-      } else {
-        box(x, y, 0, c0 == 107 ? 0x9050D0 : c0 == 106 ? 0xE09050 : 0xC8C8C8);
-      }
-      if (c1 == 98) box(x, y, 1, 0xFF00FF);
-      else if (c1 >= 19 && c1 <= 22) box(x, y, 1, 0x00C000);
-      else if (c1 == 43) box(x, y, 2, 0xFFA000);
-      else if (c1 == 44) box(x, y, 2, 0x4040FF);
-      else if (c1 >= 52 && c1 <= 56) box(x, y, 2, 0xC09000);
-      else if (c1 >= 23 && c1 <= 72) box(x, y, 2, BlockingStatic(c1) ? 0x704010 : 0x808080);
-      else if (c1 >= 90 && c1 <= 97) box(x, y, 3, 0x2060FF);
-      else if (c1 == 99) box(x, y, 1, 0x00FFFF);
-      else if (IsBoss(c1)) box(x, y, 0, 0xB00000);
-      else if (c1 >= 108) box(x, y, 2, 0xE00000);
-    }
-  Bytes b;
-  b.push_back('B'), b.push_back('M');
-  PutU32(b, static_cast<uint32_t>(54 + rgb.size()));
-  PutU32(b, 0);
-  PutU32(b, 54);
-  PutU32(b, 40);
-  PutU32(b, kSize);
-  PutU32(b, kSize);
-  PutU16(b, 1), PutU16(b, 24);
-  PutU32(b, 0), PutU32(b, static_cast<uint32_t>(rgb.size())), PutU32(b, 2835), PutU32(b, 2835), PutU32(b, 0), PutU32(b, 0);
-  for (int y = kSize - 1; y >= 0; y--)
-    b.insert(b.end(), rgb.begin() + static_cast<long>(y) * kSize * 3, rgb.begin() + static_cast<long>(y + 1) * kSize * 3);
-  WriteFileBytes(path, b);
-}
 
 // The tier (1 all, 2 from difficulty 2, 3 hardest only; 0 for no soldier, dog or mutant) of a
 // plane-1 code, whether it patrols, and its facing.
@@ -155,7 +101,11 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
       const LevelPlanes &lv = *levels[static_cast<size_t>(m)];
       const int e = m / 10, l = m % 10;
       if (const char *out = std::getenv("TARNVALE_LEVEL_MAPS"))
-        if (GetParam() == DataSet::bk6 && seed == 1) WriteLevelOverview(std::string(out) + "/map" + std::to_string(m) + ".bmp", lv);
+        if (GetParam() == DataSet::bk6 && seed == 1) {
+          // For a look at the levels: TARNVALE_LEVEL_MAPS=DIR saves their overview pictures there.
+          std::string error;
+          EXPECT_TRUE(WritePng(std::string(out) + "/" + LevelFileName(m).substr(0, 5) + ".png", LevelOverview(lv), &error)) << error;
+        }
       const SolverReport r = SolveLevel(lv, l == 8 ? LevelGoal::boss : LevelGoal::exit_elevator);
       ASSERT_TRUE(r.ok) << r.faults.front();
       EXPECT_GE(r.secrets, 1);
