@@ -32,7 +32,9 @@ namespace {
 constexpr int kDx[4] = {1, 0, -1, 0};  // east, north, west, south
 constexpr int kDy[4] = {0, -1, 0, 1};
 constexpr int kSecretWing = 3;
-constexpr int kMaxRooms = 36;  // areas 1..36; area 0 is the secret elevator's cabin
+constexpr int kMaxRooms = 36;
+constexpr int kMinRoomKinds = 8;       // kinds of designed room a level mixes, at least
+constexpr int kMinShapedPercent = 40;  // of its rooms not plain rectangles, at least  // areas 1..36; area 0 is the secret elevator's cabin
 
 struct Rng {
   uint32_t s;
@@ -243,6 +245,8 @@ struct Level {
   std::vector<uint16_t> palette;       // the level's wall codes, the main one first
   std::vector<int> kind_count;         // rooms placed per library room
   int secrets = 0;
+  bool secret_area = false;  // a room made behind a secret room
+  uint32_t seed = 1;
 
   static int At(int x, int y) { return y * 64 + x; }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < 64 && y < 64; }
@@ -666,16 +670,17 @@ bool Draw(Level &L, int count) {
   }
   // Secrets: rooms behind push walls; on two levels in three a second room behind the first.
   const int wanted = 3 + (L.rng.Chance(40) ? 1 : 0);
-  const bool deep_secret = (L.episode * 10 + L.level + L.rng.Below(3)) % 3 != 0;
+  const bool deep_secret = WantsSecretArea(L.episode, L.level, L.seed);
   int secret_rooms = 0;
   bool made_deep = false;
   for (int t = 0; t < 12 && L.secrets < wanted; t++) {
-    const std::vector<int> &kinds = deep_secret && !made_deep ? lib.secret : lib.secret;
-    const int s = Attach(L, RoomsOf(L, -1), kinds, kSecretWing, -1, 200, false);
+    const int s = Attach(L, RoomsOf(L, -1), lib.secret, kSecretWing, -1, 200, false);
     if (s < 0) continue;
     secret_rooms++;
     if (deep_secret && !made_deep) made_deep = Attach(L, {s}, lib.secret, kSecretWing, 0, 100, false) >= 0;
   }
+  L.secret_area = made_deep;
+  if (deep_secret && !made_deep) return false;
   if (L.secrets < 2 || secret_rooms == 0) return false;
   // Fill the rest of the map, each new room in the wing of the one it opens from.
   for (int n = 0, misses = 0; n < 80 && misses < 3 && static_cast<int>(L.rooms.size()) < kMaxRooms; n++)
@@ -724,7 +729,21 @@ bool Draw(Level &L, int count) {
   return true;
 }
 
+LevelMakeup MakeupOf(const Level &L) {
+  LevelMakeup m;
+  for (const Room &r : L.rooms) {
+    if (r.wing == kSecretWing) m.secret_rooms++;
+    if (r.elevator || r.wing == kSecretWing) continue;
+    m.kinds.push_back(r.shape->room->kind);
+    if (!r.shape->room->rectangular) m.shaped++;
+  }
+  m.secret_area = L.secret_area;
+  return m;
+}
+
 }  // namespace
+
+bool WantsSecretArea(int episode, int level, uint32_t seed) { return (static_cast<uint32_t>(episode * 10 + level) + seed) % 3 != 0; }
 
 double ParMinutes(int episode, int level) {
   static const double kPar[6][8] = {{1.5, 2, 2, 3.5, 3, 3, 2.5, 2.5}, {1.5, 3.5, 3, 2, 4, 6, 1, 3},
@@ -747,8 +766,9 @@ uint16_t LevelWallCode(int episode, int level) {
   return t.codes[(episode * 3 + level) % t.count];
 }
 
-LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
+LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *makeup) {
   Level L;
+  L.seed = seed;
   L.episode = episode;
   L.level = level;
   L.rng.s = seed * 2246822519u + static_cast<uint32_t>(episode * 10 + level + 1) * 3266489917u + 0x9E3779B9u;
@@ -764,11 +784,19 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
     const bool secret_ok = level != SecretElevatorLevel(episode) || IsSecretLevel(level) || rep.secret_exit;
     // A layout short of the density, rooms, loops, doors, secrets or wall codes a level is meant
     // to have is drawn again while attempts remain (the first 150 of them).
+    // So is one of too few kinds of room, or too few rooms that are not plain rectangles.
     const LevelFigures f = MeasureLevel(L.lv);
+    LevelMakeup m = MakeupOf(L);
+    std::vector<std::string> kinds = m.kinds;
+    std::sort(kinds.begin(), kinds.end());
+    const int distinct = static_cast<int>(std::unique(kinds.begin(), kinds.end()) - kinds.begin());
     const bool rich = f.floor_share >= kGoalFloorShare && f.rooms >= kGoalRooms && f.loops >= kGoalLoops &&
                       f.corridor_share <= kGoalCorridorShare && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
-                      f.wall_codes >= kGoalWallCodes;
-    if (rep.ok && secret_ok && (rich || attempt >= 150)) return L.lv;
+                      f.wall_codes >= kGoalWallCodes && distinct >= kMinRoomKinds && 100 * m.shaped >= kMinShapedPercent * static_cast<int>(m.kinds.size());
+    if (rep.ok && secret_ok && (rich || attempt >= 150)) {
+      if (makeup) *makeup = std::move(m);
+      return L.lv;
+    }
     if (!rep.ok) last = rep.faults.front();
     else last = "the secret elevator cannot be reached";
   }
