@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "mkdata/level_folder.h"
 #include "mkdata/level_generator.h"
 #include "mkdata/level_solver.h"
+#include "mkdata/level_stats.h"
 #include "mkdata/levels.h"
 #include "world/doors.h"
 #include "world/push_walls.h"
@@ -374,4 +376,162 @@ TEST(LevelGenerator, ARefusedLevelIsNamedWithItsFault) {
   EXPECT_NO_THROW(CheckLevel(plain, 0, 3));
   EXPECT_THROW(CheckLevel(plain, 0, SecretElevatorLevel(0)), LevelRejected);
   EXPECT_THROW(CheckLevel(plain, 1, 8), LevelRejected);
+}
+
+// ---- The levels' figures, make-up, secrets, locks and enemies, over seeds 1 to 3 ----
+
+namespace {
+
+struct MadeLevel {
+  LevelPlanes planes;
+  LevelMakeup makeup;
+};
+
+// The 60 maps of `seed`, generated once per test program.
+const std::vector<MadeLevel> &Made(uint32_t seed) {
+  static std::map<uint32_t, std::vector<MadeLevel>> made;
+  auto it = made.find(seed);
+  if (it == made.end()) {
+    std::vector<MadeLevel> levels;
+    for (int m = 0; m < 60; m++) {
+      MadeLevel l;
+      l.planes = GenerateLevel(m / 10, m % 10, seed, &l.makeup);
+      levels.push_back(std::move(l));
+    }
+    it = made.emplace(seed, std::move(levels)).first;
+  }
+  return it->second;
+}
+
+const uint32_t kFigureSeeds[] = {1, 2, 3};
+
+// Codes on the tiles of the region around (x, y), through floor and doors, not through walls or
+// push walls.
+std::vector<uint16_t> WhatLiesAround(const LevelPlanes &lv, int x, int y) {
+  std::vector<uint16_t> codes;
+  std::vector<bool> seen(4096, false);
+  std::vector<int> todo = {y * 64 + x};
+  seen[static_cast<size_t>(y * 64 + x)] = true;
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    codes.push_back(lv.plane1[static_cast<size_t>(i)]);
+    for (int n : {i - 1, i + 1, i - 64, i + 64}) {
+      if (n < 0 || n >= 4096 || seen[static_cast<size_t>(n)] || lv.plane0[static_cast<size_t>(n)] < 90 || lv.plane1[static_cast<size_t>(n)] == 98) continue;
+      seen[static_cast<size_t>(n)] = true;
+      todo.push_back(n);
+    }
+  }
+  return codes;
+}
+
+}  // namespace
+
+TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
+  for (uint32_t seed : kFigureSeeds) {
+    std::vector<LevelFigures> all;
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelFigures f = MeasureLevel(Made(seed)[static_cast<size_t>(m)].planes);
+      EXPECT_GE(f.floor_share, kGoalFloorShare);
+      EXPECT_GE(f.rooms, kGoalRooms);
+      EXPECT_GE(f.loops, kGoalLoops);
+      EXPECT_LE(f.corridor_share, kGoalCorridorShare);
+      EXPECT_GE(f.doors, kGoalDoors);
+      EXPECT_GE(f.push_walls, kGoalPushWalls);
+      EXPECT_GE(f.wall_codes, kGoalWallCodes);
+      all.push_back(f);
+    }
+    // The medians stand well above the goals.
+    const LevelFigures m = MedianFigures(all);
+    EXPECT_GE(m.floor_share, 0.42) << "seed " << seed;
+    EXPECT_GE(m.rooms, 30) << "seed " << seed;
+    EXPECT_GE(m.loops, 4) << "seed " << seed;
+    EXPECT_GE(m.doors, 30) << "seed " << seed;
+  }
+}
+
+TEST(GeneratedFigures, EveryLevelMixesKindsOfRoomAndShapes) {
+  for (uint32_t seed : kFigureSeeds)
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelMakeup &k = Made(seed)[static_cast<size_t>(m)].makeup;
+      std::set<std::string> kinds(k.kinds.begin(), k.kinds.end());
+      EXPECT_GE(kinds.size(), 8u);
+      EXPECT_GE(10 * k.shaped, 4 * static_cast<int>(k.kinds.size()));
+      EXPECT_GE(k.secret_rooms, 2);
+      // The boss fights in an arena of its own.
+      EXPECT_EQ(kinds.count("arena"), m % 10 == 8 ? 1u : 0u);
+    }
+}
+
+// Each push wall opens onto something worth it: a secret holding a prize (treasure, ammunition,
+// food, an extra life) or a short cut between two rooms already reached. Two maps in three hide a
+// secret of more than one room; later levels hide extra lives.
+TEST(GeneratedFigures, SecretsAreWorthFinding) {
+  auto prize = [](uint16_t c) { return (c >= 52 && c <= 56) || c == 49 || c == 29 || c == 47 || c == 48; };
+  for (uint32_t seed : kFigureSeeds) {
+    int areas = 0, lives = 0;
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const MadeLevel &made = Made(seed)[static_cast<size_t>(m)];
+      const LevelPlanes &lv = made.planes;
+      EXPECT_EQ(made.makeup.secret_area, WantsSecretArea(m / 10, m % 10, seed));
+      areas += made.makeup.secret_area;
+      const std::vector<bool> reach = ReachableWithoutSecrets(lv);
+      for (int y = 1; y < 63; y++)
+        for (int x = 1; x < 63; x++) {
+          if (lv.at1(x, y) != 98) continue;
+          int sides = 0;
+          bool worth = false;
+          for (int n : {y * 64 + x - 1, y * 64 + x + 1, y * 64 + x - 64, y * 64 + x + 64}) {
+            if (lv.plane0[static_cast<size_t>(n)] < 106) continue;
+            if (reach[static_cast<size_t>(n)]) {
+              sides++;
+              continue;
+            }
+            for (uint16_t c : WhatLiesAround(lv, n % 64, n / 64)) {
+              worth |= prize(c);
+              lives += c == 56 && m % 10 >= 3;
+            }
+          }
+          EXPECT_TRUE(worth || sides == 2) << "push wall at " << x << "," << y;
+        }
+    }
+    EXPECT_GE(3 * areas, 2 * 60) << "seed " << seed;
+    EXPECT_GE(lives, 3) << "seed " << seed;
+  }
+}
+
+// The silver and gold keys lock wings: without a key the exit (or the boss) is out of reach.
+// Enemies grow in number through each episode and on the harder tiers.
+TEST(GeneratedFigures, KeysLockTheWingsAndEnemiesRiseThroughTheEpisode) {
+  for (uint32_t seed : kFigureSeeds) {
+    int early = 0, late = 0;
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelPlanes &lv = Made(seed)[static_cast<size_t>(m)].planes;
+      const int l = m % 10;
+      const LevelGoal goal = l == 8 ? LevelGoal::boss : LevelGoal::exit_elevator;
+      const bool key_boss = l == 8 && (m / 10 == 0 || m / 10 == 4);
+      for (uint16_t key : {uint16_t{43}, uint16_t{44}}) {
+        if (key == 43 && key_boss) continue;  // the boss brings the gold key
+        LevelPlanes without = lv;
+        for (uint16_t &c : without.plane1)
+          if (c == key) c = 0;
+        EXPECT_FALSE(SolveLevel(without, goal).ok) << "the level is done without key " << key;
+      }
+      int tier[4] = {0, 0, 0, 0};
+      for (uint16_t c : lv.plane1) {
+        const EnemyCode e = ClassifyEnemy(c);
+        tier[e.tier]++;
+      }
+      EXPECT_GT(tier[2], 0);
+      EXPECT_GT(tier[3], 0);
+      const int hardest = tier[1] + tier[2] + tier[3];
+      if (l <= 2) early += hardest;
+      if (l >= 5 && l <= 7) late += hardest;
+    }
+    EXPECT_GT(late, early + early / 5) << "seed " << seed;
+  }
 }
