@@ -309,7 +309,12 @@ LevelText ReadText(Parser &p, const std::string &text, int *grid_line) {
   // The grid: lines up to the first blank one.
   std::vector<std::string> grid;
   *grid_line = static_cast<int>(i + 1);
-  for (; i < lines.text.size() && !Blank(lines.text[i]); i++) grid.push_back(lines.text[i]);
+  for (; i < lines.text.size() && !Blank(lines.text[i]); i++) {
+    // GUARD: a grid beyond the map's 64 x 64 is refused before anything is sized by it.
+    if (grid.size() == 64) p.Fail(static_cast<int>(i + 1), 1, "more than 64 lines of glyphs");
+    if (lines.text[i].size() > 64) p.Fail(static_cast<int>(i + 1), 65, "more than 64 glyphs on a line");
+    grid.push_back(lines.text[i]);
+  }
   if (grid.empty()) p.Fail(*grid_line, 1, "no grid");
   // The legend.
   for (; i < lines.text.size(); i++) {
