@@ -226,7 +226,7 @@ TEST(LevelFolder, ABadFileStopsMkdataBeforeAnythingIsWritten) {
   // switch's cabin side, a tile of the grid).
   const Case cases[] = {
       {WithGlyph(SmallLevel(), 2, 40, '@'), "map05.txt:6:41: unknown glyph '@'"},
-      {WithGlyph(SmallLevel(), 3, 9, '#'), "map05.txt:"},
+      {WithGlyph(SmallLevel(), 3, 9, '#'), "map05.txt:4:1: the exit elevator cannot be reached from the start"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.expected);
@@ -241,15 +241,15 @@ TEST(LevelFolder, ABadFileStopsMkdataBeforeAnythingIsWritten) {
     EXPECT_FALSE(Exists(dir.file("set"))) << "something was written";
   }
   // The solver's fault points at the tile it names: line = the grid's first line + y, column =
-  // x + 1; here the second hall, walled off, at (10, 1).
+  // x + 1; here a walled-in room at (40, 30).
   TempDir dir;
-  const std::string broken = WithGlyph(SmallLevel(), 3, 9, '#');
+  const std::string broken = WithGlyph(WithGlyph(SmallLevel(), 30, 40, '.'), 30, 41, '.');
   WriteFileBytes(dir.file(LevelFileName(5)), Bytes(broken.begin(), broken.end()));
   try {
     ReadLevelFolder(dir.path(), 1);
     ADD_FAILURE() << "accepted";
   } catch (const LevelTextError &e) {
-    EXPECT_EQ(std::string(e.what()), dir.file(LevelFileName(5)) + ":5:11: the room at (10, 1) cannot be reached");
+    EXPECT_EQ(std::string(e.what()), dir.file(LevelFileName(5)) + ":34:41: the room at (40, 30) cannot be reached");
   }
 }
 
