@@ -1,7 +1,9 @@
 // The playable level generator: every level of every set at several seeds passes the solver and
 // the game's own level set-up; the levels keep the episode rules (boss on level 9, secret
 // elevator on its level, wall sets), patrols and push walls are placed soundly, and the walk to
-// the exit grows with the par time.
+// the exit grows with the par time. Over seeds 1 to 3 every level meets the figures it is built
+// for (density, rooms, loops, corridors, doors, secrets, wall codes), mixes kinds and shapes of
+// room, hides secrets worth finding behind its push walls, and locks its wings with its keys.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

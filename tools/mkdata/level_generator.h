@@ -23,7 +23,8 @@ struct LevelRejected : std::runtime_error {
 
 // Par time in minutes of map `episode` * 10 + `level` (the game's fixed table; 0 for 8, 9).
 double ParMinutes(int episode, int level);
-// Rooms the generator lays out for a level: more for a longer par time.
+// Rooms of a level's three wings (start, behind the silver door, behind the gold door) before the
+// rest of the map is filled: more for a longer par time, so the walk to the exit grows with it.
 int RoomsForLevel(int episode, int level);
 // Wall code (1..63, never 21 or 22) of the main walls of a level: the episode's set, varied by
 // the level's ceiling colour.
