@@ -107,7 +107,7 @@ void WriteLevelOverviews(const std::string &dir, const std::vector<std::optional
   mkdir(out.c_str(), 0777);
   for (size_t m = 0; m < levels.size(); m++) {
     if (!levels[m]) continue;
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "map%02zu.png", m);
     std::string error;
     if (!WritePng(out + "/" + name, LevelOverview(*levels[m]), &error)) throw std::runtime_error(out + "/" + name + ": " + error);

@@ -250,7 +250,7 @@ struct Level {
 
   static int At(int x, int y) { return y * 64 + x; }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < 64 && y < 64; }
-  uint8_t Use(int x, int y) const { return Inside(x, y) ? use[static_cast<size_t>(At(x, y))] : kWall; }
+  uint8_t Use(int x, int y) const { return Inside(x, y) ? use[static_cast<size_t>(At(x, y))] : static_cast<uint8_t>(kWall); }
   int Owner(int x, int y) const { return Inside(x, y) ? owner[static_cast<size_t>(At(x, y))] : -1; }
 
   // True when `s` fits with its (0, 0) at (ox, oy): floor only on untouched rock inside the

@@ -57,6 +57,23 @@ int EnemyBase(const std::string &kind) {
   return -1;
 }
 
+// Glyphs that put an object on floor by default.
+struct GlyphObject {
+  char glyph;
+  uint16_t code;
+};
+const GlyphObject kGlyphObjects[] = {
+    {'k', 43},  // gold key
+    {'y', 44},  // silver key
+    {'$', 52},  // treasure 100
+    {'+', 47},  // meal
+    {'a', 49},  // ammunition
+    {'o', 24},  // barrel
+    {'t', 25},  // table
+    {'c', 37},  // ceiling light
+    {'x', 124}, // dead guard
+};
+
 struct Parser {
   std::string file;
   bool room;  // a room file (else a whole level)
@@ -199,7 +216,6 @@ struct Parser {
   // The default meaning of a glyph; false when it has none.
   bool Default(char g, Cell *c) const {
     const uint16_t rw = room ? kTextRoomWall : wall, aw = room ? kTextAccentWall : accent;
-    static const std::string kStatics = "k43y44$52+47a49o24t25c37x124";
     switch (g) {
       case '.': *c = {kTextFloor, 0}; return true;
       case '_': *c = {107, 0}; return !room;
@@ -231,16 +247,11 @@ struct Parser {
       }
       default: break;
     }
-    for (size_t i = 0; i < kStatics.size();) {
-      const char k = kStatics[i++];
-      size_t j = i;
-      while (j < kStatics.size() && std::isdigit(static_cast<unsigned char>(kStatics[j]))) j++;
-      if (k == g) {
-        *c = {kTextFloor, static_cast<uint16_t>(std::stoi(kStatics.substr(i, j - i)))};
+    for (const GlyphObject &o : kGlyphObjects)
+      if (o.glyph == g) {
+        *c = {kTextFloor, o.code};
         return true;
       }
-      i = j;
-    }
     return false;
   }
 };
