@@ -8,7 +8,7 @@
 // "--record-demos" then records the four built-in demos by playing the written set headless
 // (demo_recorder.h); "--overview" writes a picture of every level to OUTDIR/overview/mapNN.png.
 // "mkdata --level-stats [--set S] [--seed N] [--levels ...]" writes nothing: it prints the figures
-// of every level (level_stats.h) and their medians.
+// of every level (level_stats.h) and their medians; the playable levels of bk6 unless told otherwise.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], mkdata::kVerifyDemosChildOption) == 0)
     return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
   std::string dir;
-  bool record_demos = false, overview = false, stats = false;
+  bool record_demos = false, overview = false, stats = false, levels_given = false;
   mkdata::DataSetOptions options;
   bool have_set = false;
   std::string freedoom = std::getenv("FREEDOOM_DIR") ? std::getenv("FREEDOOM_DIR") : "";
@@ -56,6 +56,7 @@ int main(int argc, char **argv) {
     } else if (a == "--levels" && i + 1 < argc) {
       const std::string v = argv[++i];
       if (v.empty()) return Usage();
+      levels_given = true;
       options.playable_levels = v != "fixed";
       if (v != "fixed" && v != "playable") {
         struct stat folder;
@@ -79,6 +80,7 @@ int main(int argc, char **argv) {
   if (stats) {
     if (!dir.empty() || record_demos || overview) return Usage();
     if (!have_set) options.set = mkdata::DataSet::bk6;
+    if (!levels_given) options.playable_levels = true;  // the figures are of the playable levels unless asked otherwise
     try {
       std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
     } catch (const std::exception &e) {
