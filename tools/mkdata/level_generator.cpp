@@ -346,11 +346,12 @@ std::vector<uint16_t> Palette(Level &L) {
 
 // Places a room of one of `choices` against a door place of a room in `from` (indices), its
 // first door a door of `lock` (-1: a push wall; the room behind must have two clear floor
-// tiles straight in). Returns the new room's index or -1.
+// tiles straight in; 5: an elevator cabin's own door). `wing` -1 puts the new room in the wing
+// of the room it opens from. Returns the new room's index or -1.
 int Attach(Level &L, const std::vector<int> &from, const std::vector<int> &choices, int wing, int lock, int tries,
            bool prefer_new_kinds = true) {
   const Library &lib = Shapes();
-  if (from.empty() || choices.empty()) return -1;
+  if (from.empty() || choices.empty() || static_cast<int>(L.rooms.size()) >= kMaxRooms + 2) return -1;
   for (int t = 0; t < tries; t++) {
     const int ri = from[static_cast<size_t>(L.rng.Below(static_cast<int>(from.size())))];
     const Room &a = L.rooms[static_cast<size_t>(ri)];
@@ -390,7 +391,6 @@ int Attach(Level &L, const std::vector<int> &from, const std::vector<int> &choic
     }
     const int ox = p.x - q.x, oy = p.y - q.y;
     if (!L.Fits(s, ox, oy)) continue;
-    if (static_cast<int>(L.rooms.size()) >= kMaxRooms + 2) return -1;
     uint16_t wall = a.wall;
     if (w != a.wing || L.rng.Chance(20)) wall = L.palette[static_cast<size_t>(L.rng.Below(static_cast<int>(L.palette.size())))];
     if (w != a.wing && w < kSecretWing) wall = L.palette[static_cast<size_t>(w) % L.palette.size()];
@@ -410,6 +410,7 @@ int Attach(Level &L, const std::vector<int> &from, const std::vector<int> &choic
   return -1;
 }
 
+// The rooms of `wing` (-1: of the three wings, the secrets aside), elevator cabins left out unless asked.
 std::vector<int> RoomsOf(const Level &L, int wing, bool include_elevators = false) {
   std::vector<int> out;
   for (size_t i = 0; i < L.rooms.size(); i++)
