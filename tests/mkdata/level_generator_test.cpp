@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -536,4 +537,54 @@ TEST(GeneratedFigures, KeysLockTheWingsAndEnemiesRiseThroughTheEpisode) {
     }
     EXPECT_GT(late, early + early / 5) << "seed " << seed;
   }
+}
+
+// Rooms share a floor area only with a room a door joins them to (an elevator cabin and its hall,
+// a room beyond the 36th and the one it opens from): a shot is never heard across the map.
+TEST(GeneratedFigures, RoomsShareAnAreaOnlyWithARoomNextDoor) {
+  for (uint32_t seed : kFigureSeeds)
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelPlanes &lv = Made(seed)[static_cast<size_t>(m)].planes;
+      // Regions of floor parted by walls, doors and push walls; each with its area.
+      std::vector<int> region(4096, -1), area;
+      for (int i = 0; i < 4096; i++) {
+        if (region[static_cast<size_t>(i)] >= 0 || lv.plane0[static_cast<size_t>(i)] < 106 || lv.plane1[static_cast<size_t>(i)] == 98) continue;
+        const int id = static_cast<int>(area.size());
+        area.push_back(-1);
+        std::vector<int> todo = {i};
+        region[static_cast<size_t>(i)] = id;
+        while (!todo.empty()) {
+          const int t = todo.back();
+          todo.pop_back();
+          const uint16_t c = lv.plane0[static_cast<size_t>(t)];
+          if (c >= 107) {
+            EXPECT_TRUE(area[static_cast<size_t>(id)] < 0 || area[static_cast<size_t>(id)] == c) << "two areas in one room at " << t % 64 << "," << t / 64;
+            area[static_cast<size_t>(id)] = c;
+          }
+          for (int n : {t - 1, t + 1, t - 64, t + 64}) {
+            if (n < 0 || n >= 4096 || region[static_cast<size_t>(n)] >= 0 || lv.plane0[static_cast<size_t>(n)] < 106 || lv.plane1[static_cast<size_t>(n)] == 98) continue;
+            region[static_cast<size_t>(n)] = id;
+            todo.push_back(n);
+          }
+        }
+      }
+      // Joined: regions of one area that a door links; each area's regions must all be joined.
+      std::vector<int> parent(area.size());
+      for (size_t r = 0; r < parent.size(); r++) parent[r] = static_cast<int>(r);
+      std::function<int(int)> find = [&](int r) { return parent[static_cast<size_t>(r)] == r ? r : parent[static_cast<size_t>(r)] = find(parent[static_cast<size_t>(r)]); };
+      for (int i = 0; i < 4096; i++) {
+        const uint16_t c = lv.plane0[static_cast<size_t>(i)];
+        if (c < 90 || c > 101) continue;
+        const int a = c % 2 == 0 ? i - 1 : i - 64, b = c % 2 == 0 ? i + 1 : i + 64;
+        const int ra = region[static_cast<size_t>(a)], rb = region[static_cast<size_t>(b)];
+        if (ra >= 0 && rb >= 0 && area[static_cast<size_t>(ra)] == area[static_cast<size_t>(rb)]) parent[static_cast<size_t>(find(ra))] = find(rb);
+      }
+      std::map<int, int> group;  // area -> the joined group its regions belong to
+      for (size_t r = 0; r < area.size(); r++) {
+        if (area[r] < 0) continue;
+        auto it = group.emplace(area[r], find(static_cast<int>(r))).first;
+        EXPECT_EQ(it->second, find(static_cast<int>(r))) << "area " << area[r] - 107 << " is shared by rooms no door joins";
+      }
+    }
 }

@@ -284,8 +284,10 @@ struct Level {
     if (r.accent == wall) r.accent = palette[(std::find(palette.begin(), palette.end(), wall) - palette.begin() + 1) % palette.size()];
     r.elevator = s.room->use == "elevator";
     const int index = static_cast<int>(rooms.size());
-    // Rooms take areas 1..36 (shared beyond that); an elevator cabin shares its hall's.
-    r.area = r.elevator && parent >= 0 ? rooms[static_cast<size_t>(parent)].area : static_cast<uint16_t>(108 + std::min(index, kMaxRooms - 1));
+    // Rooms take areas 1..36; an elevator cabin, and a room beyond the 36th, shares the area of
+    // the room it opens from, so a shot is heard no farther than through the door between them.
+    const bool shares = parent >= 0 && (r.elevator || index >= kMaxRooms);
+    r.area = shares ? rooms[static_cast<size_t>(parent)].area : static_cast<uint16_t>(108 + index);
     for (int y = 0; y < s.h; y++)
       for (int x = 0; x < s.w; x++) {
         const uint16_t c = s.at0(x, y);
