@@ -1,9 +1,13 @@
 // Time for the data-set builder to write a full bk6 set (content, encoding and files; goal
 // under 5 s), next to a roofline measured in the same run: writing the same, already encoded
-// bytes to the same directory. Each file's size in bytes is reported as a counter.
+// bytes to the same directory. Each file's size in bytes is reported as a counter. The playable
+// level generation has its own figure beside the solver's time on the finished levels.
 #include <benchmark/benchmark.h>
 
 #include "mkdata/fixtures.h"
+#include "mkdata/level_generator.h"
+#include "mkdata/level_solver.h"
+#include "mkdata/level_stats.h"
 
 namespace {
 
@@ -31,6 +35,30 @@ void BM_EncodeBk6(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(mkdata::EncodeDataSet(content));
 }
 BENCHMARK(BM_EncodeBk6)->Unit(benchmark::kMillisecond);
+
+// The 60 playable levels of a bk6 set (goal under 5 s), each packed from the room library and
+// checked by the solver as the builder does, next to its roofline below.
+void BM_GeneratePlayableLevelsBk6(benchmark::State &state) {
+  uint32_t seed = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(mkdata::GeneratePlayableLevels(6, seed));
+  const auto levels = mkdata::GeneratePlayableLevels(6, seed);
+  std::vector<mkdata::LevelFigures> figures;
+  for (const auto &lv : levels) figures.push_back(mkdata::MeasureLevel(*lv));
+  const mkdata::LevelFigures median = mkdata::MedianFigures(figures);
+  state.counters["median_rooms"] = median.rooms;
+  state.counters["median_floor_share"] = median.floor_share;
+}
+BENCHMARK(BM_GeneratePlayableLevelsBk6)->Unit(benchmark::kMillisecond);
+
+// Roofline of the generation: the solver alone on the 60 finished levels, once each (every level
+// is solved at least once, and a layout drawn is at least written into its planes).
+void BM_RooflineSolveFinishedLevels(benchmark::State &state) {
+  const auto levels = mkdata::GeneratePlayableLevels(6, 1);
+  for (auto _ : state)
+    for (size_t m = 0; m < levels.size(); m++)
+      benchmark::DoNotOptimize(mkdata::SolveLevel(*levels[m], m % 10 == 8 ? mkdata::LevelGoal::boss : mkdata::LevelGoal::exit_elevator));
+}
+BENCHMARK(BM_RooflineSolveFinishedLevels)->Unit(benchmark::kMillisecond);
 
 // Roofline: only the file writes of the finished bytes.
 void BM_RooflineWriteEncodedFiles(benchmark::State &state) {

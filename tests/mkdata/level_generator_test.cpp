@@ -1,13 +1,17 @@
 // The playable level generator: every level of every set at several seeds passes the solver and
 // the game's own level set-up; the levels keep the episode rules (boss on level 9, secret
 // elevator on its level, wall sets), patrols and push walls are placed soundly, and the walk to
-// the exit grows with the par time.
+// the exit grows with the par time. Over seeds 1 to 3 every level meets the figures it is built
+// for (density, rooms, loops, corridors, doors, secrets, wall codes), mixes kinds and shapes of
+// room, hides secrets worth finding behind its push walls, and locks its wings with its keys.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,8 +26,10 @@
 #include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/level_folder.h"
 #include "mkdata/level_generator.h"
 #include "mkdata/level_solver.h"
+#include "mkdata/level_stats.h"
 #include "mkdata/levels.h"
 #include "world/doors.h"
 #include "world/level_grid.h"
@@ -41,61 +47,6 @@ bool IsBoss(uint16_t c) { return c == 160 || c == 178 || c == 179 || c == 196 ||
 // Wall codes each episode's main walls may take (its own set, or the set its ceilings call for).
 bool Walled(int code) { return code >= 1 && code <= 63 && code != 21 && code != 22; }
 
-
-// For a look at the levels: TARNVALE_LEVEL_MAPS=DIR saves an overview of every generated level
-// there (8 pixels a tile, 24-bit BMP). Walls are shaded by their code, floor light grey (the
-// secret cabin's area 0 violet, ambush tiles orange), doors yellow (gold lock amber, silver
-// lock white, elevator cyan), the switch red, push walls magenta with what they hide in place,
-// the start green, soldiers red dots, bosses large red squares, treasure gold, keys in their
-// colours, blocking objects brown, walk-through decoration grey, arrows blue, the victory
-// trigger cyan.
-void WriteLevelOverview(const std::string &path, const LevelPlanes &lv) {
-  constexpr int kCell = 8, kSize = 64 * kCell;
-  std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3, 0);
-  auto box = [&](int tx, int ty, int inset, uint32_t colour) {
-    for (int y = ty * kCell + inset; y < (ty + 1) * kCell - inset; y++)
-      for (int x = tx * kCell + inset; x < (tx + 1) * kCell - inset; x++) {
-        uint8_t *p = &rgb[(static_cast<size_t>(y) * kSize + x) * 3];
-        p[0] = colour & 0xFF, p[1] = (colour >> 8) & 0xFF, p[2] = colour >> 16;  // stored blue, green, red
-      }
-  };
-  for (int y = 0; y < 64; y++)
-    for (int x = 0; x < 64; x++) {
-      const uint16_t c0 = lv.at0(x, y), c1 = lv.at1(x, y);
-      if (c0 >= 1 && c0 <= 63) {
-        const uint32_t shade = 40 + (c0 * 37) % 60;
-        box(x, y, 0, c0 == 21 ? 0xFF2020 : (shade << 16) | (shade << 8) | (shade + 20));
-      } else if (c0 >= 90 && c0 <= 101) {
-        const int lock = (c0 - 90) / 2;
-        box(x, y, 0, lock == 1 ? 0xFFA000 : lock == 2 ? 0xFFFFFF : lock == 5 ? 0x00E0E0 : 0xE0E000);
-      } else {
-        box(x, y, 0, c0 == 107 ? 0x9050D0 : c0 == 106 ? 0xE09050 : 0xC8C8C8);
-      }
-      if (c1 == 98) box(x, y, 1, 0xFF00FF);
-      else if (c1 >= 19 && c1 <= 22) box(x, y, 1, 0x00C000);
-      else if (c1 == 43) box(x, y, 2, 0xFFA000);
-      else if (c1 == 44) box(x, y, 2, 0x4040FF);
-      else if (c1 >= 52 && c1 <= 56) box(x, y, 2, 0xC09000);
-      else if (c1 >= 23 && c1 <= 72) box(x, y, 2, BlockingStatic(c1) ? 0x704010 : 0x808080);
-      else if (c1 >= 90 && c1 <= 97) box(x, y, 3, 0x2060FF);
-      else if (c1 == 99) box(x, y, 1, 0x00FFFF);
-      else if (IsBoss(c1)) box(x, y, 0, 0xB00000);
-      else if (c1 >= 108) box(x, y, 2, 0xE00000);
-    }
-  Bytes b;
-  b.push_back('B'), b.push_back('M');
-  PutU32(b, static_cast<uint32_t>(54 + rgb.size()));
-  PutU32(b, 0);
-  PutU32(b, 54);
-  PutU32(b, 40);
-  PutU32(b, kSize);
-  PutU32(b, kSize);
-  PutU16(b, 1), PutU16(b, 24);
-  PutU32(b, 0), PutU32(b, static_cast<uint32_t>(rgb.size())), PutU32(b, 2835), PutU32(b, 2835), PutU32(b, 0), PutU32(b, 0);
-  for (int y = kSize - 1; y >= 0; y--)
-    b.insert(b.end(), rgb.begin() + static_cast<long>(y) * kSize * 3, rgb.begin() + static_cast<long>(y + 1) * kSize * 3);
-  WriteFileBytes(path, b);
-}
 
 // The tier (1 all, 2 from difficulty 2, 3 hardest only; 0 for no soldier, dog or mutant) of a
 // plane-1 code, whether it patrols, and its facing.
@@ -156,7 +107,11 @@ TEST_P(GeneratedSet, EveryLevelPassesTheSolverAndKeepsTheEpisodeRules) {
       const LevelPlanes &lv = *levels[static_cast<size_t>(m)];
       const int e = m / 10, l = m % 10;
       if (const char *out = std::getenv("TARNVALE_LEVEL_MAPS"))
-        if (GetParam() == DataSet::bk6 && seed == 1) WriteLevelOverview(std::string(out) + "/map" + std::to_string(m) + ".bmp", lv);
+        if (GetParam() == DataSet::bk6 && seed == 1) {
+          // For a look at the levels: TARNVALE_LEVEL_MAPS=DIR saves their overview pictures there.
+          std::string error;
+          EXPECT_TRUE(WritePng(std::string(out) + "/" + LevelFileName(m).substr(0, 5) + ".png", LevelOverview(lv), &error)) << error;
+        }
       const SolverReport r = SolveLevel(lv, l == 8 ? LevelGoal::boss : LevelGoal::exit_elevator);
       ASSERT_TRUE(r.ok) << r.faults.front();
       EXPECT_GE(r.secrets, 1);
@@ -425,4 +380,212 @@ TEST(LevelGenerator, ARefusedLevelIsNamedWithItsFault) {
   EXPECT_NO_THROW(CheckLevel(plain, 0, 3));
   EXPECT_THROW(CheckLevel(plain, 0, SecretElevatorLevel(0)), LevelRejected);
   EXPECT_THROW(CheckLevel(plain, 1, 8), LevelRejected);
+}
+
+// ---- The levels' figures, make-up, secrets, locks and enemies, over seeds 1 to 3 ----
+
+namespace {
+
+struct MadeLevel {
+  LevelPlanes planes;
+  LevelMakeup makeup;
+};
+
+// The 60 maps of `seed`, generated once per test program.
+const std::vector<MadeLevel> &Made(uint32_t seed) {
+  static std::map<uint32_t, std::vector<MadeLevel>> made;
+  auto it = made.find(seed);
+  if (it == made.end()) {
+    std::vector<MadeLevel> levels;
+    for (int m = 0; m < 60; m++) {
+      MadeLevel l;
+      l.planes = GenerateLevel(m / 10, m % 10, seed, &l.makeup);
+      levels.push_back(std::move(l));
+    }
+    it = made.emplace(seed, std::move(levels)).first;
+  }
+  return it->second;
+}
+
+const uint32_t kFigureSeeds[] = {1, 2, 3};
+
+// Codes on the tiles of the region around (x, y), through floor and doors, not through walls or
+// push walls.
+std::vector<uint16_t> WhatLiesAround(const LevelPlanes &lv, int x, int y) {
+  std::vector<uint16_t> codes;
+  std::vector<bool> seen(4096, false);
+  std::vector<int> todo = {y * 64 + x};
+  seen[static_cast<size_t>(y * 64 + x)] = true;
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    codes.push_back(lv.plane1[static_cast<size_t>(i)]);
+    for (int n : {i - 1, i + 1, i - 64, i + 64}) {
+      if (n < 0 || n >= 4096 || seen[static_cast<size_t>(n)] || lv.plane0[static_cast<size_t>(n)] < 90 || lv.plane1[static_cast<size_t>(n)] == 98) continue;
+      seen[static_cast<size_t>(n)] = true;
+      todo.push_back(n);
+    }
+  }
+  return codes;
+}
+
+}  // namespace
+
+TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
+  for (uint32_t seed : kFigureSeeds) {
+    std::vector<LevelFigures> all;
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelFigures f = MeasureLevel(Made(seed)[static_cast<size_t>(m)].planes);
+      EXPECT_GE(f.floor_share, kGoalFloorShare);
+      EXPECT_GE(f.rooms, kGoalRooms);
+      EXPECT_GE(f.loops, kGoalLoops);
+      EXPECT_LE(f.corridor_share, kGoalCorridorShare);
+      EXPECT_GE(f.doors, kGoalDoors);
+      EXPECT_GE(f.push_walls, kGoalPushWalls);
+      EXPECT_GE(f.wall_codes, kGoalWallCodes);
+      all.push_back(f);
+    }
+    // The medians stand well above the goals.
+    const LevelFigures m = MedianFigures(all);
+    EXPECT_GE(m.floor_share, 0.42) << "seed " << seed;
+    EXPECT_GE(m.rooms, 30) << "seed " << seed;
+    EXPECT_GE(m.loops, 4) << "seed " << seed;
+    EXPECT_GE(m.doors, 30) << "seed " << seed;
+  }
+}
+
+TEST(GeneratedFigures, EveryLevelMixesKindsOfRoomAndShapes) {
+  for (uint32_t seed : kFigureSeeds)
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelMakeup &k = Made(seed)[static_cast<size_t>(m)].makeup;
+      std::set<std::string> kinds(k.kinds.begin(), k.kinds.end());
+      EXPECT_GE(kinds.size(), 8u);
+      EXPECT_GE(10 * k.shaped, 4 * static_cast<int>(k.kinds.size()));
+      EXPECT_GE(k.secret_rooms, 2);
+      // The boss fights in an arena of its own.
+      EXPECT_EQ(kinds.count("arena"), m % 10 == 8 ? 1u : 0u);
+    }
+}
+
+// Each push wall opens onto something worth it: a secret holding a prize (treasure, ammunition,
+// food, an extra life) or a short cut between two rooms already reached. Two maps in three hide a
+// secret of more than one room; later levels hide extra lives.
+TEST(GeneratedFigures, SecretsAreWorthFinding) {
+  auto prize = [](uint16_t c) { return (c >= 52 && c <= 56) || c == 49 || c == 29 || c == 47 || c == 48; };
+  for (uint32_t seed : kFigureSeeds) {
+    int areas = 0, lives = 0;
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const MadeLevel &made = Made(seed)[static_cast<size_t>(m)];
+      const LevelPlanes &lv = made.planes;
+      EXPECT_EQ(made.makeup.secret_area, WantsSecretArea(m / 10, m % 10, seed));
+      areas += made.makeup.secret_area;
+      const std::vector<bool> reach = ReachableWithoutSecrets(lv);
+      for (int y = 1; y < 63; y++)
+        for (int x = 1; x < 63; x++) {
+          if (lv.at1(x, y) != 98) continue;
+          int sides = 0;
+          bool worth = false;
+          for (int n : {y * 64 + x - 1, y * 64 + x + 1, y * 64 + x - 64, y * 64 + x + 64}) {
+            if (lv.plane0[static_cast<size_t>(n)] < 106) continue;
+            if (reach[static_cast<size_t>(n)]) {
+              sides++;
+              continue;
+            }
+            for (uint16_t c : WhatLiesAround(lv, n % 64, n / 64)) {
+              worth |= prize(c);
+              lives += c == 56 && m % 10 >= 3;
+            }
+          }
+          EXPECT_TRUE(worth || sides == 2) << "push wall at " << x << "," << y;
+        }
+    }
+    EXPECT_GE(3 * areas, 2 * 60) << "seed " << seed;
+    EXPECT_GE(lives, 3) << "seed " << seed;
+  }
+}
+
+// The silver and gold keys lock wings: without a key the exit (or the boss) is out of reach.
+// Enemies grow in number through each episode and on the harder tiers.
+TEST(GeneratedFigures, KeysLockTheWingsAndEnemiesRiseThroughTheEpisode) {
+  for (uint32_t seed : kFigureSeeds) {
+    int early = 0, late = 0;
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelPlanes &lv = Made(seed)[static_cast<size_t>(m)].planes;
+      const int l = m % 10;
+      const LevelGoal goal = l == 8 ? LevelGoal::boss : LevelGoal::exit_elevator;
+      const bool key_boss = l == 8 && (m / 10 == 0 || m / 10 == 4);
+      for (uint16_t key : {uint16_t{43}, uint16_t{44}}) {
+        if (key == 43 && key_boss) continue;  // the boss brings the gold key
+        LevelPlanes without = lv;
+        for (uint16_t &c : without.plane1)
+          if (c == key) c = 0;
+        EXPECT_FALSE(SolveLevel(without, goal).ok) << "the level is done without key " << key;
+      }
+      int tier[4] = {0, 0, 0, 0};
+      for (uint16_t c : lv.plane1) {
+        const EnemyCode e = ClassifyEnemy(c);
+        tier[e.tier]++;
+      }
+      EXPECT_GT(tier[2], 0);
+      EXPECT_GT(tier[3], 0);
+      const int hardest = tier[1] + tier[2] + tier[3];
+      if (l <= 2) early += hardest;
+      if (l >= 5 && l <= 7) late += hardest;
+    }
+    EXPECT_GT(late, early + early / 5) << "seed " << seed;
+  }
+}
+
+// Rooms share a floor area only with a room a door joins them to (an elevator cabin and its hall,
+// a room beyond the 36th and the one it opens from): a shot is never heard across the map.
+TEST(GeneratedFigures, RoomsShareAnAreaOnlyWithARoomNextDoor) {
+  for (uint32_t seed : kFigureSeeds)
+    for (int m = 0; m < 60; m++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
+      const LevelPlanes &lv = Made(seed)[static_cast<size_t>(m)].planes;
+      // Regions of floor parted by walls, doors and push walls; each with its area.
+      std::vector<int> region(4096, -1), area;
+      for (int i = 0; i < 4096; i++) {
+        if (region[static_cast<size_t>(i)] >= 0 || lv.plane0[static_cast<size_t>(i)] < 106 || lv.plane1[static_cast<size_t>(i)] == 98) continue;
+        const int id = static_cast<int>(area.size());
+        area.push_back(-1);
+        std::vector<int> todo = {i};
+        region[static_cast<size_t>(i)] = id;
+        while (!todo.empty()) {
+          const int t = todo.back();
+          todo.pop_back();
+          const uint16_t c = lv.plane0[static_cast<size_t>(t)];
+          if (c >= 107) {
+            EXPECT_TRUE(area[static_cast<size_t>(id)] < 0 || area[static_cast<size_t>(id)] == c) << "two areas in one room at " << t % 64 << "," << t / 64;
+            area[static_cast<size_t>(id)] = c;
+          }
+          for (int n : {t - 1, t + 1, t - 64, t + 64}) {
+            if (n < 0 || n >= 4096 || region[static_cast<size_t>(n)] >= 0 || lv.plane0[static_cast<size_t>(n)] < 106 || lv.plane1[static_cast<size_t>(n)] == 98) continue;
+            region[static_cast<size_t>(n)] = id;
+            todo.push_back(n);
+          }
+        }
+      }
+      // Joined: regions of one area that a door links; each area's regions must all be joined.
+      std::vector<int> parent(area.size());
+      for (size_t r = 0; r < parent.size(); r++) parent[r] = static_cast<int>(r);
+      std::function<int(int)> find = [&](int r) { return parent[static_cast<size_t>(r)] == r ? r : parent[static_cast<size_t>(r)] = find(parent[static_cast<size_t>(r)]); };
+      for (int i = 0; i < 4096; i++) {
+        const uint16_t c = lv.plane0[static_cast<size_t>(i)];
+        if (c < 90 || c > 101) continue;
+        const int a = c % 2 == 0 ? i - 1 : i - 64, b = c % 2 == 0 ? i + 1 : i + 64;
+        const int ra = region[static_cast<size_t>(a)], rb = region[static_cast<size_t>(b)];
+        if (ra >= 0 && rb >= 0 && area[static_cast<size_t>(ra)] == area[static_cast<size_t>(rb)]) parent[static_cast<size_t>(find(ra))] = find(rb);
+      }
+      std::map<int, int> group;  // area -> the joined group its regions belong to
+      for (size_t r = 0; r < area.size(); r++) {
+        if (area[r] < 0) continue;
+        auto it = group.emplace(area[r], find(static_cast<int>(r))).first;
+        EXPECT_EQ(it->second, find(static_cast<int>(r))) << "area " << area[r] - 107 << " is shared by rooms no door joins";
+      }
+    }
 }

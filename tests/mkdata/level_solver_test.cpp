@@ -153,6 +153,14 @@ TEST(LevelSolver, BrokenSketchesAreRefusedWithTheirReason) {
        "#...#....######\n"
        "###############\n",
        "the level has 0 player starts (must be 1)"},
+      {"a room no door leads to",
+       "###############\n"
+       "#>..|....[.L###\n"
+       "#...#....######\n"
+       "###############\n"
+       "#####..########\n"
+       "###############\n",
+       "the room at (5, 4) cannot be reached"},
       {"switch reached only from the secret cabin",
        "###############\n"
        "#>..#....######\n"

@@ -7,6 +7,7 @@
 
 #include "mkdata/art.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/level_folder.h"
 #include "mkdata/level_generator.h"
 #include "mkdata/levels.h"
 #include "mkdata/sounds.h"
@@ -18,8 +19,9 @@ namespace mkdata {
 // same options, so each distinct content is made once per process and copied out.
 DataSetContent MakeDataSetContent(const DataSetOptions &options) {
   static std::mutex lock;
-  static std::map<std::tuple<int, uint32_t, bool, bool>, DataSetContent> made;
-  const auto key = std::make_tuple(static_cast<int>(options.set), options.seed, options.coded_wall_texels, options.playable_levels);
+  static std::map<std::tuple<int, uint32_t, bool, bool, std::string>, DataSetContent> made;
+  const auto key = std::make_tuple(static_cast<int>(options.set), options.seed, options.coded_wall_texels, options.playable_levels,
+                                   std::string(options.levels_dir ? options.levels_dir : ""));
   std::lock_guard<std::mutex> hold(lock);
   auto it = made.find(key);
   if (it == made.end()) it = made.emplace(key, DrawDataSetContent(options)).first;
@@ -37,13 +39,43 @@ DataSetContent DrawDataSetContent(const DataSetOptions &options) {
   c.graphics = MakeGraphicsChunks();
   c.audio = MakeAudioChunks();
   const int episodes = EpisodeCount(options.set);
-  // The playable levels are each checked by the solver; a refused one throws, naming it.
-  c.levels = options.playable_levels ? GeneratePlayableLevels(episodes, options.seed) : MakeLevels(episodes, options.seed);
+  c.levels = DrawDataSetLevels(options);
   // Demos 0..3 play maps 0..3 (the first episode's first levels exist in every set).
   for (int d = 0; d < 4; d++) c.graphics[139 + d] = MakeDemo(d, d);
   c.help_text = HelpArticle();
   for (int e = 0; e < episodes; e++) c.end_texts.push_back(EndArticle(e));
   return c;
+}
+
+std::vector<std::optional<LevelPlanes>> MakeDataSetLevels(const DataSetOptions &options) {
+  static std::mutex lock;
+  static std::map<std::tuple<int, uint32_t, bool, std::string>, std::vector<std::optional<LevelPlanes>>> made;
+  const auto key = std::make_tuple(EpisodeCount(options.set), options.seed, options.playable_levels,
+                                   std::string(options.levels_dir ? options.levels_dir : ""));
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, DrawDataSetLevels(options)).first;
+  return it->second;
+}
+
+std::vector<std::optional<LevelPlanes>> DrawDataSetLevels(const DataSetOptions &options) {
+  const int episodes = EpisodeCount(options.set);
+  std::vector<std::optional<LevelPlanes>> levels;
+  if (options.levels_dir) {
+    // The folder's files first (a bad one throws before anything is generated), then the
+    // generated levels for the maps it lacks.
+    levels = ReadLevelFolder(options.levels_dir, episodes);
+    for (int m = 0; m < 10 * episodes; m++)
+      if (!levels[static_cast<size_t>(m)]) {
+        LevelPlanes lv = GenerateLevel(m / 10, m % 10, options.seed);
+        CheckLevel(lv, m / 10, m % 10);
+        levels[static_cast<size_t>(m)] = std::move(lv);
+      }
+  } else {
+    // The playable levels are each checked by the solver; a refused one throws, naming it.
+    levels = options.playable_levels ? GeneratePlayableLevels(episodes, options.seed) : MakeLevels(episodes, options.seed);
+  }
+  return levels;
 }
 
 FileSet EncodeDataSet(const DataSetContent &c) {

@@ -154,6 +154,8 @@ struct DataSetOptions {
   uint32_t seed = 1;               // varies the generated levels only
   bool coded_wall_texels = false;  // wall and door pages as described above
   bool playable_levels = false;    // the playable generator (level_generator.h) instead of the fixed layout
+  const char *levels_dir = nullptr;  // a folder of level files map00.txt ... (level_folder.h), generated
+                                     // maps for the rest (the caller keeps the name alive)
 };
 
 // Everything a data set holds, before it is encoded. Edit any part, then EncodeDataSet.
@@ -184,6 +186,12 @@ using FileSet = std::map<std::string, Bytes>;
 DataSetContent MakeDataSetContent(const DataSetOptions &options = {});
 // The same content drawn afresh, bypassing the per-process copy (what the command does once).
 DataSetContent DrawDataSetContent(const DataSetOptions &options = {});
+// The levels of a set as `options` ask (the fixed layout, the playable generator, or a folder of
+// level files with generated maps for the rest), made once per process for each distinct request.
+// Throws LevelRejected or LevelTextError.
+std::vector<std::optional<LevelPlanes>> MakeDataSetLevels(const DataSetOptions &options);
+// The same levels made afresh (what DrawDataSetContent uses).
+std::vector<std::optional<LevelPlanes>> DrawDataSetLevels(const DataSetOptions &options);
 // Encodes every file.
 FileSet EncodeDataSet(const DataSetContent &content);
 // Writes every file of the set into `directory` (which must exist).

@@ -1,34 +1,40 @@
 // The playable level generator (see level_generator.h).
 //
-// Layout: the map is cut into a 4 x 4 grid of 16 x 16 slots. A level takes some of them
-// (more for a longer par time), each slot holding one room of its own size that always covers
-// the slot's middle row and column. The rooms form a tree grown from the start room: each
-// branch is a one-tile corridor along the middle row or column between two neighbouring
-// slots, with a door in the wall of the room nearer the start. The exit room is the one
-// farthest from the start; the doors on the way there may be locked, with their keys in rooms
-// reached before them. Elevator cabins and secret closets are carved into the solid rock
-// beside the rooms only where the rock around them is untouched, so they never open into
-// anything else. Large rooms get pillars two tiles in from their walls; the boss hall of a boss
-// that drops the gold key gets a walled-off victory chamber. A layout the solver refuses is
-// thrown away and the next one drawn.
+// Layout: rooms of the designed library (room_library.h) are packed into the 64 x 64 map side
+// by side. Each new room is turned one of the ways its file allows and placed so that one of its
+// door places falls on a door place of a room already there: the two share that wall, and the
+// shared tile becomes the door. A level grows in wings: the start wing, a wing behind a silver
+// door, a last wing behind a gold door that holds the exit elevator (on the boss level, the
+// boss's arena). Once the wings stand, more rooms fill the rest of the map, each joining the
+// wing of the room it opens from, so a key still opens everything behind it. Then doors are cut
+// at door places where two rooms of one wing already meet, which closes loops. Secrets are
+// rooms reached only through a push wall (two of three levels also hide a second room behind the
+// first); on later levels a push wall also makes a short cut between two rooms of one wing.
+// Each wing, and now and then a group of rooms within it, takes its own wall code of the
+// episode's set. A layout the solver refuses is thrown away and the next one drawn.
 #include "mkdata/level_generator.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "mkdata/level_solver.h"
+#include "mkdata/level_stats.h"
 #include "mkdata/levels.h"
+#include "mkdata/room_library.h"
 
 namespace mkdata {
 
 namespace {
 
-constexpr int kSlot = 16;
-constexpr int kSlots = 4;
-constexpr uint16_t kSwitch = 21;
-constexpr uint16_t kChamberArea = 143;  // the victory chamber's floor: area 36, beyond the rooms' 1..16
+constexpr int kDx[4] = {1, 0, -1, 0};  // east, north, west, south
+constexpr int kDy[4] = {0, -1, 0, 1};
+constexpr int kSecretWing = 3;
+constexpr int kMaxRooms = 36;
+constexpr int kMinRoomKinds = 8;       // kinds of designed room a level mixes, at least
+constexpr int kMinShapedPercent = 40;  // of its rooms not plain rectangles, at least  // areas 1..36; area 0 is the secret elevator's cabin
 
 struct Rng {
   uint32_t s;
@@ -41,18 +47,6 @@ struct Rng {
   int Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint32_t>(n)); }
   int Range(int lo, int hi) { return lo + Below(hi - lo + 1); }  // lo .. hi inclusive
   bool Chance(int percent) { return Below(100) < percent; }
-};
-
-struct Room {
-  int slot = 0;             // 0..15, column slot % 4, row slot / 4
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // floor tiles, inclusive
-  int parent = -1;          // room index nearer the start; -1 for the start room
-  int depth = 0;
-  uint16_t wall = 1;        // wall code around this room
-  int lock = 0;             // lock of the door from the parent into this room
-  bool main_path = false;
-  int cx() const { return (slot % kSlots) * kSlot + kSlot / 2; }
-  int cy() const { return (slot / kSlots) * kSlot + kSlot / 2; }
 };
 
 // Wall codes of each theme (never 21 or 22, the elevator switch).
@@ -90,540 +84,669 @@ int ThemeOf(int episode, int level) {
   }
 }
 
+bool IsBossLevel(int level) { return level == 8; }
+bool IsSecretLevel(int level) { return level == 9; }
+// The episodes whose boss ends as a corpse that drops the gold key (the first boss, Gretel);
+// their episode ends on the victory-run trigger instead of the death cam.
+bool BossDropsKey(int episode) { return episode % 6 == 0 || episode % 6 == 4; }
+
+// ---- Rooms turned ----
+
+// Facing of the four-code enemy groups: the group's first code, or -1.
+int GroupFirst(uint16_t c) {
+  static const int kFirst[] = {108, 112, 116, 120, 126, 130, 134, 138, 144, 148, 152, 156, 162, 166, 170,
+                               174, 180, 184, 188, 192, 198, 202, 206, 210, 216, 220, 234, 238, 252, 256};
+  for (int f : kFirst)
+    if (c >= f && c < f + 4) return f;
+  return -1;
+}
+
+// Facing (0 east, 1 north, 2 west, 3 south) after mirroring east-west and/or a quarter turn clockwise.
+int Turn4(int f, bool mirror, bool quarter) {
+  if (mirror) f = (6 - f) % 4;
+  if (quarter) f = (f + 3) % 4;
+  return f;
+}
+
+// A plane-1 code with its direction turned as the room is.
+uint16_t TurnCode1(uint16_t c, bool mirror, bool quarter) {
+  if (IsTextEnemy(c)) return static_cast<uint16_t>((c & ~0xFu) | static_cast<unsigned>(Turn4(c & 0xF, mirror, quarter)));
+  if (const int g = GroupFirst(c); g >= 0) return static_cast<uint16_t>(g + Turn4(c - g, mirror, quarter));
+  if (c >= 90 && c <= 97) {  // arrows, eight directions counter-clockwise from east
+    int d = c - 90;
+    if (mirror) d = (12 - d) % 8;
+    if (quarter) d = (d + 6) % 8;
+    return static_cast<uint16_t>(90 + d);
+  }
+  if (c >= 19 && c <= 22) {  // player start: north, east, south, west
+    int p = c - 19;
+    if (mirror) p = (4 - p) % 4;
+    if (quarter) p = (p + 1) % 4;
+    return static_cast<uint16_t>(19 + p);
+  }
+  return c;
+}
+
+// A door place of a turned room: its tile and the direction from the room out through it.
+struct Place {
+  int x, y, out;
+};
+
+struct Shape {
+  const RoomTemplate *room = nullptr;
+  int w = 0, h = 0;
+  std::vector<uint16_t> p0, p1;
+  std::vector<Place> places;  // door places (and the elevator cabin's door)
+  int floor = 0;              // floor tiles
+  uint16_t at0(int x, int y) const { return p0[static_cast<size_t>(y * w + x)]; }
+  uint16_t at1(int x, int y) const { return p1[static_cast<size_t>(y * w + x)]; }
+};
+
+bool FloorCell(uint16_t c) { return c == kTextFloor || c == 106 || (c >= 107 && c <= 143); }
+bool DoorCell(uint16_t c) { return c >= 90 && c <= 101; }
+
+Shape TurnRoom(const RoomTemplate &r, int orientation) {
+  const bool mirror = (orientation & 4) != 0;
+  const int quarters = orientation & 3;
+  Shape s;
+  s.room = &r;
+  s.w = r.grid.width;
+  s.h = r.grid.height;
+  s.p0 = r.grid.plane0;
+  s.p1 = r.grid.plane1;
+  if (mirror) {
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w / 2; x++) {
+        std::swap(s.p0[static_cast<size_t>(y * s.w + x)], s.p0[static_cast<size_t>(y * s.w + s.w - 1 - x)]);
+        std::swap(s.p1[static_cast<size_t>(y * s.w + x)], s.p1[static_cast<size_t>(y * s.w + s.w - 1 - x)]);
+      }
+    for (uint16_t &c : s.p1) c = TurnCode1(c, true, false);
+  }
+  for (int q = 0; q < quarters; q++) {
+    Shape t = s;
+    t.w = s.h;
+    t.h = s.w;
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w; x++) {
+        const size_t to = static_cast<size_t>(x * t.w + (s.h - 1 - y));
+        uint16_t c0 = s.at0(x, y);
+        if (DoorCell(c0)) c0 = static_cast<uint16_t>(c0 % 2 == 0 ? c0 + 1 : c0 - 1);  // vertical <-> horizontal
+        t.p0[to] = c0;
+        t.p1[to] = TurnCode1(s.at1(x, y), false, true);
+      }
+    s = t;
+  }
+  auto outside = [&s](int x, int y) { return x < 0 || y < 0 || x >= s.w || y >= s.h || s.at0(x, y) == kTextOutside; };
+  for (int y = 0; y < s.h; y++)
+    for (int x = 0; x < s.w; x++) {
+      const uint16_t c = s.at0(x, y);
+      if (FloorCell(c)) s.floor++;
+      if (c != kTextDoorPlace && !((c == 100 || c == 101) && (outside(x - 1, y) || outside(x + 1, y) || outside(x, y - 1) || outside(x, y + 1))))
+        continue;
+      for (int d = 0; d < 4; d++)
+        if (outside(x + kDx[d], y + kDy[d]) && !outside(x - kDx[d], y - kDy[d]) && FloorCell(s.at0(x - kDx[d], y - kDy[d])))
+          s.places.push_back({x, y, d});
+    }
+  return s;
+}
+
+// Every room of the library in every way it may be turned, made once.
+struct Library {
+  std::vector<std::vector<Shape>> shapes;  // by room, then orientation
+  std::vector<int> ordinary, secret, elevator, arena, victory_arena;
+};
+
+const Library &Shapes() {
+  static Library lib;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::vector<RoomTemplate> &rooms = RoomLibrary();
+    for (size_t i = 0; i < rooms.size(); i++) {
+      const RoomTemplate &r = rooms[i];
+      std::vector<Shape> turned;
+      for (int o = 0; o < 8; o++) {
+        if (r.turns == RoomTurns::none && o != 0) continue;
+        if (r.turns == RoomTurns::mirror && o != 0 && o != 2 && o != 4 && o != 6) continue;
+        turned.push_back(TurnRoom(r, o));
+      }
+      lib.shapes.push_back(std::move(turned));
+      const int k = static_cast<int>(i);
+      if (r.use == "secret") lib.secret.push_back(k);
+      else if (r.use == "elevator") lib.elevator.push_back(k);
+      else if (r.use == "arena") lib.arena.push_back(k);
+      else if (r.use == "victory-arena") lib.victory_arena.push_back(k);
+      else lib.ordinary.push_back(k);
+    }
+  });
+  return lib;
+}
+
+// ---- The level being built ----
+
+enum : uint8_t { kRock = 0, kWall = 1, kFloor = 2 };
+
+struct Room {
+  const Shape *shape = nullptr;
+  int x = 0, y = 0;  // map tile of the shape's (0, 0)
+  int wing = 0;
+  int parent = -1, depth = 0;
+  uint16_t wall = 1, accent = 2, area = 108;
+  bool elevator = false;
+  std::vector<Place> places;  // in map tiles
+};
+
 struct Level {
   LevelPlanes lv;
-  Rng rng;
-  std::vector<Room> rooms;
-  std::array<uint8_t, 4096> reserved{};  // tiles that must stay free of objects
+  Rng rng{1};
   int episode = 0, level = 0;
+  std::array<uint8_t, 4096> use{};     // kRock, kWall, kFloor
+  std::array<int16_t, 4096> owner{};   // room of a floor tile (-1 none)
+  std::vector<Room> rooms;
+  std::vector<uint16_t> palette;       // the level's wall codes, the main one first
+  std::vector<int> kind_count;         // rooms placed per library room
+  int secrets = 0;
+  bool secret_area = false;  // a room made behind a secret room
+  uint32_t seed = 1;
 
-  uint16_t &P0(int x, int y) { return lv.at0(x, y); }
-  uint16_t &P1(int x, int y) { return lv.at1(x, y); }
-  bool Rock(int x, int y) const {
-    return x >= 0 && y >= 0 && x < 64 && y < 64 && lv.at0(x, y) >= 1 && lv.at0(x, y) <= 63;
-  }
-  void Reserve(int x, int y) { reserved[static_cast<size_t>(y * 64 + x)] = 1; }
-  bool Reserved(int x, int y) const { return reserved[static_cast<size_t>(y * 64 + x)] != 0; }
-  static uint16_t Area(int room) { return static_cast<uint16_t>(108 + room); }  // rooms: areas 1..16
+  static int At(int x, int y) { return y * 64 + x; }
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < 64 && y < 64; }
+  uint8_t Use(int x, int y) const { return Inside(x, y) ? use[static_cast<size_t>(At(x, y))] : static_cast<uint8_t>(kWall); }
+  int Owner(int x, int y) const { return Inside(x, y) ? owner[static_cast<size_t>(At(x, y))] : -1; }
 
-  // True when every tile of the rectangle, grown by one on each side, is rock.
-  bool RockAround(int x0, int y0, int x1, int y1) const {
-    for (int y = y0 - 1; y <= y1 + 1; y++)
-      for (int x = x0 - 1; x <= x1 + 1; x++)
-        if (!Rock(x, y) || x <= 0 || y <= 0 || x >= 63 || y >= 63) return false;
+  // True when `s` fits with its (0, 0) at (ox, oy): floor only on untouched rock inside the
+  // border, walls on rock or on walls already there.
+  bool Fits(const Shape &s, int ox, int oy) const {
+    if (ox < 0 || oy < 0 || ox + s.w > 64 || oy + s.h > 64) return false;
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w; x++) {
+        const uint16_t c = s.at0(x, y);
+        if (c == kTextOutside) continue;
+        const int mx = ox + x, my = oy + y;
+        const uint8_t u = use[static_cast<size_t>(At(mx, my))];
+        // Doors count with the walls: the cabin's door lands on the wall it opens from.
+        const bool solid = c == kTextRoomWall || c == kTextAccentWall || c == kTextDoorPlace || (c >= 1 && c <= 63) || DoorCell(c);
+        if (solid ? u == kFloor : (u != kRock || mx == 0 || my == 0 || mx == 63 || my == 63)) return false;
+      }
     return true;
   }
-  // A free interior tile of a room for an object: away from the walls, off the middle row and
-  // column (doors open onto them), not reserved, nothing there yet.
-  bool FreeSpot(const Room &r, int *ox, int *oy) {
-    for (int tries = 0; tries < 60; tries++) {
-      const int x = rng.Range(r.x0 + 1, std::max(r.x0 + 1, r.x1 - 1));
-      const int y = rng.Range(r.y0 + 1, std::max(r.y0 + 1, r.y1 - 1));
-      if (x >= r.x1 || y >= r.y1 || x == r.cx() || y == r.cy() || Reserved(x, y) || lv.at1(x, y) != 0) continue;
-      *ox = x;
-      *oy = y;
-      return true;
+
+  // Puts shape `s` down as a room of `wing`; returns its index.
+  int Put(const Shape &s, int ox, int oy, int wing, int parent, uint16_t wall) {
+    Room r;
+    r.shape = &s;
+    r.x = ox;
+    r.y = oy;
+    r.wing = wing;
+    r.parent = parent;
+    r.depth = parent >= 0 ? rooms[static_cast<size_t>(parent)].depth + 1 : 0;
+    r.wall = wall;
+    r.accent = palette[static_cast<size_t>(rng.Below(static_cast<int>(palette.size())))];
+    if (r.accent == wall) r.accent = palette[(std::find(palette.begin(), palette.end(), wall) - palette.begin() + 1) % palette.size()];
+    r.elevator = s.room->use == "elevator";
+    const int index = static_cast<int>(rooms.size());
+    // Rooms take areas 1..36; an elevator cabin, and a room beyond the 36th, shares the area of
+    // the room it opens from, so a shot is heard no farther than through the door between them.
+    const bool shares = parent >= 0 && (r.elevator || index >= kMaxRooms);
+    r.area = shares ? rooms[static_cast<size_t>(parent)].area : static_cast<uint16_t>(108 + index);
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w; x++) {
+        const uint16_t c = s.at0(x, y);
+        if (c == kTextOutside) continue;
+        const int mx = ox + x, my = oy + y;
+        const size_t i = static_cast<size_t>(At(mx, my));
+        uint16_t &p0 = lv.plane0[i];
+        if (FloorCell(c) || DoorCell(c)) {
+          use[i] = kFloor;
+          owner[i] = static_cast<int16_t>(index);
+          p0 = c == kTextFloor ? r.area : c;
+          lv.plane1[i] = s.at1(x, y);
+        } else if (use[i] == kRock) {
+          use[i] = kWall;
+          p0 = c == kTextRoomWall || c == kTextDoorPlace ? wall : c == kTextAccentWall ? r.accent : c;
+          lv.plane1[i] = s.at1(x, y);  // a push wall drawn into the room
+        }
+      }
+    for (const Place &p : s.places) r.places.push_back({ox + p.x, oy + p.y, p.out});
+    rooms.push_back(std::move(r));
+    kind_count[static_cast<size_t>(s.room - &RoomLibrary()[0])]++;
+    return index;
+  }
+
+  // A wall tile where a door or push wall may go: walls (not doors) on both sides along the
+  // wall, no door next to it.
+  bool Jambs(int x, int y, int out) const {
+    const int sx = kDy[out] != 0 ? 1 : 0, sy = kDx[out] != 0 ? 1 : 0;
+    for (int k : {-1, 1}) {
+      const int jx = x + k * sx, jy = y + k * sy;
+      if (!Inside(jx, jy) || use[static_cast<size_t>(At(jx, jy))] != kWall) return false;
+      const uint16_t c = lv.at0(jx, jy);
+      if (c < 1 || c > 63 || c == 21 || c == 22 || lv.at1(jx, jy) == 98) return false;
     }
-    return false;
-  }
-  bool Place(const Room &r, uint16_t code) {
-    int x, y;
-    if (!FreeSpot(r, &x, &y)) return false;
-    P1(x, y) = code;
     return true;
+  }
+  void CutDoor(int x, int y, int out, int lock) {
+    lv.at0(x, y) = static_cast<uint16_t>(90 + 2 * lock + (kDx[out] == 0 ? 1 : 0));
+    lv.at1(x, y) = 0;
+    use[static_cast<size_t>(At(x, y))] = kFloor;
+    owner[static_cast<size_t>(At(x, y))] = -1;
   }
 };
 
-// Code of a soldier, dog or mutant: `stand` is the all-tier standing code of the kind, tier
-// 1 (all), 2 (2+) or 3 (3 only), facing 0 east, 1 north, 2 west, 3 south.
-uint16_t EnemyCode(int stand, bool patrol, int tier, int facing) {
-  const bool mutant = stand == 216;
-  int code = stand + (patrol ? 4 : 0) + facing;
+// The wall codes a level's zones take: its main code first, then others of its theme (and of
+// the brick set where the theme is small), six in all.
+std::vector<uint16_t> Palette(Level &L) {
+  const Theme &t = kThemes[ThemeOf(L.episode, L.level)];
+  std::vector<uint16_t> all(t.codes, t.codes + t.count);
+  if (t.count < 6) all.insert(all.end(), kBrick, kBrick + 10);
+  std::vector<uint16_t> p = {LevelWallCode(L.episode, L.level)};
+  while (p.size() < 6) {
+    const uint16_t c = all[static_cast<size_t>(L.rng.Below(static_cast<int>(all.size())))];
+    if (std::find(p.begin(), p.end(), c) == p.end()) p.push_back(c);
+  }
+  return p;
+}
+
+// Places a room of one of `choices` against a door place of a room in `from` (indices), its
+// first door a door of `lock` (-1: a push wall; the room behind must have two clear floor
+// tiles straight in; 5: an elevator cabin's own door). `wing` -1 puts the new room in the wing
+// of the room it opens from. Returns the new room's index or -1.
+int Attach(Level &L, const std::vector<int> &from, const std::vector<int> &choices, int wing, int lock, int tries,
+           bool prefer_new_kinds = true) {
+  const Library &lib = Shapes();
+  if (from.empty() || choices.empty() || static_cast<int>(L.rooms.size()) >= kMaxRooms + 2) return -1;
+  for (int t = 0; t < tries; t++) {
+    const int ri = from[static_cast<size_t>(L.rng.Below(static_cast<int>(from.size())))];
+    const Room &a = L.rooms[static_cast<size_t>(ri)];
+    if (a.places.empty()) continue;
+    const int w = wing < 0 ? a.wing : wing;  // -1: the wing of the room it opens from
+    const Place &p = a.places[static_cast<size_t>(L.rng.Below(static_cast<int>(a.places.size())))];
+    const int fx = p.x + kDx[p.out], fy = p.y + kDy[p.out];
+    if (L.Use(p.x, p.y) != kWall || L.Use(fx, fy) != kRock || !L.Jambs(p.x, p.y, p.out)) continue;
+    int k = choices[static_cast<size_t>(L.rng.Below(static_cast<int>(choices.size())))];
+    // Kinds already used often are drawn again less: more kinds in a level.
+    if (prefer_new_kinds && L.kind_count[static_cast<size_t>(k)] >= 2 && L.rng.Chance(70))
+      k = choices[static_cast<size_t>(L.rng.Below(static_cast<int>(choices.size())))];
+    const std::vector<Shape> &turned = lib.shapes[static_cast<size_t>(k)];
+    const Shape &s = turned[static_cast<size_t>(L.rng.Below(static_cast<int>(turned.size())))];
+    std::vector<const Place *> matching;
+    for (const Place &q : s.places)
+      if (q.out == (p.out + 2) % 4) matching.push_back(&q);
+    if (matching.empty()) continue;
+    const Place &q = *matching[static_cast<size_t>(L.rng.Below(static_cast<int>(matching.size())))];
+    const bool cabin = DoorCell(s.at0(q.x, q.y));
+    if (cabin != (lock == 5)) continue;
+    if (lock < 0) {
+      // Behind a push wall: it slides two tiles in and rests on the second, so both are bare
+      // floor, and the tiles beside the second are floor too (the room stays whole around it).
+      const int in = (q.out + 2) % 4;
+      bool clear = true;
+      for (int step = 1; step <= 2 && clear; step++) {
+        const int x = q.x + kDx[in] * step, y = q.y + kDy[in] * step;
+        clear = x >= 0 && y >= 0 && x < s.w && y < s.h && s.at0(x, y) == kTextFloor && s.at1(x, y) == 0;
+      }
+      const int rx = q.x + 2 * kDx[in], ry = q.y + 2 * kDy[in];
+      for (int side : {-1, 1}) {
+        const int sx = rx + side * kDy[in], sy = ry + side * kDx[in];
+        if (!clear || sx < 0 || sy < 0 || sx >= s.w || sy >= s.h || !FloorCell(s.at0(sx, sy))) clear = false;
+      }
+      if (!clear) continue;
+    }
+    const int ox = p.x - q.x, oy = p.y - q.y;
+    if (!L.Fits(s, ox, oy)) continue;
+    uint16_t wall = a.wall;
+    if (w != a.wing || L.rng.Chance(20)) wall = L.palette[static_cast<size_t>(L.rng.Below(static_cast<int>(L.palette.size())))];
+    if (w != a.wing && w < kSecretWing) wall = L.palette[static_cast<size_t>(w) % L.palette.size()];
+    const int ni = L.Put(s, ox, oy, w, ri, wall);
+    if (lock == 5) {
+      L.lv.at0(p.x, p.y) = s.at0(q.x, q.y);
+      L.use[static_cast<size_t>(Level::At(p.x, p.y))] = kFloor;
+      L.owner[static_cast<size_t>(Level::At(p.x, p.y))] = -1;
+    } else if (lock < 0) {
+      L.lv.at1(p.x, p.y) = 98;
+      L.secrets++;
+    } else {
+      L.CutDoor(p.x, p.y, p.out, lock);
+    }
+    return ni;
+  }
+  return -1;
+}
+
+// The rooms of `wing` (-1: of the three wings, the secrets aside), elevator cabins left out unless asked.
+std::vector<int> RoomsOf(const Level &L, int wing, bool include_elevators = false) {
+  std::vector<int> out;
+  for (size_t i = 0; i < L.rooms.size(); i++)
+    if ((wing < 0 ? L.rooms[i].wing < kSecretWing : L.rooms[i].wing == wing) && (include_elevators || !L.rooms[i].elevator))
+      out.push_back(static_cast<int>(i));
+  return out;
+}
+
+// The deepest of `rooms` in the placement tree (the first found among equals).
+int Deepest(const Level &L, const std::vector<int> &rooms) {
+  int best = rooms.empty() ? -1 : rooms.front();
+  for (int r : rooms)
+    if (L.rooms[static_cast<size_t>(r)].depth > L.rooms[static_cast<size_t>(best)].depth) best = r;
+  return best;
+}
+
+// Grows `wing` by `count` rooms from its own rooms.
+void Grow(Level &L, int wing, int count) {
+  const Library &lib = Shapes();
+  for (int n = 0; n < count; n++) {
+    // Newer rooms are grown from more often: longer wings, fewer stubs.
+    std::vector<int> from = RoomsOf(L, wing);
+    if (from.size() > 3 && L.rng.Chance(60)) from.erase(from.begin(), from.end() - 3);
+    if (Attach(L, from, lib.ordinary, wing, 0, 300) < 0) return;
+  }
+}
+
+// Code of a soldier, dog or mutant: `base` the kind's all-tier standing code, tier 1..3.
+uint16_t EnemyCode(int base, bool patrol, int tier, int facing) {
+  const bool mutant = base == 216;
+  int code = base + (patrol ? 4 : 0) + facing;
   if (tier == 2) code += mutant ? 18 : 36;
   if (tier == 3) code += mutant ? 36 : 72;
   return static_cast<uint16_t>(code);
 }
 
-// The kinds a level may hold, by how far into the game it lies.
-int PickKind(Rng &rng, int episode, int level) {
-  std::vector<int> kinds = {108, 108, 108};  // guards everywhere
-  if (level >= 1 || episode >= 1) kinds.push_back(134);  // dogs
-  if (level >= 2 || episode >= 1) kinds.push_back(116);  // officers
-  if (level >= 3 || episode >= 2) kinds.push_back(126);  // SS
-  if (episode >= 1 && level >= 2) kinds.push_back(216);  // mutants
-  return kinds[static_cast<size_t>(rng.Below(static_cast<int>(kinds.size())))];
-}
-
-// Grows the room tree over the slot grid; false when the rooms do not fit.
-bool LayRooms(Level &L, int count) {
-  std::array<int, 16> taken;
-  taken.fill(-1);
-  Room first;
-  first.slot = L.rng.Below(16);
-  L.rooms.push_back(first);
-  taken[static_cast<size_t>(first.slot)] = 0;
-  while (static_cast<int>(L.rooms.size()) < count) {
-    std::vector<std::pair<int, int>> options;  // (room, free neighbour slot)
-    for (size_t i = 0; i < L.rooms.size(); i++) {
-      const int s = L.rooms[i].slot, c = s % kSlots, r = s / kSlots;
-      const int ns[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-      for (const auto &n : ns)
-        if (n[0] >= 0 && n[1] >= 0 && n[0] < kSlots && n[1] < kSlots && taken[static_cast<size_t>(n[1] * kSlots + n[0])] < 0)
-          options.emplace_back(static_cast<int>(i), n[1] * kSlots + n[0]);
-    }
-    if (options.empty()) return false;
-    // Prefer growing from the newest rooms: longer walks, fewer stubs.
-    const int n = static_cast<int>(options.size());
-    const int k = L.rng.Chance(60) ? n - 1 - L.rng.Below(std::min(3, n)) : L.rng.Below(n);
-    const auto pick = options[static_cast<size_t>(k)];
-    Room r;
-    r.slot = pick.second;
-    r.parent = pick.first;
-    r.depth = L.rooms[static_cast<size_t>(pick.first)].depth + 1;
-    taken[static_cast<size_t>(r.slot)] = static_cast<int>(L.rooms.size());
-    L.rooms.push_back(r);
-  }
-  // Sizes: each room covers its slot's middle row and column and leaves at least two rock
-  // tiles to the slot's edge.
-  const Theme &theme = kThemes[ThemeOf(L.episode, L.level)];
-  const uint16_t main_wall = LevelWallCode(L.episode, L.level);
-  for (Room &r : L.rooms) {
-    const int sx = (r.slot % kSlots) * kSlot, sy = (r.slot / kSlots) * kSlot;
-    const int w = L.rng.Range(5, 12), h = L.rng.Range(5, 12);
-    r.x0 = std::clamp(sx + 8 - L.rng.Range(1, w - 2), sx + 2, sx + 8);
-    r.x1 = std::min(r.x0 + w - 1, sx + 13);
-    r.y0 = std::clamp(sy + 8 - L.rng.Range(1, h - 2), sy + 2, sy + 8);
-    r.y1 = std::min(r.y0 + h - 1, sy + 13);
-    if (r.x1 < sx + 9) r.x1 = sx + 9;
-    if (r.y1 < sy + 9) r.y1 = sy + 9;
-    r.wall = L.rng.Chance(50) ? main_wall : theme.codes[L.rng.Below(theme.count)];
-  }
-  return true;
-}
-
-void CarveRooms(Level &L) {
-  // Solid rock of the level's main code; each room's own wall code on the ring around it.
-  L.lv.plane0.fill(LevelWallCode(L.episode, L.level));
-  L.lv.plane1.fill(0);
-  for (size_t i = 0; i < L.rooms.size(); i++) {
-    const Room &r = L.rooms[i];
-    for (int y = r.y0 - 1; y <= r.y1 + 1; y++)
-      for (int x = r.x0 - 1; x <= r.x1 + 1; x++) L.P0(x, y) = r.wall;
-    for (int y = r.y0; y <= r.y1; y++)
-      for (int x = r.x0; x <= r.x1; x++) L.P0(x, y) = Level::Area(static_cast<int>(i));
+// The enemy kinds a level may hold, by how far into the game it lies.
+bool KindAvailable(int base, int episode, int level) {
+  switch (base) {
+    case 108: return true;
+    case 134: return level >= 1 || episode >= 1;
+    case 116: return level >= 2 || episode >= 1;
+    case 126: return level >= 3 || episode >= 2;
+    case 216: return episode >= 1 && level >= 2;
+    default: return false;
   }
 }
 
-// The corridor and door from each room's parent to it; the door stands in the parent's wall.
-void CarveCorridors(Level &L) {
-  for (size_t i = 1; i < L.rooms.size(); i++) {
-    const Room &r = L.rooms[i];
-    const Room &p = L.rooms[static_cast<size_t>(r.parent)];
-    const uint16_t area = Level::Area(static_cast<int>(i));
-    const int lock = r.lock;
-    if (p.slot / kSlots == r.slot / kSlots) {  // east-west corridor along the middle row
-      const int y = p.cy();
-      const int step = r.slot > p.slot ? 1 : -1;
-      const int door_x = step > 0 ? p.x1 + 1 : p.x0 - 1;
-      const int end_x = step > 0 ? r.x0 : r.x1;
-      L.P0(door_x, y) = static_cast<uint16_t>(90 + 2 * lock);  // vertical door, passed east-west
-      for (int x = door_x + step; x != end_x; x += step) L.P0(x, y) = area;
-      L.Reserve(door_x - step, y);
-      L.Reserve(end_x, y);
-    } else {  // north-south corridor along the middle column
-      const int x = p.cx();
-      const int step = r.slot > p.slot ? 1 : -1;
-      const int door_y = step > 0 ? p.y1 + 1 : p.y0 - 1;
-      const int end_y = step > 0 ? r.y0 : r.y1;
-      L.P0(x, door_y) = static_cast<uint16_t>(91 + 2 * lock);  // horizontal door
-      for (int y = door_y + step; y != end_y; y += step) L.P0(x, y) = area;
-      L.Reserve(x, door_y - step);
-      L.Reserve(x, end_y);
-    }
-  }
+int KindBase(const std::string &k) {
+  return k == "guard" ? 108 : k == "officer" ? 116 : k == "ss" ? 126 : k == "dog" ? 134 : k == "mutant" ? 216 : 108;
 }
 
-// An elevator cabin off room `ri`: door in the room's east or west wall, one cabin tile, the
-// switch wall beyond it (used facing east or west). The cabin floor takes `cabin_area`.
-bool CarveElevator(Level &L, int ri, uint16_t cabin_area) {
+// A free floor tile of room `ri` for an object: bare room floor, not in front of a door.
+bool FreeTile(Level &L, int ri, int *ox, int *oy) {
   const Room &r = L.rooms[static_cast<size_t>(ri)];
-  std::vector<int> rows;
-  for (int y = r.y0; y <= r.y1; y++)
-    if (std::abs(y - r.cy()) >= 2) rows.push_back(y);
-  for (int attempt = 0; attempt < 8 && !rows.empty(); attempt++) {
-    const int y = rows[static_cast<size_t>(L.rng.Below(static_cast<int>(rows.size())))];
-    const int side = L.rng.Chance(50) ? 1 : -1;
-    for (int s : {side, -side}) {
-      const int door_x = s > 0 ? r.x1 + 1 : r.x0 - 1;
-      const int cab_x = door_x + s, sw_x = door_x + 2 * s;
-      if (!L.RockAround(std::min(cab_x, sw_x), y, std::max(cab_x, sw_x), y)) continue;
-      if (L.Reserved(door_x - s, y) || L.lv.at1(door_x - s, y) != 0) continue;
-      L.P0(door_x, y) = 100;  // elevator door, vertical
-      L.P0(cab_x, y) = cabin_area;
-      L.P0(sw_x, y) = kSwitch;
-      L.Reserve(door_x - s, y);
-      return true;
+  const Shape &s = *r.shape;
+  for (int tries = 0; tries < 80; tries++) {
+    const int x = r.x + L.rng.Below(s.w), y = r.y + L.rng.Below(s.h);
+    if (L.Owner(x, y) != ri || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area) continue;
+    bool by_door = false;
+    for (int d = 0; d < 4; d++) {
+      const uint16_t n = L.lv.at0(x + kDx[d], y + kDy[d]);
+      if (DoorCell(n) || L.lv.at1(x + kDx[d], y + kDy[d]) == 98) by_door = true;
     }
+    if (by_door) continue;
+    *ox = x;
+    *oy = y;
+    return true;
   }
   return false;
 }
+bool PlaceIn(Level &L, int ri, uint16_t code) {
+  int x, y;
+  if (!FreeTile(L, ri, &x, &y)) return false;
+  L.lv.at1(x, y) = code;
+  return true;
+}
 
-// A secret closet behind a push wall in the wall of room `ri`: the push wall slides two tiles
-// outwards (it rests on the second), and a side passage from the first holds the prize.
-bool CarveSecret(Level &L, int ri, const std::vector<uint16_t> &prize) {
-  const Room &r = L.rooms[static_cast<size_t>(ri)];
-  for (int attempt = 0; attempt < 12; attempt++) {
-    const int d = L.rng.Below(4);  // 0 north, 1 east, 2 south, 3 west
-    const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
-    int wx, wy;
-    if (dx[d] == 0) {
-      wx = L.rng.Range(r.x0, r.x1);
-      wy = d == 0 ? r.y0 - 1 : r.y1 + 1;
-    } else {
-      wy = L.rng.Range(r.y0, r.y1);
-      wx = d == 3 ? r.x0 - 1 : r.x1 + 1;
-    }
-    const int side = L.rng.Chance(50) ? 1 : -1;  // the passage turns left or right
-    const int sx = dy[d] != 0 ? side : 0, sy = dx[d] != 0 ? side : 0;
-    const int ax = wx + dx[d], ay = wy + dy[d];
-    const int len = static_cast<int>(prize.size()) + 1;
-    // Closet tiles: the two the wall slides through, then the side passage from the first.
-    std::vector<std::pair<int, int>> tiles = {{ax, ay}, {ax + dx[d], ay + dy[d]}};
-    for (int k = 1; k <= len; k++) tiles.emplace_back(ax + sx * k, ay + sy * k);
-    bool fits = L.Rock(wx, wy) && L.P0(wx, wy) == r.wall && L.lv.at1(wx, wy) == 0;
-    // The push wall: a plain wall tile with walls on both sides along the room's wall.
-    fits = fits && L.Rock(wx + sx, wy + sy) && L.Rock(wx - sx, wy - sy);
-    for (const auto &t : tiles) {
-      if (!fits) break;
-      for (int y = t.second - 1; y <= t.second + 1 && fits; y++)
-        for (int x = t.first - 1; x <= t.first + 1 && fits; x++) {
-          const bool own = (x == wx && y == wy) ||
-                           std::find(tiles.begin(), tiles.end(), std::make_pair(x, y)) != tiles.end();
-          if (own) continue;
-          if (x == wx - dx[d] || y == wy - dy[d]) {
-            // Tiles of the room itself touch the closet only through the push wall.
-            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) {
-              if (std::abs(x - wx) + std::abs(y - wy) <= 1) continue;
-            }
+// Enemies, prizes and the boss from the rooms' spots; a few pick-ups in every room.
+void Populate(Level &L) {
+  // Spots filled: more further into the episode and the game.
+  const int fill = std::min(90, 38 + 5 * L.level + 3 * (L.episode % 6));
+  int tiers[4] = {0, 0, 0, 0};
+  std::vector<std::pair<int, int>> unfilled;  // tiles of enemy spots left empty
+  bool life = false;
+  for (size_t ri = 0; ri < L.rooms.size(); ri++) {
+    const Room &r = L.rooms[ri];
+    const Shape &s = *r.shape;
+    std::vector<int> kinds;
+    for (const std::string &k : s.room->enemies)
+      if (KindAvailable(KindBase(k), L.episode, L.level)) kinds.push_back(KindBase(k));
+    if (kinds.empty()) kinds.push_back(108);
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w; x++) {
+        const int mx = r.x + x, my = r.y + y;
+        if (L.Owner(mx, my) != static_cast<int>(ri)) continue;
+        const uint16_t c = L.lv.at1(mx, my);
+        if (IsTextEnemy(c)) {
+          const int tier = (c >> 4) & 0xF;
+          const bool patrol = (c & 0x100) != 0;
+          // The start room and the secrets hold no one; dogs and mutants where the room calls for them.
+          if (ri == 0 || r.wing == kSecretWing || !L.rng.Chance(fill)) {
+            L.lv.at1(mx, my) = 0;
+            if (ri != 0 && r.wing != kSecretWing) unfilled.emplace_back(mx, my);
+            if (L.lv.at0(mx, my) == 106) L.lv.at0(mx, my) = r.area;
+            continue;
           }
-          if (!L.Rock(x, y) || x <= 0 || y <= 0 || x >= 63 || y >= 63) fits = false;
-        }
-    }
-    // The tile in front of the push wall, in the room, stays clear for the player.
-    const int fx = wx - dx[d], fy = wy - dy[d];
-    if (!fits || L.Reserved(fx, fy) || L.lv.at1(fx, fy) != 0) continue;
-    const uint16_t area = Level::Area(ri);
-    for (const auto &t : tiles) L.P0(t.first, t.second) = area;
-    L.P1(wx, wy) = 98;
-    L.Reserve(fx, fy);
-    for (size_t k = 0; k < prize.size(); k++) L.P1(ax + sx * static_cast<int>(k + 2), ay + sy * static_cast<int>(k + 2)) = prize[k];
-    return true;
-  }
-  return false;
-}
-
-// The room nearest the start whose door is locked on the way to room `i` (-1: none), so two
-// rooms with the same answer lie behind the same locks.
-int LockZone(const Level &L, int i) {
-  for (; i >= 0; i = L.rooms[static_cast<size_t>(i)].parent)
-    if (L.rooms[static_cast<size_t>(i)].lock != 0) return i;
-  return -1;
-}
-
-// A secret short cut between west room `a` and east room `b` of two neighbouring slots that no
-// corridor joins: a push wall in a's east wall slides two tiles east (it rests at the end of a
-// stub) and a passage turns off the first tile one row north or south and runs on into b.
-bool CarveShortcut(Level &L, int a, int b) {
-  const Room &ra = L.rooms[static_cast<size_t>(a)], &rb = L.rooms[static_cast<size_t>(b)];
-  for (int attempt = 0; attempt < 6; attempt++) {
-    const int y = L.rng.Range(ra.y0, ra.y1);
-    const int turn = L.rng.Chance(50) ? 1 : -1;
-    const int y2 = y + turn;
-    if (std::abs(y - ra.cy()) < 2 || std::abs(y2 - rb.cy()) < 2 || y2 < rb.y0 || y2 > rb.y1) continue;
-    const int wx = ra.x1 + 1;
-    std::vector<std::pair<int, int>> tiles = {{wx + 1, y}, {wx + 2, y}};
-    for (int x = wx + 1; x < rb.x0; x++) tiles.emplace_back(x, y2);
-    const int fx = ra.x1;
-    if (L.Reserved(fx, y) || L.lv.at1(fx, y) != 0 || L.lv.at1(wx, y) != 0 || !L.Rock(wx, y - 1) || !L.Rock(wx, y + 1))
-      continue;
-    bool fits = true;
-    for (const auto &t : tiles) {
-      for (int ny = t.second - 1; ny <= t.second + 1 && fits; ny++)
-        for (int nx = t.first - 1; nx <= t.first + 1 && fits; nx++) {
-          if (nx == wx && ny == y) continue;
-          if (std::find(tiles.begin(), tiles.end(), std::make_pair(nx, ny)) != tiles.end()) continue;
-          if (nx >= rb.x0 && nx <= rb.x1 && ny >= rb.y0 && ny <= rb.y1) continue;  // b's own floor
-          if (!L.Rock(nx, ny)) fits = false;
-        }
-    }
-    // Where the passage enters b, b's wall ring stays whole beside it.
-    const int ex = rb.x0 - 1;
-    fits = fits && L.Rock(ex, y2 - 1) && L.Rock(ex, y2 + 1) && !L.Reserved(rb.x0, y2) && L.lv.at1(rb.x0, y2) == 0;
-    if (!fits) continue;
-    const uint16_t area = Level::Area(a);
-    for (const auto &t : tiles) L.P0(t.first, t.second) = area;
-    L.P1(wx, y) = 98;
-    L.Reserve(fx, y);
-    L.Reserve(rb.x0, y2);
-    return true;
-  }
-  return false;
-}
-
-// Soldiers and dogs of a room: standing (some in ambush) and a patrol between two arrows.
-void PopulateRoom(Level &L, int ri) {
-  const Room &r = L.rooms[static_cast<size_t>(ri)];
-  const int size = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
-  const int base = 1 + (L.level + 2 * (L.episode % 6)) / 5 + (size > 60 ? 1 : 0);
-  const int count = std::min(6, base + L.rng.Below(2));
-  for (int n = 0; n < count; n++) {
-    const int tier = n == 0 ? 1 : n % 3 == 1 ? 2 : n % 3 == 2 ? 3 : 1;
-    const int kind = PickKind(L.rng, L.episode, L.level);
-    int x, y;
-    if (!L.FreeSpot(r, &x, &y)) break;
-    const int facing = L.rng.Below(4);
-    // Dogs have no standing state: they only come as patrols (below).
-    L.P1(x, y) = EnemyCode(kind == 134 ? 108 : kind, false, tier, facing);
-    if (L.rng.Chance(25)) L.P0(x, y) = 106;  // waits in ambush
-  }
-  // A patrol along a row off the middle: arrows at both ends turn it back; the tile ahead of
-  // the walker is free, and the row is kept clear of objects.
-  if (r.x1 - r.x0 >= 4 && L.rng.Chance(55)) {
-    std::vector<int> rows;
-    for (int y = r.y0 + 1; y < r.y1; y++)
-      if (y != r.cy()) rows.push_back(y);
-    if (rows.empty()) return;
-    const int y = rows[static_cast<size_t>(L.rng.Below(static_cast<int>(rows.size())))];
-    for (int x = r.x0; x <= r.x1; x++)
-      if (L.lv.at1(x, y) != 0 || L.Reserved(x, y) || L.lv.at0(x, y) == 106) return;
-    L.P1(r.x0, y) = 90;  // arrow east
-    L.P1(r.x1, y) = 94;  // arrow west
-    int kind = PickKind(L.rng, L.episode, L.level);
-    if (kind == 216 && L.rng.Chance(50)) kind = 108;
-    L.P1(r.x0 + 1, y) = EnemyCode(kind, true, L.rng.Range(1, 3), 0);
-    for (int x = r.x0; x <= r.x1; x++) L.Reserve(x, y);
-  }
-}
-
-void FurnishRoom(Level &L, int ri) {
-  const Room &r = L.rooms[static_cast<size_t>(ri)];
-  static const uint16_t kDecor[] = {23, 27, 32, 37, 38, 42, 46, 64, 65, 66, 67, 70};    // walk-through
-  static const uint16_t kBlock[] = {24, 25, 26, 28, 30, 31, 33, 34, 35, 36, 39, 40, 41, 45, 58, 59, 60, 62, 63, 68, 69};
-  const int size = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
-  const int decor = 1 + size / 30;
-  for (int n = 0; n < decor; n++) L.Place(r, kDecor[L.rng.Below(12)]);
-  // Blocking pieces stand only on tiles with free floor all around, so no passage closes.
-  for (int n = 0; n < decor; n++) {
-    int x, y;
-    if (!L.FreeSpot(r, &x, &y)) break;
-    bool clear = x > r.x0 && x < r.x1 && y > r.y0 && y < r.y1;
-    for (int yy = y - 1; yy <= y + 1 && clear; yy++)
-      for (int xx = x - 1; xx <= x + 1 && clear; xx++)
-        if ((xx != x || yy != y) && (BlockingStatic(L.lv.at1(xx, yy)) || L.Rock(xx, yy))) clear = false;
-    if (clear) L.P1(x, y) = kBlock[L.rng.Below(21)];
-  }
-  static const uint16_t kTreasure[] = {52, 52, 53, 53, 54};
-  for (int n = L.rng.Below(3); n > 0; n--) L.Place(r, kTreasure[L.rng.Below(5)]);
-  if (L.rng.Chance(60)) L.Place(r, L.rng.Chance(50) ? 47 : 49);  // health 10 or ammunition
-  if (L.rng.Chance(20)) L.Place(r, L.rng.Chance(50) ? 48 : 29);  // first aid or food
-}
-
-// The episodes whose boss ends as a corpse that drops the gold key (the first boss, Gretel);
-// their episode ends on the victory-run trigger instead of the death cam.
-bool BossDropsKey(int episode) { return episode % 6 == 0 || episode % 6 == 4; }
-
-// The victory chamber of a boss hall whose boss drops the gold key: the hall's two outer
-// columns on the side away from the corridor that leads in are walled off behind a gold door,
-// so the trigger is reached only with the key the boss leaves. The trigger stands near the
-// chamber's south end on its outer column: the running figure appears on the tile south of the
-// player and runs six tiles north, all of them chamber floor.
-bool CarveVictoryChamber(Level &L, int ri) {
-  const Room &r = L.rooms[static_cast<size_t>(ri)];
-  if (r.y1 - r.y0 < 8 || r.x1 - r.x0 < 8 || r.parent < 0) return false;
-  const bool parent_east = L.rooms[static_cast<size_t>(r.parent)].slot == r.slot + 1;
-  const int wall_x = parent_east ? r.x0 + 2 : r.x1 - 2;  // the inner wall
-  const int inner_x = parent_east ? r.x0 + 1 : r.x1 - 1, outer_x = parent_east ? r.x0 : r.x1;
-  const int hall_x = parent_east ? wall_x + 1 : wall_x - 1;  // the hall tile before the door
-  const int door_y = r.y0 + 2 + L.rng.Below(r.y1 - r.y0 - 6);
-  for (int y = r.y0; y <= r.y1; y++)
-    for (int x : {outer_x, inner_x, wall_x})
-      if (L.lv.at1(x, y) != 0 || L.Reserved(x, y)) return false;
-  if (L.lv.at1(hall_x, door_y) != 0) return false;
-  for (int y = r.y0; y <= r.y1; y++) {
-    L.P0(wall_x, y) = r.wall;
-    L.P0(inner_x, y) = L.P0(outer_x, y) = kChamberArea;
-    for (int x : {outer_x, inner_x, wall_x}) L.Reserve(x, y);
-  }
-  L.P0(wall_x, door_y) = 92;  // gold lock, vertical
-  L.Reserve(hall_x, door_y);
-  L.P1(outer_x, r.y1 - 1) = 99;
-  return true;
-}
-
-// Pillars of the room's own wall in a large room: cover to fight from and something for the eye.
-// They stand two tiles in from the walls, never on the middle row or column (doors open onto
-// them) nor on a tile kept free, so every wall tile and every door stays reachable around them:
-// four corner pillars, or in a long hall a colonnade on every other tile of two rows.
-void RaisePillars(Level &L, int ri) {
-  const Room &r = L.rooms[static_cast<size_t>(ri)];
-  const int w = r.x1 - r.x0 + 1, h = r.y1 - r.y0 + 1;
-  if (w < 8 || h < 8 || L.rng.Chance(30)) return;
-  std::vector<std::pair<int, int>> spots;
-  if (w >= 10 && L.rng.Chance(50)) {
-    for (int x = r.x0 + 2; x <= r.x1 - 2; x += 2)
-      for (int y : {r.y0 + 2, r.y1 - 2}) spots.emplace_back(x, y);
-  } else {
-    for (int x : {r.x0 + 2, r.x1 - 2})
-      for (int y : {r.y0 + 2, r.y1 - 2}) spots.emplace_back(x, y);
-  }
-  for (const auto &p : spots) {
-    const int x = p.first, y = p.second;
-    if (x == r.cx() || y == r.cy() || L.Reserved(x, y) || L.lv.at1(x, y) != 0) continue;
-    L.P0(x, y) = r.wall;
-    L.Reserve(x, y);
-  }
-}
-
-// The path of rooms from the start to room `to`, start first.
-std::vector<int> PathTo(const Level &L, int to) {
-  std::vector<int> path;
-  for (int i = to; i >= 0; i = L.rooms[static_cast<size_t>(i)].parent) path.push_back(i);
-  std::reverse(path.begin(), path.end());
-  return path;
-}
-
-// True when room `i` lies behind the door into room `door_room` (in its subtree).
-bool Behind(const Level &L, int i, int door_room) {
-  for (; i >= 0; i = L.rooms[static_cast<size_t>(i)].parent)
-    if (i == door_room) return true;
-  return false;
-}
-
-bool IsBossLevel(int level) { return level == 8; }
-bool IsSecretLevel(int level) { return level == 9; }
-
-// One attempt at a level; false when a feature did not fit.
-bool Draw(Level &L, int count) {
-  L.rooms.clear();
-  L.reserved.fill(0);
-  if (!LayRooms(L, count)) return false;
-  // The exit: the deepest room (the first found among equals).
-  int exit_room = 0;
-  for (size_t i = 0; i < L.rooms.size(); i++)
-    if (L.rooms[i].depth > L.rooms[static_cast<size_t>(exit_room)].depth) exit_room = static_cast<int>(i);
-  const std::vector<int> path = PathTo(L, exit_room);
-  for (int i : path) L.rooms[static_cast<size_t>(i)].main_path = true;
-  const bool boss = IsBossLevel(L.level);
-  if (boss) {
-    // The boss hall is large: the victory run needs room to the north of its trigger.
-    Room &r = L.rooms[static_cast<size_t>(exit_room)];
-    const int sx = (r.slot % kSlots) * kSlot, sy = (r.slot / kSlots) * kSlot;
-    r.x0 = sx + 2, r.x1 = sx + 13, r.y0 = sy + 2, r.y1 = sy + 13;
-  }
-  // Locks on the way to the exit: silver about halfway, gold nearer the end.
-  // On a boss level whose boss drops the gold key, the gold lock is kept for the victory
-  // chamber: no gold key may lie in the level.
-  const bool chamber = boss && BossDropsKey(L.episode);
-  std::vector<std::pair<int, int>> locks;  // (room behind the door, lock)
-  const int len = static_cast<int>(path.size());
-  if (len >= 4) locks.emplace_back(path[static_cast<size_t>(len / 2)], 2);
-  if (len >= 6 && !chamber) locks.emplace_back(path[static_cast<size_t>(len - 1)], 1);
-  for (const auto &lk : locks) L.rooms[static_cast<size_t>(lk.first)].lock = lk.second;
-  CarveRooms(L);
-  CarveCorridors(L);
-  if (chamber && !CarveVictoryChamber(L, exit_room)) return false;
-  // Player start near the north wall of the start room, facing south into it.
-  {
-    const Room &r = L.rooms[0];
-    const int x = r.x0 + (r.x1 - r.x0) / 2 == r.cx() ? r.x0 : r.x0 + (r.x1 - r.x0) / 2;
-    const int y = r.y0 + 1 == r.cy() ? r.y0 : r.y0 + 1;
-    L.P1(x, y) = 21;
-    for (int yy = y - 1; yy <= y + 1; yy++)
-      for (int xx = x - 1; xx <= x + 1; xx++)
-        if (xx >= 0 && yy >= 0 && xx < 64 && yy < 64) L.Reserve(xx, yy);
-  }
-  for (size_t i = 0; i < L.rooms.size(); i++) RaisePillars(L, static_cast<int>(i));
-  // Keys: in a room before their door, a side room if there is one.
-  for (const auto &lk : locks) {
-    std::vector<int> side, before;
-    for (size_t i = 1; i < L.rooms.size(); i++) {
-      if (Behind(L, static_cast<int>(i), lk.first)) continue;
-      before.push_back(static_cast<int>(i));
-      if (!L.rooms[i].main_path) side.push_back(static_cast<int>(i));
-    }
-    const std::vector<int> &from = !side.empty() ? side : before;
-    const int room = from.empty() ? 0 : from[static_cast<size_t>(L.rng.Below(static_cast<int>(from.size())))];
-    if (!L.Place(L.rooms[static_cast<size_t>(room)], lk.second == 1 ? 43 : 44)) return false;
-  }
-  // Elevators: the exit off the exit room; the secret one off a side room (or any but the start
-  // and the exit) on the level it belongs to.
-  if (!boss && !CarveElevator(L, exit_room, Level::Area(exit_room))) return false;
-  if (!boss && !IsSecretLevel(L.level) && L.level == SecretElevatorLevel(L.episode)) {
-    std::vector<int> candidates;
-    for (size_t i = 1; i < L.rooms.size(); i++)
-      if (static_cast<int>(i) != exit_room && !L.rooms[i].main_path) candidates.push_back(static_cast<int>(i));
-    if (candidates.empty())
-      for (size_t i = 1; i < L.rooms.size(); i++)
-        if (static_cast<int>(i) != exit_room) candidates.push_back(static_cast<int>(i));
-    bool made = false;
-    for (size_t k = 0; k < candidates.size() && !made; k++)
-      made = CarveElevator(L, candidates[(k + static_cast<size_t>(L.rng.Below(static_cast<int>(candidates.size())))) % candidates.size()], 107);
-    if (!made) return false;
-  }
-  // Boss, decoy and victory trigger in the exit room.
-  if (boss) {
-    static const uint16_t kBoss[6] = {214, 196, 178, 215, 197, 179};
-    const Room &r = L.rooms[static_cast<size_t>(exit_room)];
-    if (L.lv.at1(r.cx() - 1, r.y0 + 3) != 0 || L.lv.at1(r.cx() - 4, r.y0 + 3) != 0) return false;
-    L.P1(r.cx() - 1, r.y0 + 3) = kBoss[L.episode % 6];
-    L.Reserve(r.cx() - 1, r.y0 + 3);
-    if (L.episode % 6 == 2) {
-      L.P1(r.cx() - 4, r.y0 + 3) = 160;  // the fire-breathing decoy
-      L.Reserve(r.cx() - 4, r.y0 + 3);
-    }
-  }
-  // Secrets: treasure closets, one or two per level, a weapon in one of them early on.
-  {
-    const int wanted = 1 + L.rng.Below(2) + (count >= 10 ? 1 : 0);
-    int made = 0;
-    for (int tries = 0; tries < 20 && made < wanted; tries++) {
-      const int ri = L.rng.Below(static_cast<int>(L.rooms.size()));
-      std::vector<uint16_t> prize = {55};
-      if (made == 0 && L.level <= 2) prize = {50, 54};
-      else if (L.rng.Chance(30)) prize = {56};
-      else if (L.rng.Chance(40)) prize = {54, 53};
-      if (made == 1 && L.level >= 3 && L.rng.Chance(30)) prize = {51};
-      if (CarveSecret(L, ri, prize)) made++;
-    }
-    if (made == 0) return false;
-    // A short cut between two rooms side by side that no corridor joins, behind the same locks.
-    for (size_t i = 0; i < L.rooms.size() && L.rng.Chance(70); i++)
-      for (size_t j = 0; j < L.rooms.size(); j++) {
-        const Room &a = L.rooms[i], &b = L.rooms[j];
-        if (b.slot != a.slot + 1 || a.slot % kSlots == kSlots - 1) continue;
-        if (a.parent == static_cast<int>(j) || b.parent == static_cast<int>(i)) continue;
-        if (LockZone(L, static_cast<int>(i)) != LockZone(L, static_cast<int>(j))) continue;
-        if (CarveShortcut(L, static_cast<int>(i), static_cast<int>(j))) {
-          i = L.rooms.size();
-          break;
+          int base = kinds[static_cast<size_t>(L.rng.Below(static_cast<int>(kinds.size())))];
+          if (L.rng.Chance(25)) base = 108;
+          bool walks = patrol;
+          if (base == 134 && !patrol) {
+            // Dogs only patrol (a standing dog is nothing the game makes): off the spot's facing
+            // onto free floor, or a guard stands there instead.
+            const int ax = mx + kDx[c & 3], ay = my + kDy[c & 3];
+            walks = L.lv.at0(ax, ay) >= 107 && !BlockingStatic(L.lv.at1(ax, ay));
+            if (!walks) base = 108;
+          }
+          L.lv.at1(mx, my) = EnemyCode(base, walks, tier, c & 3);
+          tiers[tier]++;
+        } else if (c == kTextPrize) {
+          uint16_t prize = static_cast<uint16_t>(52 + L.rng.Below(4));
+          if (r.wing == kSecretWing && !life && L.level >= 3 && L.rng.Chance(40)) prize = 56, life = true;
+          else if (L.rng.Chance(20)) prize = L.rng.Chance(50) ? 49 : 29;
+          L.lv.at1(mx, my) = prize;
+        } else if (c == kTextBoss) {
+          L.lv.at1(mx, my) = 0;
         }
       }
   }
-  // Enemies and objects.
-  for (size_t i = 0; i < L.rooms.size(); i++) {
-    if (i != 0) PopulateRoom(L, static_cast<int>(i));
-    FurnishRoom(L, static_cast<int>(i));
+  // Every tier has someone on it.
+  for (int tier = 1; tier <= 3 && !unfilled.empty(); tier++)
+    if (tiers[tier] == 0) {
+      const auto spot = unfilled.back();
+      unfilled.pop_back();
+      L.lv.at1(spot.first, spot.second) = EnemyCode(108, false, tier, 3);
+    }
+  for (size_t ri = 0; ri < L.rooms.size(); ri++) {
+    if (L.rooms[ri].elevator) continue;
+    if (L.rng.Chance(50)) PlaceIn(L, static_cast<int>(ri), L.rng.Chance(50) ? 47 : 49);  // meal or ammunition
+    if (L.rng.Chance(25)) PlaceIn(L, static_cast<int>(ri), L.rng.Chance(50) ? 48 : 29);  // first aid or food
+    if (L.rng.Chance(35)) PlaceIn(L, static_cast<int>(ri), static_cast<uint16_t>(52 + L.rng.Below(3)));
   }
-  if (L.level <= 1) L.Place(L.rooms[static_cast<size_t>(std::min<size_t>(1, L.rooms.size() - 1))], 50);  // machine gun
+}
+
+// Doors cut where two rooms of one wing already meet at a door place: each closes a loop.
+// On later levels one such place becomes a push wall instead: a short cut.
+void CloseLoops(Level &L, int wanted, bool shortcut) {
+  struct Candidate {
+    int x, y, out, a, b;
+  };
+  std::vector<Candidate> cands;
+  for (size_t ri = 0; ri < L.rooms.size(); ri++)
+    for (const Place &p : L.rooms[ri].places) {
+      const int a = L.Owner(p.x - kDx[p.out], p.y - kDy[p.out]), b = L.Owner(p.x + kDx[p.out], p.y + kDy[p.out]);
+      if (a != static_cast<int>(ri) || b < 0 || b == a || L.Use(p.x, p.y) != kWall || L.lv.at1(p.x, p.y) == 98) continue;
+      const Room &ra = L.rooms[static_cast<size_t>(a)], &rb = L.rooms[static_cast<size_t>(b)];
+      if (ra.wing != rb.wing || ra.wing >= kSecretWing || ra.elevator || rb.elevator) continue;
+      cands.push_back({p.x, p.y, p.out, std::min(a, b), std::max(a, b)});
+    }
+  // Distinct pairs first, in a shuffled order.
+  for (size_t i = cands.size(); i > 1; i--) std::swap(cands[i - 1], cands[static_cast<size_t>(L.rng.Below(static_cast<int>(i)))]);
+  std::vector<std::pair<int, int>> joined;  // pairs with a door between them
+  for (size_t i = 1; i < L.rooms.size(); i++) {
+    const int p = L.rooms[i].parent, c = static_cast<int>(i);
+    joined.emplace_back(std::min(p, c), std::max(p, c));
+  }
+  int made = 0;
+  for (int pass = 0; pass < 2 && made < wanted; pass++)
+    for (const Candidate &c : cands) {
+      if (made >= wanted) break;
+      const bool seen = std::find(joined.begin(), joined.end(), std::make_pair(c.a, c.b)) != joined.end();
+      if ((pass == 0 && seen) || L.Use(c.x, c.y) != kWall || !L.Jambs(c.x, c.y, c.out)) continue;
+      bool near_door = false;
+      for (int d = 0; d < 4; d++) near_door |= DoorCell(L.lv.at0(c.x + kDx[d], c.y + kDy[d])) && L.Use(c.x + kDx[d], c.y + kDy[d]) == kFloor &&
+                                              L.Owner(c.x + kDx[d], c.y + kDy[d]) < 0;
+      if (near_door) continue;
+      if (shortcut) {
+        // A push wall between them, pushed from either side: two floor tiles straight beyond it.
+        const int x2 = c.x + 2 * kDx[c.out], y2 = c.y + 2 * kDy[c.out];
+        if (L.Owner(x2, y2) == L.Owner(c.x + kDx[c.out], c.y + kDy[c.out]) && L.lv.at1(x2, y2) == 0 &&
+            L.lv.at1(c.x + kDx[c.out], c.y + kDy[c.out]) == 0 && L.lv.at0(x2, y2) >= 107) {
+          L.lv.at1(c.x, c.y) = 98;
+          L.secrets++;
+          shortcut = false;
+          continue;
+        }
+      }
+      L.CutDoor(c.x, c.y, c.out, 0);
+      joined.emplace_back(c.a, c.b);
+      made++;
+    }
+}
+
+// One attempt at a level; false when a feature did not fit.
+bool Draw(Level &L, int count) {
+  const Library &lib = Shapes();
+  L.lv.plane0.fill(0);
+  L.lv.plane1.fill(0);
+  L.use.fill(kRock);
+  L.owner.fill(-1);
+  L.rooms.clear();
+  L.kind_count.assign(lib.shapes.size(), 0);
+  L.secrets = 0;
+  L.palette = Palette(L);
+  const bool boss = IsBossLevel(L.level);
+  const bool key_boss = boss && BossDropsKey(L.episode);
+  // The start room, somewhere off the middle so the level has room to grow.
+  {
+    bool placed = false;
+    for (int t = 0; t < 200 && !placed; t++) {
+      const int k = lib.ordinary[static_cast<size_t>(L.rng.Below(static_cast<int>(lib.ordinary.size())))];
+      const std::vector<Shape> &turned = lib.shapes[static_cast<size_t>(k)];
+      const Shape &s = turned[static_cast<size_t>(L.rng.Below(static_cast<int>(turned.size())))];
+      const int ox = L.rng.Range(1, 63 - s.w), oy = L.rng.Range(1, 63 - s.h);
+      if (std::abs(ox + s.w / 2 - 32) < 12 && std::abs(oy + s.h / 2 - 32) < 12) continue;
+      if (!L.Fits(s, ox, oy)) continue;
+      L.Put(s, ox, oy, 0, -1, L.palette[0]);
+      placed = true;
+    }
+    if (!placed) return false;
+  }
+  // The wings: start, silver, gold (the arena on the boss level).
+  const int per = std::max(2, count / 3);
+  Grow(L, 0, per - 1);
+  const auto wing0 = RoomsOf(L, 0);
+  const int silver_room = Attach(L, {Deepest(L, wing0)}, lib.ordinary, 1, 2, 200);
+  if (silver_room < 0 && Attach(L, wing0, lib.ordinary, 1, 2, 400) < 0) return false;
+  Grow(L, 1, per - 1);
+  const auto wing1 = RoomsOf(L, 1);
+  int last_wing = 2;
+  if (boss) {
+    const std::vector<int> &arena = key_boss ? lib.victory_arena : lib.arena;
+    const int lock = key_boss ? 0 : 1;
+    last_wing = key_boss ? 1 : 2;
+    if (Attach(L, {Deepest(L, wing1)}, arena, last_wing, lock, 300) < 0 && Attach(L, wing1, arena, last_wing, lock, 600) < 0) return false;
+    Grow(L, last_wing, 2);
+  } else {
+    if (Attach(L, {Deepest(L, wing1)}, lib.ordinary, 2, 1, 200) < 0 && Attach(L, wing1, lib.ordinary, 2, 1, 400) < 0) return false;
+    Grow(L, 2, count - 2 * per - 1);
+    // The exit elevator off the wing's deepest room that has space for it.
+    std::vector<int> wing2 = RoomsOf(L, 2);
+    std::sort(wing2.begin(), wing2.end(), [&L](int a, int b) { return L.rooms[static_cast<size_t>(a)].depth > L.rooms[static_cast<size_t>(b)].depth; });
+    int cabin = -1;
+    for (size_t i = 0; i < wing2.size() && cabin < 0; i++) cabin = Attach(L, {wing2[i]}, lib.elevator, 2, 5, 60);
+    if (cabin < 0) return false;
+  }
+  // The secret elevator off a room of the first two wings but the start.
+  if (!boss && !IsSecretLevel(L.level) && L.level == SecretElevatorLevel(L.episode)) {
+    std::vector<int> from;
+    for (int r : RoomsOf(L, -1))
+      if (r != 0 && L.rooms[static_cast<size_t>(r)].wing < 2) from.push_back(r);
+    const int cabin = Attach(L, from, lib.elevator, L.rooms[static_cast<size_t>(from.empty() ? 0 : from[0])].wing, 5, 600);
+    if (cabin < 0) return false;
+    const Room &c = L.rooms[static_cast<size_t>(cabin)];
+    for (int y = c.y; y < c.y + c.shape->h; y++)
+      for (int x = c.x; x < c.x + c.shape->w; x++)
+        if (L.Owner(x, y) == cabin) L.lv.at0(x, y) = 107;
+  }
+  // Secrets: rooms behind push walls; on two levels in three a second room behind the first.
+  const int wanted = 3 + (L.rng.Chance(40) ? 1 : 0);
+  const bool deep_secret = WantsSecretArea(L.episode, L.level, L.seed);
+  int secret_rooms = 0;
+  bool made_deep = false;
+  for (int t = 0; t < 12 && L.secrets < wanted; t++) {
+    const int s = Attach(L, RoomsOf(L, -1), lib.secret, kSecretWing, -1, 200, false);
+    if (s < 0) continue;
+    secret_rooms++;
+    if (deep_secret && !made_deep) made_deep = Attach(L, {s}, lib.secret, kSecretWing, 0, 100, false) >= 0;
+  }
+  L.secret_area = made_deep;
+  if (deep_secret && !made_deep) return false;
+  if (L.secrets < 2 || secret_rooms == 0) return false;
+  // Fill the rest of the map, each new room in the wing of the one it opens from.
+  for (int n = 0, misses = 0; n < 80 && misses < 3 && static_cast<int>(L.rooms.size()) < kMaxRooms; n++)
+    misses = Attach(L, RoomsOf(L, -1), lib.ordinary, -1, 0, 250) < 0 ? misses + 1 : 0;
+  CloseLoops(L, 4 + L.rng.Below(4), L.level >= 2 || L.secrets < 3);
+  // The rest of the rock is the main wall.
+  for (int i = 0; i < 4096; i++)
+    if (L.use[static_cast<size_t>(i)] == kRock) L.lv.plane0[static_cast<size_t>(i)] = L.palette[0];
+  // The boss in the arena (the fire-breathing decoy beside the final boss).
+  if (boss) {
+    static const uint16_t kBoss[6] = {214, 196, 178, 215, 197, 179};
+    bool placed = false;
+    for (size_t ri = 0; ri < L.rooms.size() && !placed; ri++) {
+      const Room &r = L.rooms[ri];
+      const Shape &s = *r.shape;
+      if (s.room->use != "arena" && s.room->use != "victory-arena") continue;
+      for (int y = 0; y < s.h && !placed; y++)
+        for (int x = 0; x < s.w && !placed; x++)
+          if (s.at1(x, y) == kTextBoss && L.Owner(r.x + x, r.y + y) == static_cast<int>(ri)) {
+            L.lv.at1(r.x + x, r.y + y) = kBoss[L.episode % 6];
+            placed = true;
+            if (L.episode % 6 == 2 && !PlaceIn(L, static_cast<int>(ri), 160)) return false;
+          }
+    }
+    if (!placed) return false;
+  }
+  Populate(L);
+  // The player starts in the first room facing into it; the keys lie in the wing before their door.
+  {
+    int x, y;
+    if (!FreeTile(L, 0, &x, &y)) return false;
+    L.lv.at1(x, y) = static_cast<uint16_t>(19 + L.rng.Below(4));
+  }
+  auto key_room = [&L](int wing) {
+    std::vector<int> rooms = RoomsOf(L, wing);
+    if (wing == 0 && rooms.size() > 1) rooms.erase(rooms.begin());
+    return rooms.empty() ? 0 : rooms[static_cast<size_t>(L.rng.Below(static_cast<int>(rooms.size())))];
+  };
+  if (!PlaceIn(L, key_room(0), 44)) return false;
+  if (!key_boss && !PlaceIn(L, key_room(1), 43)) return false;
+  if (L.level <= 1) PlaceIn(L, L.rooms.size() > 1 ? 1 : 0, 50);  // machine gun
   if (IsSecretLevel(L.level)) {
-    // Ghosts haunt the secret level.
-    const Room &r = L.rooms[static_cast<size_t>(exit_room)];
-    for (int g = 0; g < 4; g++) L.Place(r, static_cast<uint16_t>(224 + g));
+    const std::vector<int> wing2 = RoomsOf(L, 2);
+    for (int g = 0; g < 4 && !wing2.empty(); g++) PlaceIn(L, wing2[static_cast<size_t>(g) % wing2.size()], static_cast<uint16_t>(224 + g));
   }
   return true;
 }
 
+LevelMakeup MakeupOf(const Level &L) {
+  LevelMakeup m;
+  for (const Room &r : L.rooms) {
+    if (r.wing == kSecretWing) m.secret_rooms++;
+    if (r.elevator || r.wing == kSecretWing) continue;
+    m.kinds.push_back(r.shape->room->kind);
+    if (!r.shape->room->rectangular) m.shaped++;
+  }
+  m.secret_area = L.secret_area;
+  return m;
+}
+
 }  // namespace
+
+bool WantsSecretArea(int episode, int level, uint32_t seed) { return (static_cast<uint32_t>(episode * 10 + level) + seed) % 3 != 0; }
 
 double ParMinutes(int episode, int level) {
   static const double kPar[6][8] = {{1.5, 2, 2, 3.5, 3, 3, 2.5, 2.5}, {1.5, 3.5, 3, 2, 4, 6, 1, 3},
@@ -646,8 +769,9 @@ uint16_t LevelWallCode(int episode, int level) {
   return t.codes[(episode * 3 + level) % t.count];
 }
 
-LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
+LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *makeup) {
   Level L;
+  L.seed = seed;
   L.episode = episode;
   L.level = level;
   L.rng.s = seed * 2246822519u + static_cast<uint32_t>(episode * 10 + level + 1) * 3266489917u + 0x9E3779B9u;
@@ -661,14 +785,23 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed) {
     L.lv.name = name;
     const SolverReport rep = SolveLevel(L.lv, goal);
     const bool secret_ok = level != SecretElevatorLevel(episode) || IsSecretLevel(level) || rep.secret_exit;
-    // The walk to the exit should fit the par time: about 40 tiles plus 12 per minute. A
-    // layout far off is drawn again while attempts remain (the first 150 of them).
-    const double par = ParMinutes(episode, level);
-    const double target = 40 + 12 * par;
-    const bool fits = par == 0 || attempt >= 150 || (rep.path_tiles >= 0.75 * target && rep.path_tiles <= 1.4 * target);
-    if (rep.ok && secret_ok && fits) return L.lv;
+    // A layout short of the density, rooms, loops, doors, secrets or wall codes a level is meant
+    // to have is drawn again while attempts remain (the first 150 of them).
+    // So is one of too few kinds of room, or too few rooms that are not plain rectangles.
+    const LevelFigures f = MeasureLevel(L.lv);
+    LevelMakeup m = MakeupOf(L);
+    std::vector<std::string> kinds = m.kinds;
+    std::sort(kinds.begin(), kinds.end());
+    const int distinct = static_cast<int>(std::unique(kinds.begin(), kinds.end()) - kinds.begin());
+    const bool rich = f.floor_share >= kGoalFloorShare && f.rooms >= kGoalRooms && f.loops >= kGoalLoops &&
+                      f.corridor_share <= kGoalCorridorShare && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
+                      f.wall_codes >= kGoalWallCodes && distinct >= kMinRoomKinds && 100 * m.shaped >= kMinShapedPercent * static_cast<int>(m.kinds.size());
+    if (rep.ok && secret_ok && (rich || attempt >= 150)) {
+      if (makeup) *makeup = std::move(m);
+      return L.lv;
+    }
     if (!rep.ok) last = rep.faults.front();
-    else if (!secret_ok) last = "the secret elevator cannot be reached";
+    else last = "the secret elevator cannot be reached";
   }
   throw LevelRejected("level " + name + " (map " + std::to_string(episode * 10 + level) + "): " + last);
 }

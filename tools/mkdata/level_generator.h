@@ -1,9 +1,9 @@
-// The playable level generator: seeded levels of rooms of several sizes (the large ones with
-// pillars) joined by corridors and doors, a wall set per episode, locked doors with their keys on
-// the way, secret push walls hiding treasure or short cuts, enemies by difficulty tier, the boss
-// on level 9 (with the victory trigger behind a gold door where the boss drops the gold key) and
-// the secret elevator to level 10. Every level is checked by the solver (level_solver.h) before
-// it is returned.
+// The playable level generator: seeded levels packed densely from the library of designed rooms
+// (room_library.h), wings behind silver and gold doors, loops, zones of the episode's wall codes,
+// secret rooms and short cuts behind push walls, enemies by the rooms' spots and difficulty tier,
+// the boss in an arena on level 9 (with the victory trigger behind a gold door where the boss drops
+// the gold key) and the secret elevator to level 10. Every level is checked by the solver
+// (level_solver.h) before it is returned, and held to the figures of level_stats.h.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,8 @@ struct LevelRejected : std::runtime_error {
 
 // Par time in minutes of map `episode` * 10 + `level` (the game's fixed table; 0 for 8, 9).
 double ParMinutes(int episode, int level);
-// Rooms the generator lays out for a level: more for a longer par time.
+// Rooms of a level's three wings (start, behind the silver door, behind the gold door) before the
+// rest of the map is filled: more for a longer par time, so the walk to the exit grows with it.
 int RoomsForLevel(int episode, int level);
 // Wall code (1..63, never 21 or 22) of the main walls of a level: the episode's set, varied by
 // the level's ceiling colour.
@@ -33,8 +34,19 @@ uint16_t LevelWallCode(int episode, int level);
 // boss on level 9, an exit elevator elsewhere, the secret elevator on its level); throws
 // LevelRejected with "level E<e> L<l> (map <m>): <first fault>".
 void CheckLevel(const LevelPlanes &planes, int episode, int level);
+// What a generated level is made of.
+struct LevelMakeup {
+  std::vector<std::string> kinds;  // the kind of every designed room placed (cabins and secrets aside)
+  int shaped = 0;                  // of those, the rooms that are not plain rectangles (an outline of
+                                   // their own, pillars or inner walls)
+  int secret_rooms = 0;            // rooms reached only through a push wall
+  bool secret_area = false;        // a secret of more than one room (a room behind a secret room)
+};
 // One level (0-based `level` within `episode`), checked by the solver; throws LevelRejected.
-LevelPlanes GenerateLevel(int episode, int level, uint32_t seed);
+// Its make-up goes to `makeup` when given.
+LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *makeup = nullptr);
+// True when map `episode` * 10 + `level` of `seed` hides a secret of more than one room (two maps in three).
+bool WantsSecretArea(int episode, int level, uint32_t seed);
 // Maps 0 .. 10 * episodes - 1 (slots 0..59); throws LevelRejected naming the first bad level.
 std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed);
 

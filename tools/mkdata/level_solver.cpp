@@ -273,6 +273,35 @@ SolverReport SolveLevel(const LevelPlanes &lv, LevelGoal goal) {
     if (exit_dist < 0) fault("the exit elevator cannot be reached from the start");
     r.path_tiles = exit_dist;
   }
+  // Every room: each region of floor (walls, doors and push walls part them) has a reached tile.
+  // A tile a pushed wall came to rest on may be lost; its room is reached around it.
+  {
+    std::array<int, kN * kN> region;
+    region.fill(-1);
+    int regions = 0;
+    for (int i = 0; i < kN * kN; i++) {
+      if (region[i] >= 0 || !FloorCode(lv.plane0[static_cast<size_t>(i)]) || lv.plane0[static_cast<size_t>(i)] == 0) continue;
+      bool reached_any = false;
+      std::vector<int> todo = {i};
+      region[i] = regions;
+      while (!todo.empty()) {
+        const int t = todo.back();
+        todo.pop_back();
+        reached_any |= walk.dist[t] >= 0;
+        for (int d = 0; d < 4; d++) {
+          const int nx = t % kN + kDx[d], ny = t / kN + kDy[d];
+          if (!Inside(nx, ny)) continue;
+          const int n = ny * kN + nx;
+          const uint16_t c = lv.plane0[static_cast<size_t>(n)];
+          if (region[n] >= 0 || !FloorCode(c) || c == 0) continue;
+          region[n] = regions;
+          todo.push_back(n);
+        }
+      }
+      regions++;
+      if (!reached_any) fault("the room at " + At(i % kN, i / kN) + " cannot be reached");
+    }
+  }
   return r;
 }
 

@@ -37,7 +37,8 @@ struct SolverReport {
 // (its jambs) with passable tiles on both sides; no blocking static on a tile walled in on
 // both sides (a corridor) or in front of a door; the goal reachable from the start, with the
 // keys found on the way (a reached first boss or Gretel counts as the gold key it drops);
-// every push wall reachable and pushable; every treasure reachable; on a boss level, a victory
+// every push wall reachable and pushable; every treasure and every room (a region of floor that
+// walls, doors and push walls part) reachable; on a boss level, a victory
 // trigger out of reach until the key-dropping boss has fallen.
 SolverReport SolveLevel(const LevelPlanes &level, LevelGoal goal = LevelGoal::any);
 

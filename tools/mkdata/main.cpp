@@ -2,9 +2,14 @@
 // complete free data set into OUTDIR; with Freedoom's files in DIR (or $FREEDOOM_DIR) its art, sound
 // and music are converted in. "--levels playable" draws the levels with the playable generator, each
 // checked by the solver (a refused level ends the command with exit code 1, naming the level);
-// "fixed" (the default) writes the fixed layout the test fixtures use. "--record-demos" then records
-// the four built-in demos by playing the written set headless (demo_recorder.h).
-// mkdata --icon SIZE FILE.png: draws the program's icon (icon.h) at SIZE x SIZE pixels.
+// "fixed" (the default) writes the fixed layout the test fixtures use; "--levels DIR" reads the level
+// files map00.txt ... from DIR (docs/LEVEL_FORMAT.md) and generates the maps the folder lacks (a bad
+// file ends the command naming its file, line and column, before anything is written).
+// "--record-demos" then records the four built-in demos by playing the written set headless
+// (demo_recorder.h); "--overview" writes a picture of every level to OUTDIR/overview/mapNN.png.
+// "mkdata --level-stats [--set S] [--seed N] [--levels ...]" writes nothing: it prints the figures
+// of every level (level_stats.h) and their medians; the playable levels of bk6 unless told otherwise.
+// "mkdata --icon SIZE FILE.png" draws the program's icon (icon.h) at SIZE x SIZE pixels.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,12 +20,15 @@
 
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
-#include "mkdata/icon.h"
 #include "mkdata/freedoom/convert.h"
+#include "mkdata/icon.h"
+#include "mkdata/level_folder.h"
+#include "mkdata/level_stats.h"
 
 static int Usage() {
   std::fprintf(stderr,
-               "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable] [--record-demos]\n"
+               "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable|DIR] [--record-demos] "
+               "[--overview]\n       mkdata --level-stats [--set bk6|bk3|bk1] [--seed N] [--levels fixed|playable|DIR]\n"
                "       mkdata --icon SIZE FILE.png\n");
   return 2;
 }
@@ -44,7 +52,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   std::string dir;
-  bool record_demos = false;
+  bool record_demos = false, overview = false, stats = false, levels_given = false;
   mkdata::DataSetOptions options;
   bool have_set = false;
   std::string freedoom = std::getenv("FREEDOOM_DIR") ? std::getenv("FREEDOOM_DIR") : "";
@@ -62,8 +70,18 @@ int main(int argc, char **argv) {
       options.seed = static_cast<uint32_t>(v);
     } else if (a == "--levels" && i + 1 < argc) {
       const std::string v = argv[++i];
-      if (v != "fixed" && v != "playable") return Usage();
-      options.playable_levels = v == "playable";
+      if (v.empty()) return Usage();
+      levels_given = true;
+      options.playable_levels = v != "fixed";
+      if (v != "fixed" && v != "playable") {
+        struct stat folder;
+        if (stat(argv[i], &folder) != 0 || !S_ISDIR(folder.st_mode)) return Usage();  // neither a generator nor a folder
+        options.levels_dir = argv[i];
+      }
+    } else if (a == "--overview") {
+      overview = true;
+    } else if (a == "--level-stats") {
+      stats = true;
     } else if (a == "--record-demos") {
       record_demos = true;
     } else if (a == "--freedoom" && i + 1 < argc) {
@@ -74,7 +92,28 @@ int main(int argc, char **argv) {
       return Usage();
     }
   }
+  if (stats) {
+    if (!dir.empty() || record_demos || overview) return Usage();
+    if (!have_set) options.set = mkdata::DataSet::bk6;
+    if (!levels_given) options.playable_levels = true;  // the figures are of the playable levels unless asked otherwise
+    try {
+      std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "mkdata: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (dir.empty() || !have_set) return Usage();
+  // The level files are read before anything is written: a bad one leaves no trace.
+  if (options.levels_dir) {
+    try {
+      mkdata::ReadLevelFolder(options.levels_dir, mkdata::EpisodeCount(options.set));
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "mkdata: %s\n", e.what());
+      return 1;
+    }
+  }
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) mkdir(dir.c_str(), 0777);
   // The demo recorder's children play inside the directory, so it is passed on by its full path.
@@ -85,6 +124,7 @@ int main(int argc, char **argv) {
   try {
     mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom);
     if (record_demos) mkdata::RecordBuiltinDemos(dir, options.set, options.seed, "/proc/self/exe");
+    if (overview) mkdata::WriteLevelOverviews(dir, mkdata::MakeDataSetLevels(options));
   } catch (const std::exception &e) {
     std::fprintf(stderr, "mkdata: %s\n", e.what());
     return 1;

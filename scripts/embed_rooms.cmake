@@ -1,0 +1,18 @@
+# Turns the designed rooms (every *.txt file in DIR) into one C++ source: the table
+# mkdata::kEmbeddedRoomFiles of {file name, bytes, length} declared in tools/mkdata/room_library.h.
+file(GLOB rooms RELATIVE ${DIR} ${DIR}/*.txt)
+list(SORT rooms)
+set(body "")
+set(table "")
+set(n 0)
+foreach(room ${rooms})
+  file(READ ${DIR}/${room} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR bytes "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes_text "${hex}")
+  string(APPEND body "static const uint8_t room${n}[] = {${bytes_text}0};\n")
+  string(APPEND table "    {\"${room}\", room${n}, ${bytes}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "// Generated from tools/mkdata/rooms; do not edit.\n#include \"mkdata/room_library.h\"\n\nnamespace mkdata {\n\n${body}\nconst EmbeddedFile kEmbeddedRoomFiles[] = {\n${table}};\nconst size_t kEmbeddedRoomFileCount = ${n};\n\n}  // namespace mkdata\n")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

@@ -1,0 +1,329 @@
+// The level text format: whole levels read into the planes the game reads, the room library
+// parses, bad files are refused naming file, line and column; `mkdata --levels DIR` mixes given
+// and generated maps and writes nothing when a file is bad; `--overview` pictures every level;
+// the level figures on small maps whose rooms, loops and corridors are known.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mkdata/fixtures.h"
+#include "mkdata/level_folder.h"
+#include "mkdata/level_generator.h"
+#include "mkdata/level_solver.h"
+#include "mkdata/level_stats.h"
+#include "mkdata/level_text.h"
+#include "mkdata/room_library.h"
+
+using namespace mkdata;
+
+namespace {
+
+// A whole level: a hall (x 1..8, y 1..5) with the start, a door east into a second hall
+// (x 10..18), its exit elevator (door 19, cabin 20, switch 21 on row 3), a push wall in the
+// first hall's south wall hiding a closet with treasure, a patrolling guard and named objects.
+// Lines of the header come first, so the grid starts on line 4.
+std::string SmallLevel() {
+  std::vector<std::string> g(64, std::string(64, '#'));
+  for (int y = 1; y <= 5; y++)
+    for (int x = 1; x <= 18; x++) g[static_cast<size_t>(y)][static_cast<size_t>(x)] = x == 9 ? '#' : '.';
+  g[3][9] = '|';
+  g[3][19] = '[';
+  g[3][20] = '.';
+  g[3][21] = 'E';
+  g[3][2] = '>';
+  g[2][12] = 'g';
+  g[2][11] = 'e';
+  g[2][17] = 'w';
+  g[4][4] = 'B';
+  g[1][15] = 'c';
+  g[6][5] = '*';
+  g[7][5] = '.', g[8][5] = '.', g[7][6] = '.', g[7][7] = '$';
+  g[0][0] = 'W';
+  std::string s = "; a small level\nname: Small one\nwall: 3\n";
+  for (const std::string &row : g) s += row + "\n";
+  s += "\ng = guard patrol east tier 3\ne = arrow east\nw = arrow west\nB = static barrel\nW = wall 40\n";
+  return s;
+}
+
+// `text` with grid line `row` (0-based), column `col` (0-based) set to `glyph`.
+std::string WithGlyph(std::string text, int row, int col, char glyph) {
+  size_t at = 0;
+  for (int line = 0; line < 3 + row; line++) at = text.find('\n', at) + 1;
+  text[at + static_cast<size_t>(col)] = glyph;
+  return text;
+}
+
+int RunCommand(const std::string &command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Text(const Bytes &b) { return std::string(b.begin(), b.end()); }
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+const std::string kBuilder = TARNVALE_BINARY_DIR "/mkdata";
+
+}  // namespace
+
+TEST(LevelText, AWholeLevelReadsIntoThePlanesTheGameReads) {
+  const LevelPlanes lv = ParseLevelText("small.txt", SmallLevel());
+  EXPECT_EQ(lv.name, "Small one");
+  EXPECT_EQ(lv.at0(0, 0), 40);   // a legend wall
+  EXPECT_EQ(lv.at0(9, 1), 3);    // '#' takes the header's wall code
+  EXPECT_EQ(lv.at0(9, 3), 90);   // vertical door
+  EXPECT_EQ(lv.at0(19, 3), 100); // elevator door
+  EXPECT_EQ(lv.at0(21, 3), 21);  // the switch
+  EXPECT_EQ(lv.at1(2, 3), 20);   // start facing east
+  EXPECT_EQ(lv.at1(12, 2), 112 + 72);  // guard patrolling east on the hardest tier
+  EXPECT_EQ(lv.at1(11, 2), 90);
+  EXPECT_EQ(lv.at1(17, 2), 94);
+  EXPECT_EQ(lv.at1(4, 4), 24);
+  EXPECT_EQ(lv.at1(15, 1), 37);  // 'c' ceiling light
+  EXPECT_EQ(lv.at1(7, 7), 52);
+  EXPECT_EQ(lv.at0(5, 6), 3);
+  EXPECT_EQ(lv.at1(5, 6), 98);   // the push wall in the '#' wall
+  // Areas by connection from 1, in the order their first tiles come row by row: the first
+  // hall, the second, the cabin, the closet.
+  EXPECT_EQ(lv.at0(1, 1), 108);
+  EXPECT_EQ(lv.at0(10, 1), 109);
+  EXPECT_EQ(lv.at0(20, 3), 110);
+  EXPECT_EQ(lv.at0(5, 7), 111);
+  const SolverReport r = SolveLevel(lv, LevelGoal::exit_elevator);
+  EXPECT_TRUE(r.ok) << (r.faults.empty() ? "" : r.faults.front());
+  EXPECT_EQ(r.secrets, 1);
+  // The secret elevator's floor is '_': area 0.
+  const LevelPlanes secret = ParseLevelText("s.txt", WithGlyph(SmallLevel(), 3, 20, '_'));
+  EXPECT_EQ(secret.at0(20, 3), 107);
+}
+
+TEST(LevelText, TheRoomLibraryParsesAndCoversTheKindsTheLevelsNeed) {
+  const std::vector<RoomTemplate> &rooms = RoomLibrary();
+  ASSERT_GE(rooms.size(), 30u);
+  std::set<std::string> kinds, uses;
+  int shaped = 0;
+  for (const RoomTemplate &r : rooms) {
+    SCOPED_TRACE(r.name);
+    uses.insert(r.use);
+    if (r.use == "room") kinds.insert(r.kind);
+    shaped += !r.rectangular;
+    EXPECT_LE(r.grid.width, 40);
+    EXPECT_LE(r.grid.height, 40);
+  }
+  EXPECT_GE(kinds.size(), 30u);
+  EXPECT_GE(5 * shaped, 2 * static_cast<int>(rooms.size()));
+  for (const char *use : {"room", "elevator", "arena", "victory-arena", "secret"}) EXPECT_EQ(uses.count(use), 1u) << use;
+  // A room keeps the generator's markers: the room wall, door places, enemy spots by tier.
+  const RoomTemplate r = ParseRoomText("rooms/x.txt",
+                                       "kind: test\nenemies: dog guard\n"
+                                       "#D#\n"
+                                       "#2#\n"
+                                       "#p#\n"
+                                       "###\n"
+                                       "\n"
+                                       "p = enemy patrol west tier 3 ambush\n");
+  EXPECT_EQ(r.kind, "test");
+  EXPECT_EQ(r.enemies, (std::vector<std::string>{"dog", "guard"}));
+  EXPECT_EQ(r.grid.at0(0, 0), kTextRoomWall);
+  EXPECT_EQ(r.grid.at0(1, 0), kTextDoorPlace);
+  EXPECT_EQ(r.grid.at1(1, 1), kTextEnemy | (2 << 4) | 3);
+  EXPECT_EQ(r.grid.at1(1, 2), kTextEnemy | 0x100 | (3 << 4) | 2);
+  EXPECT_EQ(r.grid.at0(1, 2), 106);
+  EXPECT_TRUE(r.rectangular);
+}
+
+// Each bad file is refused with its own file name, line and column.
+TEST(LevelText, BadFilesAreRefusedNamingFileLineAndColumn) {
+  const std::string level = SmallLevel();
+  std::string short_line = level;
+  short_line.erase(short_line.find("#\n", short_line.find("#\n") + 1), 1);  // grid line 1 (file line 5) loses a glyph
+  std::string few_lines = level;  // the last grid line goes
+  const size_t grid_end = few_lines.find("\n\ng =");
+  few_lines.erase(few_lines.rfind('\n', grid_end - 1), grid_end - few_lines.rfind('\n', grid_end - 1));
+  struct Case {
+    std::string text;
+    bool room;
+    std::string expected;
+  };
+  const std::string room_ok = "kind: t\n#D#\n#.#\n###\n";
+  const Case cases[] = {
+      {WithGlyph(level, 10, 20, '&'), false, "bad.txt:14:21: unknown glyph '&'"},
+      {short_line, false, "bad.txt:5:64: a level line has 64 glyphs, this one 63"},
+      {few_lines, false, "bad.txt:67:1: a level has 64 lines of glyphs, this one 63"},
+      {WithGlyph(level, 5, 1, '<'), false, "bad.txt:9:2: a second player start"},
+      {WithGlyph(level, 0, 30, '.'), false, "bad.txt:4:31: the level's outer ring must be walls"},
+      {WithGlyph(level + "q = raw 1 43\n", 7, 30, 'q'), false, "bad.txt:11:31: an object or enemy stands on a wall or door"},
+      {WithGlyph(level, 3, 2, '.'), false, "bad.txt:4:1: the level has no player start"},
+      {level + "q = guard sit east\n", false, "bad.txt:74:11: an enemy stands or patrols"},
+      {level + "q = dragon\n", false, "bad.txt:74:5: unknown definition \"dragon\""},
+      {level + "q = wall 99\n", false, "bad.txt:74:10: \"99\" is not a number from 1 to 63"},
+      {level + "q=wall 9\n", false, "bad.txt:74:1: a legend line reads \"X = words\""},
+      {level + "q = door vertical lock copper\n", false, "bad.txt:74:24: a lock is none, gold, silver or elevator"},
+      {level.substr(0, level.find("wall: 3")) + "wall: 22" + level.substr(level.find("wall: 3") + 7), false,
+       "bad.txt:3:1: \"wall:\" takes a wall code"},
+      {"kind: t\n#D#\n#..\n###\n", true, "bad.txt:3:3: floor or a door at the room's edge"},
+      {"kind: t\n###\n#D#\n#.#\n###\n", true, "bad.txt:3:2: a door place sits in the room's outer wall"},
+      {"kind: t\n#D#\n#o#\n###\n", true, "bad.txt:2:2: a blocking object stands in front of this door place"},
+      {"kind: t\n###\n#.#\n###\n", true, "bad.txt:2:1: a room needs at least one door place"},
+      {"kind: t\nenemies: dragon\n" + room_ok.substr(8), true, "bad.txt:1:1: unknown enemy kind \"dragon\""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.expected);
+    try {
+      if (c.room) ParseRoomText("bad.txt", c.text);
+      else ParseLevelText("bad.txt", c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const LevelTextError &e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.expected.size()), c.expected) << e.what();
+      EXPECT_EQ(e.file, "bad.txt");
+    }
+  }
+  EXPECT_NO_THROW(ParseRoomText("ok.txt", room_ok));
+}
+
+// The command reads the folder's files, generates the maps it lacks and writes them together.
+TEST(LevelFolder, MkdataMixesGivenAndGeneratedMaps) {
+  TempDir dir;
+  const std::string levels = dir.file("levels");
+  mkdir(levels.c_str(), 0777);
+  const std::string small = SmallLevel();
+  WriteFileBytes(levels + "/" + LevelFileName(3), Bytes(small.begin(), small.end()));
+  const std::string quiet = " > " + dir.file("out.txt") + " 2>&1";
+  ASSERT_EQ(RunCommand(kBuilder + " " + dir.file("set") + " --set bk1 --seed 2 --levels " + levels + quiet), 0) << Text(ReadFileBytes(dir.file("out.txt")));
+  DataSetOptions options{DataSet::bk1, 2, false, true};
+  options.levels_dir = levels.c_str();
+  const std::vector<std::optional<LevelPlanes>> made = MakeDataSetLevels(options);
+  const LevelPlanes given = ParseLevelText(levels + "/map03.txt", SmallLevel());
+  ASSERT_TRUE(made[3].has_value());
+  EXPECT_EQ(made[3]->plane0, given.plane0);
+  EXPECT_EQ(made[3]->plane1, given.plane1);
+  EXPECT_EQ(made[3]->name, "Small one");
+  for (int m : {0, 2, 4, 9}) {
+    const LevelPlanes generated = GenerateLevel(0, m, 2);
+    EXPECT_EQ(made[static_cast<size_t>(m)]->plane0, generated.plane0) << "map " << m;
+  }
+  EXPECT_FALSE(made[10].has_value());
+  const FileSet expected = EncodeDataSet(MakeDataSetContent(options));
+  EXPECT_EQ(ReadFileBytes(dir.file("set/gamemaps.bk1")), expected.at("gamemaps.bk1"));
+  EXPECT_EQ(ReadFileBytes(dir.file("set/maphead.bk1")), expected.at("maphead.bk1"));
+}
+
+// A bad file, or a level the solver refuses, ends the command before it writes anything.
+TEST(LevelFolder, ABadFileStopsMkdataBeforeAnythingIsWritten) {
+  struct Case {
+    std::string text, expected;
+  };
+  // The second hall walled off from the first: the exit cannot be reached (the fault names the
+  // switch's cabin side, a tile of the grid).
+  const Case cases[] = {
+      {WithGlyph(SmallLevel(), 2, 40, '@'), "map05.txt:6:41: unknown glyph '@'"},
+      {WithGlyph(SmallLevel(), 3, 9, '#'), "map05.txt:4:1: the exit elevator cannot be reached from the start"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.expected);
+    TempDir dir;
+    const std::string levels = dir.file("levels");
+    mkdir(levels.c_str(), 0777);
+    WriteFileBytes(levels + "/" + LevelFileName(5), Bytes(c.text.begin(), c.text.end()));
+    const std::string out = dir.file("out.txt");
+    EXPECT_EQ(RunCommand(kBuilder + " " + dir.file("set") + " --set bk1 --levels " + levels + " > " + out + " 2>&1"), 1);
+    const std::string said = Text(ReadFileBytes(out));
+    EXPECT_NE(said.find(levels + "/" + c.expected), std::string::npos) << said;
+    EXPECT_FALSE(Exists(dir.file("set"))) << "something was written";
+  }
+  // The solver's fault points at the tile it names: line = the grid's first line + y, column =
+  // x + 1; here a walled-in room at (40, 30).
+  TempDir dir;
+  const std::string broken = WithGlyph(WithGlyph(SmallLevel(), 30, 40, '.'), 30, 41, '.');
+  WriteFileBytes(dir.file(LevelFileName(5)), Bytes(broken.begin(), broken.end()));
+  try {
+    ReadLevelFolder(dir.path(), 1);
+    ADD_FAILURE() << "accepted";
+  } catch (const LevelTextError &e) {
+    EXPECT_EQ(std::string(e.what()), dir.file(LevelFileName(5)) + ":34:41: the room at (40, 30) cannot be reached");
+  }
+}
+
+TEST(LevelOverview, MkdataWritesAPictureOfEveryLevel) {
+  TempDir dir;
+  const std::string quiet = " > " + dir.file("out.txt") + " 2>&1";
+  ASSERT_EQ(RunCommand(kBuilder + " " + dir.file("set") + " --set bk6 --levels playable --overview" + quiet), 0) << Text(ReadFileBytes(dir.file("out.txt")));
+  for (int m = 0; m < 60; m++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "set/overview/map%02d.png", m);
+    const Bytes png = ReadFileBytes(dir.file(name));
+    ASSERT_GT(png.size(), 33u) << name;
+    EXPECT_EQ(Text(Bytes(png.begin() + 1, png.begin() + 4)), "PNG") << name;
+    EXPECT_EQ(GetU32(Bytes{png[19], png[18], png[17], png[16]}, 0), 512u) << name;  // width, big-endian
+  }
+  EXPECT_FALSE(Exists(dir.file("set/overview/map60.png")));
+  // The picture shows what the tiles hold, 8 pixels a tile.
+  const PngImage img = LevelOverview(ParseLevelText("small.txt", SmallLevel()));
+  auto pixel = [&img](int tx, int ty) {
+    const uint8_t *p = &img.pixels[(static_cast<size_t>(ty * 8 + 4) * img.width + tx * 8 + 4) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  EXPECT_EQ(pixel(9, 3), 0xE0E000);   // door
+  EXPECT_EQ(pixel(19, 3), 0x00E0E0);  // elevator door
+  EXPECT_EQ(pixel(21, 3), 0xFF2020);  // switch
+  EXPECT_EQ(pixel(2, 3), 0x00C000);   // start
+  EXPECT_EQ(pixel(5, 6), 0xFF00FF);   // push wall
+  EXPECT_EQ(pixel(1, 1), 0xC8C8C8);   // floor
+  EXPECT_NE(pixel(0, 0), pixel(9, 1)); // wall codes 40 and 3 differ
+}
+
+// The figures on sketches whose rooms, doors and loops are known.
+TEST(LevelStats, FiguresOfSmallMapsAreThoseCountedByHand) {
+  // Four rooms in a ring (two doors each): one loop. A one-tile cabin is no room. A corridor
+  // of 5 tiles, walled on both sides, from the fourth room to the cabin's door.
+  const LevelPlanes ring = ParseMapSketch(
+      "##########\n"
+      "#>..|....#\n"
+      "#...#....#\n"
+      "##-####-##\n"
+      "#...#....#\n"
+      "#...|....|.....[.L\n"
+      "######*###########\n");
+  const LevelFigures f = MeasureLevel(ring);
+  EXPECT_EQ(f.rooms, 5);  // four rooms and the corridor
+  EXPECT_EQ(f.loops, 1);
+  EXPECT_EQ(f.doors, 6);
+  EXPECT_EQ(f.push_walls, 1);
+  EXPECT_EQ(f.wall_codes, 1);  // code 1 around the floor; the switch does not count
+  // Floor: 4 rooms of 6, 8, 6, 8 tiles, corridor 5, cabin 1: 34, plus 6 doors and the push wall.
+  EXPECT_NEAR(f.floor_share, 41 / 3844.0, 1e-9);
+  // One tile wide: the five corridor tiles and the cabin.
+  EXPECT_NEAR(f.corridor_share, 6 / 34.0, 1e-9);
+  // Without the door between the first two rooms the ring is open: no loop.
+  std::string open = "##########\n#>..#....#\n#...#....#\n##-####-##\n#...#....#\n#...|....|.....[.L\n######*###########\n";
+  EXPECT_EQ(MeasureLevel(ParseMapSketch(open)).loops, 0);
+  // Two wall codes around the floor.
+  std::string two = "##########\n#>..|....5\n#...#....5\n##########\n";
+  EXPECT_EQ(MeasureLevel(ParseMapSketch(two)).wall_codes, 2);
+  // Medians take the upper middle value.
+  std::vector<LevelFigures> four(4);
+  for (int i = 0; i < 4; i++) four[static_cast<size_t>(i)].rooms = 10 * (i + 1);
+  EXPECT_EQ(MedianFigures(four).rooms, 30);
+}
+
+TEST(LevelStats, MkdataPrintsTheFiguresAndWritesNothing) {
+  TempDir dir;
+  const std::string out = dir.file("stats.txt");
+  ASSERT_EQ(RunCommand(kBuilder + " --level-stats --seed 2 --set bk1 --levels playable > " + out), 0);
+  const std::string table = Text(ReadFileBytes(out));
+  std::vector<std::optional<LevelPlanes>> levels(60);
+  for (int l = 0; l < 10; l++) levels[static_cast<size_t>(l)] = GenerateLevel(0, l, 2);
+  EXPECT_EQ(table, LevelFiguresTable(levels));
+  EXPECT_NE(table.find("| median |"), std::string::npos);
+  EXPECT_NE(table.find("| 09 |"), std::string::npos);
+  EXPECT_EQ(table.find("| 10 |"), std::string::npos);
+}

@@ -1,0 +1,153 @@
+// Level figures (see level_stats.h).
+#include "mkdata/level_stats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <set>
+#include <type_traits>
+
+namespace mkdata {
+
+namespace {
+
+bool Floor(uint16_t c) { return c >= 106; }
+bool Door(uint16_t c) { return c >= 90 && c <= 101; }
+bool Wall(uint16_t c) { return c >= 1 && c <= 63; }
+
+int Find(std::vector<int> &parent, int i) {
+  while (parent[static_cast<size_t>(i)] != i) i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+  return i;
+}
+
+}  // namespace
+
+LevelFigures MeasureLevel(const LevelPlanes &lv) {
+  LevelFigures f;
+  auto c0 = [&lv](int x, int y) -> uint16_t { return x < 0 || y < 0 || x > 63 || y > 63 ? 1 : lv.at0(x, y); };
+  // Regions of floor, parted by walls, doors and push walls.
+  std::vector<int> region(4096, -1), sizes;
+  for (int i = 0; i < 4096; i++) {
+    if (region[static_cast<size_t>(i)] >= 0 || !Floor(lv.plane0[static_cast<size_t>(i)]) || lv.plane1[static_cast<size_t>(i)] == 98) continue;
+    const int id = static_cast<int>(sizes.size());
+    sizes.push_back(0);
+    std::vector<int> todo = {i};
+    region[static_cast<size_t>(i)] = id;
+    while (!todo.empty()) {
+      const int t = todo.back();
+      todo.pop_back();
+      sizes.back()++;
+      const int x = t % 64, y = t / 64;
+      const int n[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+      for (const auto &p : n) {
+        if (p[0] < 0 || p[1] < 0 || p[0] > 63 || p[1] > 63) continue;
+        const int j = p[1] * 64 + p[0];
+        if (region[static_cast<size_t>(j)] >= 0 || !Floor(lv.plane0[static_cast<size_t>(j)]) || lv.plane1[static_cast<size_t>(j)] == 98) continue;
+        region[static_cast<size_t>(j)] = id;
+        todo.push_back(j);
+      }
+    }
+  }
+  f.rooms = static_cast<int>(std::count_if(sizes.begin(), sizes.end(), [](int s) { return s >= 2; }));
+  // Loops: edges - nodes + components of the graph of regions joined by doors.
+  std::vector<int> parent(sizes.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  int edges = 0, components = static_cast<int>(sizes.size());
+  int floor = 0, corridor = 0, counted = 0;
+  std::set<uint16_t> codes;
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const uint16_t c = lv.at0(x, y);
+      const bool interior = x >= 1 && y >= 1 && x <= 62 && y <= 62;
+      if (Door(c)) {
+        f.doors++;
+        if (interior) counted++;
+        const bool vertical = c % 2 == 0;
+        const int ax = vertical ? x - 1 : x, ay = vertical ? y : y - 1, bx = vertical ? x + 1 : x, by = vertical ? y : y + 1;
+        if (ax >= 0 && ay >= 0 && bx <= 63 && by <= 63) {
+          const int ra = region[static_cast<size_t>(ay * 64 + ax)], rb = region[static_cast<size_t>(by * 64 + bx)];
+          if (ra >= 0 && rb >= 0) {
+            edges++;
+            const int pa = Find(parent, ra), pb = Find(parent, rb);
+            if (pa != pb) parent[static_cast<size_t>(pa)] = pb, components--;
+          }
+        }
+      }
+      if (lv.at1(x, y) == 98 && Wall(c)) {
+        f.push_walls++;
+        if (interior) counted++;
+      }
+      if (Floor(c) && lv.at1(x, y) != 98) {
+        floor++;
+        if (interior) counted++;
+        auto closed = [&](int tx, int ty) { return Wall(c0(tx, ty)) || lv.at1(std::clamp(tx, 0, 63), std::clamp(ty, 0, 63)) == 98; };
+        if ((closed(x - 1, y) && closed(x + 1, y)) || (closed(x, y - 1) && closed(x, y + 1))) corridor++;
+      }
+      if (Wall(c) && c != 21) {
+        bool seen = false;
+        const int n[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (const auto &p : n) seen |= Floor(c0(p[0], p[1])) || Door(c0(p[0], p[1]));
+        if (seen) codes.insert(c);
+      }
+    }
+  f.loops = edges - static_cast<int>(sizes.size()) + components;
+  f.floor_share = counted / (62.0 * 62.0);
+  f.corridor_share = floor > 0 ? static_cast<double>(corridor) / floor : 0;
+  f.wall_codes = static_cast<int>(codes.size());
+  return f;
+}
+
+LevelFigures MedianFigures(std::vector<LevelFigures> all) {
+  LevelFigures m;
+  if (all.empty()) return m;
+  const size_t mid = all.size() / 2;
+  auto median = [&](auto field) {
+    std::vector<std::decay_t<decltype(all[0].*field)>> v;
+    for (const LevelFigures &f : all) v.push_back(f.*field);
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(mid), v.end());
+    return v[mid];
+  };
+  m.floor_share = median(&LevelFigures::floor_share);
+  m.rooms = median(&LevelFigures::rooms);
+  m.loops = median(&LevelFigures::loops);
+  m.corridor_share = median(&LevelFigures::corridor_share);
+  m.doors = median(&LevelFigures::doors);
+  m.push_walls = median(&LevelFigures::push_walls);
+  m.wall_codes = median(&LevelFigures::wall_codes);
+  return m;
+}
+
+std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels) {
+  std::string out = "| map | floor | rooms | loops | corridor | doors | push walls | wall codes |\n|---|---|---|---|---|---|---|---|\n";
+  char line[160];
+  auto row = [&](const std::string &name, const LevelFigures &f) {
+    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d |\n", name.c_str(), f.floor_share, f.rooms, f.loops,
+                  f.corridor_share, f.doors, f.push_walls, f.wall_codes);
+    out += line;
+  };
+  std::vector<LevelFigures> all;
+  for (size_t m = 0; m < levels.size(); m++) {
+    if (!levels[m]) continue;
+    all.push_back(MeasureLevel(*levels[m]));
+    std::snprintf(line, sizeof line, "%02zu", m);
+    row(line, all.back());
+  }
+  if (all.empty()) return out;
+  row("median", MedianFigures(all));
+  LevelFigures lo = all.front();
+  for (const LevelFigures &f : all) {
+    lo.floor_share = std::min(lo.floor_share, f.floor_share);
+    lo.rooms = std::min(lo.rooms, f.rooms);
+    lo.loops = std::min(lo.loops, f.loops);
+    lo.corridor_share = std::max(lo.corridor_share, f.corridor_share);
+    lo.doors = std::min(lo.doors, f.doors);
+    lo.push_walls = std::min(lo.push_walls, f.push_walls);
+    lo.wall_codes = std::min(lo.wall_codes, f.wall_codes);
+  }
+  row("worst", lo);
+  LevelFigures goal{kGoalFloorShare, kGoalRooms, kGoalLoops, kGoalCorridorShare, kGoalDoors, kGoalPushWalls, kGoalWallCodes};
+  row("goal", goal);
+  return out;
+}
+
+}  // namespace mkdata
