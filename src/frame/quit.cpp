@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "data/graphics_file.h"
+#include "extras/key_layout.h"
 #include "extras/settings.h"
 #include "frame/clock.h"
 #include "frame/config_file.h"
@@ -88,6 +89,7 @@ void Quit(const char *format, ...)
 
     if (!message[0])
     {
+        KeyLayoutShutdown();
         WriteConfig();
         SettingsShutdown();
     }

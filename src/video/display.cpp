@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "extras/volumes.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -88,8 +89,10 @@ void VH_UpdateScreen()
 {
     if (!screen || !screenBuffer)
         return;
+    VolumeNoteDraw();
     SDL_BlitSurface(screenBuffer, nullptr, screen, nullptr);
     SDL_Flip(screen);
+    VolumeNoteUndraw();
 }
 
 void VL_SetPalette(const SDL_Color *palette, bool force)
