@@ -111,7 +111,10 @@ void VolumesApply()
     for (int reg = 0xB0; reg <= 0xB8; reg++)
         passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
     SDL_UnlockAudio();
-    Mix_Volume(-1, SettingValue(set_effects_volume) * MIX_MAX_VOLUME / MAXVOLUME);
+    // GUARD: the mixer's channel table is gone while no audio device is open (none found, or after
+    // shut-down); its volume call would then read freed channels.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr))
+        Mix_Volume(-1, SettingValue(set_effects_volume) * MIX_MAX_VOLUME / MAXVOLUME);
 }
 
 void VolumesStartup()
@@ -211,5 +214,14 @@ void VolumeNoteUndraw()
         std::memcpy(pixels + static_cast<size_t>(notetop) * bufferPitch, notesaved.data(), notesaved.size());
         VL_UnlockSurface(screenBuffer);
     }
+    notesaved.clear();
+}
+
+void VolumesReset()
+{
+    if (hookinstalled && oplsynth.write == VolumeWrite)
+        oplsynth.write = passwrite;
+    hookinstalled = false;
+    noteup = false;
     notesaved.clear();
 }

@@ -47,4 +47,8 @@ int VolumeRegisterValue(int reg, int value);
 // Puts the volume settings in force now (tests, and the keys).
 void VolumesApply();
 
+// Takes the register write hook out again and drops the note (tests, which put their own synthesizer
+// behind the interface).
+void VolumesReset();
+
 #endif
