@@ -3,7 +3,8 @@
 // and music are converted in. "--levels playable" draws the levels with the playable generator, each
 // checked by the solver (a refused level ends the command with exit code 1, naming the level);
 // "fixed" (the default) writes the fixed layout the test fixtures use. "--record-demos" then records
-// the four built-in demos by playing the written set headless (demo_recorder.h).
+// the four built-in demos by playing the written set headless (demo_recorder.h). "--music-table" prints
+// the converted music's loudness before and after it is brought to one level (music_loudness.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,7 +18,7 @@
 #include "mkdata/freedoom/convert.h"
 
 static int Usage() {
-  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable] [--record-demos]\n");
+  std::fprintf(stderr, "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable] [--record-demos] [--music-table]\n");
   return 2;
 }
 
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
     return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
   std::string dir;
   bool record_demos = false;
+  bool music_table = false;
   mkdata::DataSetOptions options;
   bool have_set = false;
   std::string freedoom = std::getenv("FREEDOOM_DIR") ? std::getenv("FREEDOOM_DIR") : "";
@@ -50,6 +52,8 @@ int main(int argc, char **argv) {
       options.playable_levels = v == "playable";
     } else if (a == "--record-demos") {
       record_demos = true;
+    } else if (a == "--music-table") {
+      music_table = true;
     } else if (a == "--freedoom" && i + 1 < argc) {
       freedoom = argv[++i];
     } else if (dir.empty() && !a.empty() && a[0] != '-') {
@@ -67,7 +71,7 @@ int main(int argc, char **argv) {
     std::free(full);
   }
   try {
-    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom);
+    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom, music_table);
     if (record_demos) mkdata::RecordBuiltinDemos(dir, options.set, options.seed, "/proc/self/exe");
   } catch (const std::exception &e) {
     std::fprintf(stderr, "mkdata: %s\n", e.what());
