@@ -28,12 +28,7 @@ void ShowMapAtTimes(size_t frames)
 
 class AutomapDemos : public ::testing::Test {
  protected:
-    static void SetUpTestSuite()
-    {
-        playengine::StopEngine();
-        playengine::StartEngine(320, 200, false);
-        NewViewSize(19);
-    }
+    static void SetUpTestSuite() { demotest::StartEngineForBuiltinDemos(); }
     static void TearDownTestSuite() { playengine::StopEngine(); }
     void SetUp() override
     {

@@ -16,12 +16,7 @@ namespace {
 
 class BuiltinDemos : public ::testing::Test {
  protected:
-    static void SetUpTestSuite()
-    {
-        playengine::StopEngine();
-        playengine::StartEngine(320, 200, false);
-        NewViewSize(19);
-    }
+    static void SetUpTestSuite() { demotest::StartEngineForBuiltinDemos(); }
     static void TearDownTestSuite() { playengine::StopEngine(); }
     static std::vector<uint64_t> Play(int n) { return demotest::PlayDemoTrace(n); }
 };

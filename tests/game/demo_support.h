@@ -143,6 +143,15 @@ inline std::string TraceText(const std::vector<uint64_t> &hashes)
   return out.str();
 }
 
+// The engine as the built-in demos' traces were taken: the free data set's own levels at 320 × 200,
+// view size 19 (a started engine is stopped first).
+inline void StartEngineForBuiltinDemos()
+{
+  playengine::StopEngine();
+  playengine::StartEngine(320, 200, false);
+  NewViewSize(19);
+}
+
 // A per-frame trace of one built-in demo played from a fixed virtual time: a hash for every frame
 // played, taken at the first sleep after the level clock moved (which sleep that is, the next frame's
 // pacing or the first frame's fade-in, does not matter). `eachFrame`, when given, is called after each

@@ -60,7 +60,7 @@ TEST(MusicLoudness, MeasuredThroughTheSynthesizer) {
 TEST(MusicLoudness, PiecesFarApartAreBroughtToTheTarget) {
   std::vector<std::vector<MusicCommand>> pieces = {HeldNote(2), HeldNote(14), HeldNote(30)};
   const double target = -24;
-  const std::vector<MusicLoudnessRow> rows = NormalizeMusicLoudness(&pieces, {"a", "b", "c"}, target, 1.5, 2);
+  const std::vector<MusicLoudnessRow> rows = NormalizeMusicLoudness(&pieces, {"a", "b", "c"}, target, 1.5, 32767, 2);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_GT(rows[0].before.rms_db - rows[2].before.rms_db, 15) << "far apart before";
   for (size_t p = 0; p < rows.size(); p++) {
@@ -73,6 +73,17 @@ TEST(MusicLoudness, PiecesFarApartAreBroughtToTheTarget) {
   const std::string table = MusicLoudnessTable(rows, target, kLoudnessRate, 2, 10000);
   EXPECT_NE(table.find("spread before"), std::string::npos);
   EXPECT_NE(table.find("no clipping"), std::string::npos) << table;
+}
+
+TEST(MusicLoudness, APieceTooLoudAtItsPeakIsMadeQuieterUntilItFits) {
+  const int natural = MeasureMusicLoudness(HeldNote(0), 2).peak;
+  std::vector<std::vector<MusicCommand>> pieces = {HeldNote(0)};
+  const std::vector<MusicLoudnessRow> rows =
+      NormalizeMusicLoudness(&pieces, {"loud"}, MeasureMusicLoudness(HeldNote(0), 2).rms_db, 1.5, natural / 2, 2);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_LE(rows[0].after.peak, natural / 2);
+  EXPECT_GE(rows[0].steps, 7) << "about 6 dB quieter";
+  EXPECT_EQ(MeasureMusicLoudness(pieces[0], 2).peak, rows[0].after.peak);
 }
 
 TEST(MusicLoudness, DigitizedSoundsAreHeldToThePeak) {

@@ -71,7 +71,7 @@ int ScaleMusicLevels(std::vector<MusicCommand> *commands, int steps) {
 
 std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<MusicCommand>> *pieces,
                                                      const std::vector<std::string> &names, double target_db,
-                                                     double tolerance_db, double seconds) {
+                                                     double tolerance_db, int max_peak, double seconds) {
   std::vector<MusicLoudnessRow> rows;
   for (size_t p = 0; p < pieces->size(); p++) {
     std::vector<MusicCommand> &piece = (*pieces)[p];
@@ -99,6 +99,13 @@ std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<Mus
       if (correction == 0) break;
       steps += correction;
     }
+    // Room above the loudest passage: quieter a step at a time while the peak is too high.
+    while (row.after.peak > max_peak && row.steps < 63) {
+      std::vector<MusicCommand> scaled = piece;
+      ScaleMusicLevels(&scaled, ++row.steps);
+      row.after = MeasureMusicLoudness(scaled, seconds, kLoudnessRate);
+      best = scaled;
+    }
     piece = best;
     rows.push_back(row);
   }
@@ -106,14 +113,6 @@ std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<Mus
 }
 
 static double Rms(double db) { return 32768.0 * std::pow(10.0, db / 20); }
-
-void MeasureAtGameRate(std::vector<MusicLoudnessRow> *rows, const std::vector<std::vector<MusicCommand>> &original,
-                       const std::vector<std::vector<MusicCommand>> &scaled) {
-  for (size_t p = 0; p < rows->size() && p < original.size() && p < scaled.size(); p++) {
-    (*rows)[p].before = MeasureMusicLoudness(original[p], kGameRateSeconds, kGameRate);
-    (*rows)[p].after = MeasureMusicLoudness(scaled[p], kGameRateSeconds, kGameRate);
-  }
-}
 
 std::string MusicLoudnessTable(const std::vector<MusicLoudnessRow> &rows, double target_db, int rate, double seconds,
                                int effect_peak) {

@@ -18,13 +18,10 @@ struct MusicLoudness {
   int peak = 0;
 };
 
-// The rate and length of the measurements that bring the pieces to one level (the game's rate; a
-// shorter time keeps the builder quick, the synthesizer being slower to emulate than to play), and of
-// the longer measurements the table is made from.
+// The rate and length of every measurement: the game's rate, and a minute, which takes in the changes
+// of level within a piece (a shorter time misjudges pieces that open quietly).
 constexpr int kLoudnessRate = 44100;
-constexpr double kLoudnessSeconds = 20;
-constexpr int kGameRate = 44100;
-constexpr double kGameRateSeconds = 60;
+constexpr double kLoudnessSeconds = 60;
 
 // Plays `commands` (looped) for `seconds` through the synthesizer at `rate` frames a second, as the
 // game's music hook does, and measures the output. An empty list, or one without any delay, is silence.
@@ -44,16 +41,13 @@ struct MusicLoudnessRow {
 
 // Scales each piece toward `target_db` (RMS, dB relative to full scale): the steps from the first
 // measurement, then corrected from each new one (a few rounds) until the piece lies within
-// `tolerance_db`; the closest result is kept. Returns the table, one row a piece, in order.
+// `tolerance_db`; the closest result is kept. A piece whose loudest sample is then above `max_peak`
+// is made quieter a step at a time until it is not. Returns the table, one row a piece, in order.
 // `seconds` is the length of each measurement.
 std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<MusicCommand>> *pieces,
                                                      const std::vector<std::string> &names, double target_db,
-                                                     double tolerance_db, double seconds = kLoudnessSeconds);
-
-// Measures every row again for the longer time (kGameRate, kGameRateSeconds): `before` from the pieces
-// as they were, `after` from the scaled ones.
-void MeasureAtGameRate(std::vector<MusicLoudnessRow> *rows, const std::vector<std::vector<MusicCommand>> &original,
-                       const std::vector<std::vector<MusicCommand>> &scaled);
+                                                     double tolerance_db, int max_peak = 32767,
+                                                     double seconds = kLoudnessSeconds);
 
 // The table as text: each piece before and after (dB and RMS), the steps, the peak, the spread before
 // and after, and whether the loudest passage leaves room for a digitized sound of `effect_peak`.

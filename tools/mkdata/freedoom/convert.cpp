@@ -14,9 +14,10 @@
 #include "mkdata/art.h"
 #include "mkdata/freedoom/images.h"
 #include "mkdata/freedoom/music.h"
-#include "mkdata/music_loudness.h"
 #include "mkdata/freedoom/screens.h"
 #include "mkdata/freedoom/sound.h"
+#include "mkdata/music_loudness.h"
+#include "mkdata/sounds.h"
 
 namespace mkdata {
 namespace freedoom {
@@ -576,14 +577,11 @@ std::string ApplyFreedoom(DataSetContent &c, Source &src, std::string *music_tab
   }
   // Every piece at one loudness, and room above the loudest passage for the loudest digitized sound.
   LimitDigitizedPeak(&c.digitized, kDigitizedPeak);
-  const std::vector<std::vector<MusicCommand>> original = pieces;
-  std::vector<MusicLoudnessRow> table = NormalizeMusicLoudness(&pieces, names, kMusicTargetDb, kMusicToleranceDb);
+  const int effect_peak = DigitizedPeak(c.digitized);
+  const std::vector<MusicLoudnessRow> table =
+      NormalizeMusicLoudness(&pieces, names, kMusicTargetDb, kMusicToleranceDb, 32767 - effect_peak);
   for (size_t p = 0; p < pieces.size(); p++) c.audio[static_cast<size_t>(261 + numbers[p])] = MusicChunk(pieces[p]);
-  if (music_table) {
-    *music_table = MusicLoudnessTable(table, kMusicTargetDb, kLoudnessRate, kLoudnessSeconds, DigitizedPeak(c.digitized));
-    MeasureAtGameRate(&table, original, pieces);
-    *music_table += "\n" + MusicLoudnessTable(table, kMusicTargetDb, kGameRate, kGameRateSeconds, DigitizedPeak(c.digitized));
-  }
+  if (music_table) *music_table = MusicLoudnessTable(table, kMusicTargetDb, kLoudnessRate, kLoudnessSeconds, effect_peak);
   std::ostringstream summary;
   summary << "converted from Freedoom: " << c.wall_pages.size() << " wall pages, 436 sprites, 24 faces, our screens, pictures and fonts, "
           << c.digitized.size() << " digitized sounds, 75 effects, " << pieces.size() << " music pieces";
@@ -656,6 +654,18 @@ void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &o
     std::fprintf(stderr, "mkdata: no Freedoom files%s%s: writing the procedural data set\n", dir.empty() ? "" : " in ",
                  dir.c_str());
     WriteDataSet(outdir, options);
+    if (print_music_table) {
+      // The procedural set's own pieces, measured as they are.
+      std::vector<MusicLoudnessRow> rows;
+      for (int m = 0; m < 27; m++) {
+        MusicLoudnessRow row;
+        row.name = std::to_string(m);
+        row.before = row.after = MeasureMusicLoudness(MakeMusicCommands(m));
+        rows.push_back(row);
+      }
+      std::fputs(MusicLoudnessTable(rows, kMusicTargetDb, kLoudnessRate, kLoudnessSeconds,
+                                    DigitizedPeak(MakeDataSetContent(options).digitized)).c_str(), stdout);
+    }
     return;
   }
   if (!Exists(dir + "/copyright") || !Exists(dir + "/CREDITS"))
