@@ -122,6 +122,11 @@ bool AutomapSeen(int x, int y)
     return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automapseen[x][y];
 }
 
+bool AutomapPushed(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automappushed[x][y];
+}
+
 // Adds this frame's view to the record; a new level (another level number, or the level clock going
 // back as a level starts again) begins an empty one.
 static void RecordSeen()

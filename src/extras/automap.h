@@ -27,5 +27,8 @@ bool AutomapShown();
 void AutomapReset();
 // Whether tile (x, y) has been seen in this level.
 bool AutomapSeen(int x, int y);
+// Whether a pushed wall has stood or moved on tile (x, y) in this level (the map shows push walls
+// only once they are found by pushing them).
+bool AutomapPushed(int x, int y);
 
 #endif

@@ -13,6 +13,7 @@
 #include "game/demos.h"
 #include "input/input_manager.h"
 #include "video/display.h"
+#include "world/push_walls.h"
 #include "world/raycast.h"
 
 namespace {
@@ -153,6 +154,28 @@ TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
     player->angle = 180;
     Frame();
     EXPECT_FALSE(AutomapSeen(3, 1)) << "a new stay in the level starts an empty map";
+}
+
+TEST_F(AutomapFrames, APushWallIsShownOnceItWasPushed)
+{
+    SettingChange(set_automap, 1);
+    gamestate.leveltics = 10;
+    Frame();
+    EXPECT_FALSE(AutomapPushed(9, 1)) << "the secret is not given away";
+    PushWall(9, 1, 1);  // east along the corridor
+    int frames = 0;
+    while (pwallstate && frames++ < 400) {
+        tics = 2;
+        MovePWalls();
+        gamestate.leveltics += tics;
+        Frame();
+    }
+    ASSERT_EQ(pwallstate, 0) << "the wall came to rest";
+    EXPECT_TRUE(AutomapPushed(9, 1));
+    int restx = 10;
+    while (restx < MAPSIZE - 1 && tilemap[restx][1] == 0)
+        restx++;
+    EXPECT_TRUE(AutomapPushed(restx, 1)) << "where it rests, at " << restx;
 }
 
 }  // namespace
