@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <utility>
 #include <stdexcept>
 
 #include "sound/opl/opl_synth.h"
@@ -72,9 +74,22 @@ int ScaleMusicLevels(std::vector<MusicCommand> *commands, int steps) {
 std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<MusicCommand>> *pieces,
                                                      const std::vector<std::string> &names, double target_db,
                                                      double tolerance_db, int max_peak, double seconds) {
+  // The same piece brought to the same level again (one conversion a data set size, in one process)
+  // takes the result found before: the measurements are the slow part.
+  static std::map<std::string, std::pair<MusicLoudnessRow, std::vector<MusicCommand>>> done;
   std::vector<MusicLoudnessRow> rows;
   for (size_t p = 0; p < pieces->size(); p++) {
     std::vector<MusicCommand> &piece = (*pieces)[p];
+    std::ostringstream key;
+    key << target_db << ' ' << tolerance_db << ' ' << max_peak << ' ' << seconds << ' ';
+    for (const MusicCommand &c : piece) key << static_cast<int>(c.reg) << ',' << static_cast<int>(c.value) << ',' << c.delay << ' ';
+    const auto found = done.find(key.str());
+    if (found != done.end()) {
+      rows.push_back(found->second.first);
+      rows.back().name = p < names.size() ? names[p] : std::to_string(p);
+      piece = found->second.second;
+      continue;
+    }
     MusicLoudnessRow row;
     row.name = p < names.size() ? names[p] : std::to_string(p);
     row.before = MeasureMusicLoudness(piece, seconds, kLoudnessRate);
@@ -108,6 +123,7 @@ std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<Mus
     }
     piece = best;
     rows.push_back(row);
+    done[key.str()] = {row, best};
   }
   return rows;
 }
