@@ -63,18 +63,30 @@ static bool OperatorChannel(int slot, int *channel, bool *carrier)
     return true;
 }
 
+// The channel of a heard operator's register (`base` 0x40 levels, 0x80 sustain and release), or -1.
+static int HeardChannel(int reg, int base)
+{
+    int channel;
+    bool carrier;
+    // The carrier is heard; so is the modulator of a channel in additive connection.
+    if (reg < base || reg > base + 0x15 || !OperatorChannel(reg - base, &channel, &carrier) ||
+        !(carrier || (written[0xC0 + channel] & 1)))
+        return -1;
+    return channel;
+}
+
 int VolumeRegisterValue(int reg, int value)
 {
-    if (reg >= 0x40 && reg <= 0x55)
+    int channel = HeardChannel(reg, 0x40);
+    if (channel >= 0)
     {
-        int channel;
-        bool carrier;
-        // The carrier is heard; so is the modulator of a channel in additive connection.
-        if (!OperatorChannel(reg - 0x40, &channel, &carrier) || !(carrier || (written[0xC0 + channel] & 1)))
-            return value;
         int level = (value & 0x3F) + VolumeAttenuationSteps(ChannelVolume(channel));
         return (value & 0xC0) | (level > 63 ? 63 : level);
     }
+    // Silent: the quickest release, so a note keyed off dies at once whatever its instrument.
+    channel = HeardChannel(reg, 0x80);
+    if (channel >= 0 && ChannelVolume(channel) <= 0)
+        return value | 0x0F;
     if (reg >= 0xB0 && reg <= 0xB8 && ChannelVolume(reg - 0xB0) <= 0)
         return value & ~0x20;  // silent: the note is keyed off
     return value;
@@ -90,8 +102,9 @@ static void VolumeWrite(int chip, int reg, int value)
     {
         // The connection decides whether the modulator is heard: its level is given again.
         const int channel = reg - 0xC0;
-        const int modulator = 0x40 + channel % 3 + 8 * (channel / 3);
-        passwrite(chip, modulator, VolumeRegisterValue(modulator, written[modulator]));
+        const int modulator = channel % 3 + 8 * (channel / 3);
+        for (int base : {0x40, 0x80})
+            passwrite(chip, base + modulator, VolumeRegisterValue(base + modulator, written[base + modulator]));
     }
 }
 
@@ -107,6 +120,8 @@ void VolumesApply()
     }
     SDL_LockAudio();
     for (int reg = 0x40; reg <= 0x55; reg++)
+        passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
+    for (int reg = 0x80; reg <= 0x95; reg++)
         passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
     for (int reg = 0xB0; reg <= 0xB8; reg++)
         passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));

@@ -5,8 +5,9 @@
 // Music and the synthesizer's sound effects share one synthesizer and one stream, so they are
 // separated by channel: effects play on channel 0, music on channels 1 ... 8. The volume of a channel
 // is put into the output level (total level) of the operators it hears, in the synthesizer's own
-// 0.75 dB steps; at 0 the channel's notes are keyed off. The digitized channels take effects_volume
-// through the mixer's channel volume. With both volumes at 100 and the keys off nothing is changed.
+// 0.75 dB steps; at 0 the channel's notes are keyed off and released at once. The digitized channels
+// take effects_volume through the mixer's channel volume. With both volumes at 100 and the keys off
+// nothing is changed.
 #ifndef TARNVALE_EXTRAS_VOLUMES_H
 #define TARNVALE_EXTRAS_VOLUMES_H
 

@@ -5,6 +5,7 @@
 
 #include <SDL/SDL_mixer.h>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -91,6 +92,56 @@ TEST_F(Volumes, MusicAndEffectChannelsAreToldApart)
     EXPECT_EQ(LastWritten(0x44), 0x85 | 0x3F);
     EXPECT_EQ(LastWritten(0xB1), 0x11);
     EXPECT_EQ(LastWritten(0xB0), 0x32);
+}
+
+// A held sine on `channel` at full level, written through the interface (and so through the hook).
+void HoldNote(int channel)
+{
+    const int modulator = channel % 3 + 8 * (channel / 3), carrier = modulator + 3;
+    const int writes[][2] = {{0x20 + modulator, 0x01}, {0x20 + carrier, 0x01}, {0x60 + modulator, 0xF0},
+                             {0x60 + carrier, 0xF0},   {0x80 + modulator, 0x00}, {0x80 + carrier, 0x00},
+                             {0xC0 + channel, 0x00},   {0x40 + modulator, 0x3F}, {0x40 + carrier, 0x00},
+                             {0xA0 + channel, 0x44},   {0xB0 + channel, 0x32}};
+    for (const auto &w : writes)
+        oplsynth.write(0, w[0], w[1]);
+}
+
+// RMS in dB of half a second rendered by the synthesizer (after a tenth of a second to settle).
+double RenderedDb()
+{
+    std::vector<int16_t> buffer(2 * 22050);
+    oplsynth.update(0, buffer.data(), 4410);
+    oplsynth.update(0, buffer.data(), 22050);
+    double sum = 0;
+    for (int i = 0; i < 22050; i++)
+        sum += static_cast<double>(buffer[2 * i]) * buffer[2 * i];
+    const double rms = std::sqrt(sum / 22050);
+    return rms > 0 ? 20 * std::log10(rms / 32768) : -200;
+}
+
+TEST_F(Volumes, TheSynthesizerPlaysMusicAndEffectsAtTheirVolumes)
+{
+    oplsynth = oplsynth_emulator;
+    ASSERT_EQ(oplsynth.init(1, 3579545, 44100), 0);
+    oplsynth.write(0, 1, 0x20);
+    VolumesApply();
+    HoldNote(1);  // music
+    const double music = RenderedDb();
+    ASSERT_GT(music, -40);
+    SettingChange(set_music_volume, 50);
+    VolumesApply();
+    EXPECT_NEAR(RenderedDb(), music - 6, 0.75) << "half the amplitude";
+    SettingChange(set_music_volume, 0);
+    VolumesApply();
+    EXPECT_LT(RenderedDb(), -100) << "silent";
+    // The effect channel follows the effects volume only.
+    HoldNote(0);
+    const double effect = RenderedDb();
+    ASSERT_GT(effect, -40);
+    SettingChange(set_effects_volume, 25);
+    VolumesApply();
+    EXPECT_NEAR(RenderedDb(), effect - 12, 0.75);
+    YM3812Shutdown();
 }
 
 TEST_F(Volumes, DefaultsLeaveTheSynthesizerAlone)
