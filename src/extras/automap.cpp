@@ -2,6 +2,7 @@
 // straight into the locked screen buffer.
 #include "extras/automap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,7 +55,7 @@ static uint8_t MapColour(mapcolour_t which)
 {
     static const uint8_t rgb[NUMMAPCOLOURS][3] = {
         {0, 0, 0},        // mc_black
-        {44, 44, 52},     // mc_floor
+        {20, 20, 28},     // mc_floor
         {0, 200, 200},    // mc_door
         {232, 200, 0},    // mc_lockeddoor
         {232, 0, 232},    // mc_pushwall
@@ -90,8 +91,14 @@ static uint8_t WallColour(int code)
             green += gamepal[texels[i]].g;
             blue += gamepal[texels[i]].b;
         }
-        colour = NearestColour(static_cast<int>(red / TEXTUREBYTES), static_cast<int>(green / TEXTUREBYTES),
-                               static_cast<int>(blue / TEXTUREBYTES));
+        // A dark wall is brightened (its hue kept) so it stands out from the floor.
+        long brightest = std::max(red, std::max(green, blue)) / TEXTUREBYTES;
+        const long lift = brightest < 140 ? 140 : brightest;
+        if (brightest == 0)
+            brightest = 1;
+        colour = NearestColour(static_cast<int>(std::min(255L, red / TEXTUREBYTES * lift / brightest)),
+                               static_cast<int>(std::min(255L, green / TEXTUREBYTES * lift / brightest)),
+                               static_cast<int>(std::min(255L, blue / TEXTUREBYTES * lift / brightest)));
     }
     wallcolour[code] = colour;
     wallcolourknown[code] = true;
