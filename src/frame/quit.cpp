@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/graphics_file.h"
+#include "extras/key_layout.h"
 #include "extras/settings.h"
 #include "frame/clock.h"
 #include "frame/config_file.h"
@@ -95,6 +96,7 @@ void Quit(const char *format, ...)
 
     if (!message[0])
     {
+        KeyLayoutShutdown();
         WriteConfig();
         SettingsShutdown();
     }

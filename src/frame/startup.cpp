@@ -13,7 +13,9 @@
 #include "data/cache.h"
 #include "data/graphics_file.h"
 #include "data/page_file.h"
+#include "extras/key_layout.h"
 #include "extras/settings.h"
+#include "extras/volumes.h"
 #include "frame/command_line.h"
 #include "frame/config_file.h"
 #include "frame/quit.h"
@@ -222,6 +224,8 @@ void InitGame()
     US_Startup();
     InitDigiMap();
     ReadConfig();
+    KeyLayoutStartup();
+    VolumesStartup();
     SetupSaveGames();
 
     // Key presses made while the managers started are seen before the jukebox key is tested

@@ -7,6 +7,8 @@
 #include "actors/actor_pool.h"
 #include "data/audio_file.h"
 #include "debug/cheat_keys.h"
+#include "extras/key_layout.h"
+#include "extras/mouse_look.h"
 #include "extras/smooth_motion.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -294,8 +296,9 @@ void PollControls()
         PollMouseButtons();
     if (joystickenabled)
         PollJoystickButtons();
-    PollKeyboardMove();
-    if (mouseenabled && IN_IsInputGrabbed())
+    if (!KeyLayoutMove())
+        PollKeyboardMove();
+    if (mouseenabled && IN_IsInputGrabbed() && !MouseLookPoll())
         PollMouseMove();
     if (joystickenabled)
         PollJoystickMove();
@@ -309,6 +312,7 @@ void PollControls()
         controly = limit;
     else if (controly < -limit)
         controly = -limit;
+    MouseLookTurn(limit);
 
     if (demorecord)
     {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
+#include "extras/volumes.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
@@ -333,7 +334,8 @@ static void HandleEvent(const SDL_Event &event)
     case SDL_QUIT:
         Quit(nullptr);
     case SDL_KEYDOWN:
-        HandleKeyDown(event.key.keysym.sym);
+        if (!VolumeKeyDown(event.key.keysym.sym))
+            HandleKeyDown(event.key.keysym.sym);
         break;
     case SDL_KEYUP:
         HandleKeyUp(event.key.keysym.sym);

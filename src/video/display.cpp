@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
+#include "extras/volumes.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -98,7 +99,9 @@ void VH_UpdateScreen()
 {
     if (!screen || !screenBuffer)
         return;
+    VolumeNoteDraw();
     ShowSurface(screenBuffer);
+    VolumeNoteUndraw();
 }
 
 void VL_SetPalette(const SDL_Color *palette, bool force)

@@ -12,6 +12,7 @@
 #include "actors/actor_pool.h"
 #include "data/map_file.h"
 #include "data/page_file.h"
+#include "extras/automap.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "game/game_state.h"
@@ -912,6 +913,7 @@ void ThreeDRefresh()
 
     if (Keyboard[kTabKey] && viewsize == 21 && gamestate.weapon != -1)
         ShowActStatus();
+    AutomapFrame(pixels);
 
     VL_UnlockSurface(screenBuffer);
     vbuf = nullptr;

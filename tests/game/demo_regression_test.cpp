@@ -4,9 +4,6 @@
 // changes. Run with TARNVALE_UPDATE_GOLDEN=1 to write the traces afresh after an intended change.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,57 +16,11 @@
 
 namespace {
 
-struct TraceRun {
-    int32_t lastleveltics = 0;  // the level clock starts at 0 (set before the demo and by the level set-up)
-    std::vector<uint64_t> hashes;
-};
-TraceRun *trace = nullptr;
-
-// A hash for every frame played: taken at the first sleep after the level clock moved (which sleep that
-// is, the next frame's pacing or the first frame's fade-in, does not matter).
-void TraceHook(uint32_t)
-{
-    if (!trace || !demoplayback)
-        return;
-    if (gamestate.leveltics != trace->lastleveltics)
-        trace->hashes.push_back(demotest::HashGameState());
-    trace->lastleveltics = gamestate.leveltics;
-}
-
 class BuiltinDemos : public ::testing::Test {
  protected:
-    static void SetUpTestSuite()
-    {
-        playengine::StopEngine();
-        playengine::StartEngine(320, 200, false);
-        NewViewSize(19);
-    }
+    static void SetUpTestSuite() { demotest::StartEngineForBuiltinDemos(); }
     static void TearDownTestSuite() { playengine::StopEngine(); }
-    void TearDown() override
-    {
-        SetSleepHook(nullptr);
-        trace = nullptr;
-    }
-
-    // Plays built-in demo `n` from a fixed virtual time; returns its trace.
-    static std::vector<uint64_t> Play(int n)
-    {
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
-        SetVirtualClock(true, 100000);
-        gamestate.leveltics = 0;
-        TraceRun run;
-        trace = &run;
-        SetSleepHook(TraceHook);
-        PlayDemo(n);
-        SetSleepHook(nullptr);
-        trace = nullptr;
-        if (gamestate.leveltics != run.lastleveltics)
-            run.hashes.push_back(demotest::HashGameState());  // the last frame
-        return run.hashes;
-    }
+    static std::vector<uint64_t> Play(int n) { return demotest::PlayDemoTrace(n); }
 };
 
 // Compares demo n's trace with its stored one, naming the first frame that differs; with
@@ -78,25 +29,7 @@ void ExpectStoredTrace(int n, const std::vector<uint64_t> &hashes, bool mayUpdat
 {
     EXPECT_NE(playstate, ps_abort) << "demo " << n << " was interrupted";
     ASSERT_GT(hashes.size(), 50u) << "demo " << n;
-    const std::string text = demotest::TraceText(hashes);
-    const std::string path =
-        std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
-    if (mayUpdate && std::getenv("TARNVALE_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::trunc) << text;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "no golden trace " << path;
-    std::istringstream actual(text);
-    std::string expected, line;
-    size_t frame = 0;
-    while (std::getline(in, expected)) {
-        ASSERT_TRUE(static_cast<bool>(std::getline(actual, line)))
-            << "demo " << n << " ends early, at frame " << frame;
-        ASSERT_EQ(line, expected) << "demo " << n << ": first frame that differs from the golden trace: " << frame;
-        frame++;
-    }
-    EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "demo " << n << " runs longer than its trace";
+    EXPECT_EQ(demotest::GoldenDemoDifference(TARNVALE_SOURCE_DIR, n, hashes, mayUpdate), "");
 }
 
 TEST_F(BuiltinDemos, EveryFrameMatchesTheStoredTrace)

@@ -6,7 +6,9 @@
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "actors/actor_pool.h"
+#include "game/demos.h"
+#include "input/input_manager.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
 #include "mkdata/fixtures.h"
@@ -137,6 +141,93 @@ inline std::string TraceText(const std::vector<uint64_t> &hashes)
   for (size_t i = 0; i < hashes.size(); i++)
     out << i << ' ' << std::hex << hashes[i] << std::dec << '\n';
   return out.str();
+}
+
+// The engine as the built-in demos' traces were taken: the free data set's own levels at 320 × 200,
+// view size 19 (a started engine is stopped first).
+inline void StartEngineForBuiltinDemos()
+{
+  playengine::StopEngine();
+  playengine::StartEngine(320, 200, false);
+  NewViewSize(19);
+}
+
+// A per-frame trace of one built-in demo played from a fixed virtual time: a hash for every frame
+// played, taken at the first sleep after the level clock moved (which sleep that is, the next frame's
+// pacing or the first frame's fade-in, does not matter). `eachFrame`, when given, is called after each
+// hash with the number of frames hashed so far.
+struct DemoTraceRun {
+  int32_t lastleveltics = 0;  // the level clock starts at 0 (set before the demo and by the level set-up)
+  std::vector<uint64_t> hashes;
+  void (*eachFrame)(size_t frames) = nullptr;
+};
+inline DemoTraceRun *&CurrentDemoTrace()
+{
+  static DemoTraceRun *run = nullptr;
+  return run;
+}
+inline void DemoTraceHook(uint32_t)
+{
+  DemoTraceRun *run = CurrentDemoTrace();
+  if (!run || !demoplayback)
+    return;
+  if (gamestate.leveltics != run->lastleveltics) {
+    run->hashes.push_back(HashGameState());
+    if (run->eachFrame)
+      run->eachFrame(run->hashes.size());
+  }
+  run->lastleveltics = gamestate.leveltics;
+}
+inline std::vector<uint64_t> PlayDemoTrace(int n, void (*eachFrame)(size_t frames) = nullptr)
+{
+  SDL_Event drain;
+  while (SDL_PollEvent(&drain)) {
+  }
+  IN_ClearKeysDown();
+  SetVirtualClock(true, 100000);
+  gamestate.leveltics = 0;
+  DemoTraceRun run;
+  run.eachFrame = eachFrame;
+  CurrentDemoTrace() = &run;
+  SetSleepHook(DemoTraceHook);
+  PlayDemo(n);
+  SetSleepHook(nullptr);
+  CurrentDemoTrace() = nullptr;
+  if (gamestate.leveltics != run.lastleveltics)
+    run.hashes.push_back(HashGameState());  // the last frame
+  return run.hashes;
+}
+
+// Compares the trace of built-in demo `n` with the stored one (tests/game/golden/demo_<n>.txt under
+// `sourceDir`): "" when they agree, else what differs, naming the first frame. With the environment
+// variable TARNVALE_UPDATE_GOLDEN set it writes the stored trace instead.
+inline std::string GoldenDemoDifference(const std::string &sourceDir, int n, const std::vector<uint64_t> &hashes,
+                                        bool mayUpdate = true)
+{
+  const std::string path = sourceDir + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
+  const std::string text = TraceText(hashes);
+  if (mayUpdate && std::getenv("TARNVALE_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::trunc) << text;
+    return "";
+  }
+  std::ifstream in(path);
+  if (!in.good())
+    return "no golden trace " + path;
+  std::istringstream actual(text);
+  std::string expected, line;
+  size_t frame = 0;
+  const std::string demo = "demo " + std::to_string(n);
+  while (std::getline(in, expected)) {
+    if (!std::getline(actual, line))
+      return demo + " ends early, at frame " + std::to_string(frame);
+    if (line != expected)
+      return demo + ": first frame that differs from the golden trace: " + std::to_string(frame) + " (" + line +
+             " instead of " + expected + ")";
+    frame++;
+  }
+  if (std::getline(actual, line))
+    return demo + " runs longer than its trace";
+  return "";
 }
 
 }  // namespace demotest

@@ -9,7 +9,8 @@
 // (demo_recorder.h); "--overview" writes a picture of every level to OUTDIR/overview/mapNN.png.
 // "mkdata --level-stats [--set S] [--seed N] [--levels ...]" writes nothing: it prints the figures
 // of every level (level_stats.h) and their medians; the playable levels of bk6 unless told otherwise.
-// "mkdata --icon SIZE FILE.png" draws the program's icon (icon.h) at SIZE x SIZE pixels.
+// "--music-table" prints the converted music's loudness before and after it is brought to one level
+// (music_loudness.h). "mkdata --icon SIZE FILE.png" draws the program's icon (icon.h) at SIZE x SIZE pixels.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -28,7 +29,7 @@
 static int Usage() {
   std::fprintf(stderr,
                "usage: mkdata OUTDIR --set bk6|bk3|bk1 [--seed N] [--freedoom DIR] [--levels fixed|playable|DIR] [--record-demos] "
-               "[--overview]\n       mkdata --level-stats [--set bk6|bk3|bk1] [--seed N] [--levels fixed|playable|DIR]\n"
+               "[--overview] [--music-table]\n       mkdata --level-stats [--set bk6|bk3|bk1] [--seed N] [--levels fixed|playable|DIR]\n"
                "       mkdata --icon SIZE FILE.png\n");
   return 2;
 }
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
   }
   std::string dir;
   bool record_demos = false, overview = false, stats = false, levels_given = false;
+  bool music_table = false;
   mkdata::DataSetOptions options;
   bool have_set = false;
   std::string freedoom = std::getenv("FREEDOOM_DIR") ? std::getenv("FREEDOOM_DIR") : "";
@@ -84,6 +86,8 @@ int main(int argc, char **argv) {
       stats = true;
     } else if (a == "--record-demos") {
       record_demos = true;
+    } else if (a == "--music-table") {
+      music_table = true;
     } else if (a == "--freedoom" && i + 1 < argc) {
       freedoom = argv[++i];
     } else if (dir.empty() && !a.empty() && a[0] != '-') {
@@ -122,7 +126,7 @@ int main(int argc, char **argv) {
     std::free(full);
   }
   try {
-    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom);
+    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom, mkdata::freedoom::kSystemFreedoomDocDir, music_table);
     if (record_demos) mkdata::RecordBuiltinDemos(dir, options.set, options.seed, "/proc/self/exe");
     if (overview) mkdata::WriteLevelOverviews(dir, mkdata::MakeDataSetLevels(options));
   } catch (const std::exception &e) {

@@ -17,6 +17,8 @@
 #include "mkdata/freedoom/music.h"
 #include "mkdata/freedoom/screens.h"
 #include "mkdata/freedoom/sound.h"
+#include "mkdata/music_loudness.h"
+#include "mkdata/sounds.h"
 
 namespace mkdata {
 namespace freedoom {
@@ -515,7 +517,7 @@ static uint8_t PlanarPixel(const Bytes &pic, int w, int h, int x, int y) {
   return at < pic.size() ? pic[at] : 0;
 }
 
-std::string ApplyFreedoom(DataSetContent &c, Source &src) {
+std::string ApplyFreedoom(DataSetContent &c, Source &src, std::string *music_table) {
   c.wall_pages = ConvertWalls(src);
   c.sprite_pages = ConvertSprites(src, c.sprite_pages);
   // Title, credits and status bar of our own; the faces on the colour behind the face box.
@@ -563,17 +565,27 @@ std::string ApplyFreedoom(DataSetContent &c, Source &src) {
   }
   // Music.
   const std::vector<GenmidiInstrument> bank = ParseGenmidi(src.Get("GENMIDI"));
-  int pieces = 0;
+  std::vector<std::vector<MusicCommand>> pieces;
+  std::vector<std::string> names;
+  std::vector<int> numbers;
   for (int m = 0; m < 27; m++) {
     if (!src.Has(kMusic[m].lump)) continue;  // freedoom1.wad absent: the placeholder piece stays
     double end = 0;
     const std::vector<MidiEvent> ev = ParseMidiFile(src.Get(kMusic[m].lump, kMusic[m].fd1), kMusic[m].lump, &end);
-    c.audio[static_cast<size_t>(261 + m)] = MusicChunk(RenderMusic(ev, end, bank));
-    pieces++;
+    pieces.push_back(RenderMusic(ev, end, bank));
+    names.push_back(kMusic[m].lump);
+    numbers.push_back(m);
   }
+  // Every piece at one loudness, and room above the loudest passage for the loudest digitized sound.
+  LimitDigitizedPeak(&c.digitized, kDigitizedPeak);
+  const int effect_peak = DigitizedPeak(c.digitized);
+  const std::vector<MusicLoudnessRow> table =
+      NormalizeMusicLoudness(&pieces, names, kMusicTargetDb, kMusicToleranceDb, 32767 - effect_peak);
+  for (size_t p = 0; p < pieces.size(); p++) c.audio[static_cast<size_t>(261 + numbers[p])] = MusicChunk(pieces[p]);
+  if (music_table) *music_table = MusicLoudnessTable(table, kMusicTargetDb, kLoudnessRate, kLoudnessSeconds, effect_peak);
   std::ostringstream summary;
   summary << "converted from Freedoom: " << c.wall_pages.size() << " wall pages, 436 sprites, 24 faces, our screens, pictures and fonts, "
-          << c.digitized.size() << " digitized sounds, 75 effects, " << pieces << " music pieces";
+          << c.digitized.size() << " digitized sounds, 75 effects, " << pieces.size() << " music pieces";
   return summary.str();
 }
 
@@ -625,24 +637,36 @@ static bool Exists(const std::string &path) {
 }
 
 DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string &dir, std::set<std::string> *used,
-                                std::string *summary) {
+                                std::string *summary, std::string *music_table) {
   const Wad fd2 = Wad::Open(dir + "/freedoom2.wad");
   std::optional<Wad> fd1;
   if (Exists(dir + "/freedoom1.wad")) fd1.emplace(Wad::Open(dir + "/freedoom1.wad"));
   Source src(fd1 ? &*fd1 : nullptr, fd2);
   DataSetContent content = DrawDataSetContent(options);
-  const std::string line = ApplyFreedoom(content, src);
+  const std::string line = ApplyFreedoom(content, src, music_table);
   if (used) *used = src.used();
   if (summary) *summary = line;
   return content;
 }
 
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &dir,
-                              const std::string &system_doc_dir) {
+                              const std::string &system_doc_dir, bool print_music_table) {
   if (dir.empty() || !Exists(dir + "/freedoom2.wad")) {
     std::fprintf(stderr, "mkdata: no Freedoom files%s%s: writing the procedural data set\n", dir.empty() ? "" : " in ",
                  dir.c_str());
     WriteDataSet(outdir, options);
+    if (print_music_table) {
+      // The procedural set's own pieces, measured as they are.
+      std::vector<MusicLoudnessRow> rows;
+      for (int m = 0; m < 27; m++) {
+        MusicLoudnessRow row;
+        row.name = std::to_string(m);
+        row.before = row.after = MeasureMusicLoudness(MakeMusicCommands(m));
+        rows.push_back(row);
+      }
+      std::fputs(MusicLoudnessTable(rows, kMusicTargetDb, kLoudnessRate, kLoudnessSeconds,
+                                    DigitizedPeak(MakeDataSetContent(options).digitized)).c_str(), stdout);
+    }
     return;
   }
   // Found before the conversion, so a missing file is reported before any work is done.
@@ -650,7 +674,9 @@ void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &o
   const Bytes credits = ReadPossiblyCompressed(licence_files.credits);
   std::set<std::string> used;
   std::string summary;
-  const DataSetContent content = ConvertedDataSet(options, dir, &used, &summary);
+  std::string music_table;
+  const DataSetContent content = ConvertedDataSet(options, dir, &used, &summary, &music_table);
+  if (print_music_table) std::fputs(music_table.c_str(), stdout);
   const std::string licence = LicenceText(ReadText(licence_files.copyright), licence_files.version, used);
   WriteFileSet(outdir, EncodeDataSet(content));
   WriteFileBytes(outdir + "/LICENSE-FREEDOOM.txt", Bytes(licence.begin(), licence.end()));

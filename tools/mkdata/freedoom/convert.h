@@ -54,14 +54,23 @@ std::vector<Bytes> ConvertSprites(Source &src, const std::vector<Bytes> &fallbac
 std::vector<Bytes> ConvertFaces(Source &src, uint8_t background);
 
 // Everything the conversion changes in a data set: walls, sprites, faces, digitized sounds,
-// effect chunks and music. Returns a short summary line.
-std::string ApplyFreedoom(DataSetContent &content, Source &src);
+// effect chunks and music, the music brought to one loudness (music_loudness.h; `music_table`, when
+// given, gets the table of the pieces before and after). Returns a short summary line.
+std::string ApplyFreedoom(DataSetContent &content, Source &src, std::string *music_table = nullptr);
+
+// The music's loudness: RMS in dB relative to full scale through our synthesizer, and how far from
+// it a piece may lie; and the peak (16-bit) the digitized sounds are held to. The loudest passage of
+// the loudest piece at this target peaks near 13000, so a digitized sound at its peak on top of it
+// stays below full scale: nothing clips.
+constexpr double kMusicTargetDb = -28.5;
+constexpr double kMusicToleranceDb = 1.5;
+constexpr int kDigitizedPeak = 19500;
 
 // The procedural set of `options` with everything converted from the WADs in `dir`
 // (freedoom2.wad required, freedoom1.wad optional); `used` gets the lumps read and `summary`
 // one line about what was converted. Throws std::runtime_error on damaged or missing files.
 DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string &dir, std::set<std::string> *used = nullptr,
-                                std::string *summary = nullptr);
+                                std::string *summary = nullptr, std::string *music_table = nullptr);
 
 // The licence file: the licence block of Freedoom's copyright file, the version, and the
 // list of lumps used.
@@ -72,8 +81,10 @@ std::string LicenceText(const std::string &copyright, const std::string &version
 // the data set plus LICENSE-FREEDOOM.txt and CREDITS-FREEDOOM.txt into `outdir`. An empty
 // `freedoom_dir`, or one without freedoom2.wad, writes the procedural set and says so in one line
 // on stderr. Throws on damaged WADs and on missing licence files, before writing anything.
+// With `print_music_table` the music's loudness table goes to standard output.
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &freedoom_dir,
-                              const std::string &system_doc_dir = kSystemFreedoomDocDir);
+                              const std::string &system_doc_dir = kSystemFreedoomDocDir,
+                              bool print_music_table = false);
 
 }  // namespace freedoom
 }  // namespace mkdata

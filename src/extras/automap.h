@@ -1,0 +1,34 @@
+// The automap: an overhead map of the tiles the player has seen in this level (walls in the colour of
+// their texture, doors, push walls found by pushing them, the player's place and facing), drawn over the
+// view after the view is drawn. It reads the world and writes only the screen buffer and its own
+// record of what was seen, so nothing the game's state covers changes and demos play as ever.
+#ifndef TARNVALE_EXTRAS_AUTOMAP_H
+#define TARNVALE_EXTRAS_AUTOMAP_H
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+
+// The key that shows and hides the map in play (Escape hides it too). The game reads M nowhere in play.
+constexpr SDLKey AutomapKey = SDLK_m;
+
+// The frame hook of the ray caster, called once a frame after the view is drawn, with `pixels` the
+// locked screen buffer (bufferPitch bytes a row). Adds the tiles of spotvis to what was seen (starting
+// afresh when a new level begins), takes the map key and Escape from LastScan, and draws the map over
+// the view while it is shown. Does nothing while the automap setting is off.
+void AutomapFrame(uint8_t *pixels);
+
+// Shows or hides the map (the key does this in play; tests call it directly).
+void AutomapShow(bool shown);
+// Whether the map is shown.
+bool AutomapShown();
+
+// Forgets what was seen (tests; a new level does it by itself).
+void AutomapReset();
+// Whether tile (x, y) has been seen in this level.
+bool AutomapSeen(int x, int y);
+// Whether a pushed wall has stood or moved on tile (x, y) in this level (the map shows push walls
+// only once they are found by pushing them).
+bool AutomapPushed(int x, int y);
+
+#endif

@@ -1,0 +1,81 @@
+// Mouse look (see mouse_look.h).
+#include "extras/mouse_look.h"
+
+#include <SDL/SDL.h>
+
+#include "extras/settings.h"
+#include "frame/command_line.h"
+#include "game.h"
+#include "game/play_loop.h"
+#include "video/display.h"
+
+// The pending turn, in sixteenths of a controlx unit; a turn of mouse_look_speed sixteenths a pixel
+// (the default 20 gives the 1.25 units a pixel of the game's own mouse turn at its middle sensitivity).
+static int32_t mouselookpending;
+// GUARD: at most one whole turn waits; a mouse that reports a huge jump cannot spin the view for seconds.
+static constexpr int32_t MaxPending = 360 * 20 * 16;
+
+bool MouseLookActive()
+{
+    return SettingValue(set_mouse_look) || SettingValue(set_keys) == 1;
+}
+
+bool MouseLookPoll()
+{
+    const bool look = MouseLookActive();
+    const bool move = SettingValue(set_mouse_move) != 0;
+    if (!look && move)
+        return false;
+    // The position PollMouseMove reads (reading does not move the pointer; PollMouseMove re-centres it).
+    int mousex = 0, mousey = 0;
+    SDL_GetMouseState(&mousex, &mousey);
+    const int32_t x = controlx, y = controly;
+    PollMouseMove();
+    if (look)
+    {
+        controlx = x;
+        const int32_t dx = mousex - static_cast<int>(screenWidth / 2);
+        mouselookpending += dx * SettingValue(set_mouse_look_speed);
+        if (mouselookpending > MaxPending)
+            mouselookpending = MaxPending;
+        if (mouselookpending < -MaxPending)
+            mouselookpending = -MaxPending;
+    }
+    if (!move)
+        controly = y;
+    return true;
+}
+
+void MouseLookTurn(int32_t limit)
+{
+    if (mouselookpending / 16 == 0)
+        return;
+    int32_t turn = mouselookpending / 16;
+    int32_t high = MouseLookMaxTurn - controlx, low = -MouseLookMaxTurn - controlx;
+    // Strafing with the strafe button keeps the game's own bounds, and so does a recording, whose
+    // frame records hold controlx / tics as a signed byte.
+    const bool bounded = demorecord || buttonstate[btn_strafe];
+    if (bounded)
+    {
+        high = limit - controlx;
+        low = -limit - controlx;
+    }
+    if (turn > high)
+        turn = high > 0 ? high : 0;
+    if (turn < low)
+        turn = low < 0 ? low : 0;
+    if (bounded && tics > 0)
+        turn -= turn % tics;  // the recording divides by tics; what would be cut off waits instead
+    controlx += turn;
+    mouselookpending -= turn * 16;
+}
+
+int32_t MouseLookPending()
+{
+    return mouselookpending;
+}
+
+void MouseLookReset()
+{
+    mouselookpending = 0;
+}

@@ -1,0 +1,242 @@
+// Music and effect volumes (see volumes.h): the synthesizer register write hook, the mixer's channel
+// volume, the keys and the note.
+#include "extras/volumes.h"
+
+#include <SDL/SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "data/graphics_file.h"
+#include "extras/settings.h"
+#include "frame/clock.h"
+#include "frame/command_line.h"
+#include "sound/opl/opl_synth.h"
+#include "video/display.h"
+#include "video/drawing.h"
+#include "video/fonts.h"
+#include "world/view_geometry.h"
+
+static const int EFFECTCHANNEL = 0;  // the synthesizer channel of the sound effects
+static const int NUMCHANNELS = 9;
+static const int MAXVOLUME = 100;
+static const int VOLUMESTEP = 10;
+
+// The registers as the game wrote them (what the volume is applied to), and the write the hook passes on.
+static uint8_t written[256];
+static void (*passwrite)(int chip, int reg, int value);
+static bool hookinstalled;
+
+// The note: its text, the clock tick it was shown at, and the rows of the buffer it covered.
+static char notetext[40];
+static uint32_t noteshown;
+static bool noteup;
+static std::vector<uint8_t> notesaved;
+static int notetop, noterows;
+
+int VolumeAttenuationSteps(int volume)
+{
+    if (volume >= MAXVOLUME)
+        return 0;
+    if (volume <= 0)
+        return 63;
+    const long steps = std::lround(-20.0 * std::log10(volume / 100.0) / 0.75);
+    return steps > 63 ? 63 : static_cast<int>(steps);
+}
+
+static int ChannelVolume(int channel)
+{
+    return SettingValue(channel == EFFECTCHANNEL ? set_effects_volume : set_music_volume);
+}
+
+// The channel of operator register offset `slot` (0 ... 0x15) and whether it is the carrier; false
+// for the offsets that name no operator.
+static bool OperatorChannel(int slot, int *channel, bool *carrier)
+{
+    const int group = slot / 8, within = slot % 8;
+    if (slot < 0 || slot > 0x15 || within >= 6)
+        return false;
+    *channel = group * 3 + within % 3;
+    *carrier = within >= 3;
+    return true;
+}
+
+// The channel of a heard operator's register (`base` 0x40 levels, 0x80 sustain and release), or -1.
+static int HeardChannel(int reg, int base)
+{
+    int channel;
+    bool carrier;
+    // The carrier is heard; so is the modulator of a channel in additive connection.
+    if (reg < base || reg > base + 0x15 || !OperatorChannel(reg - base, &channel, &carrier) ||
+        !(carrier || (written[0xC0 + channel] & 1)))
+        return -1;
+    return channel;
+}
+
+int VolumeRegisterValue(int reg, int value)
+{
+    int channel = HeardChannel(reg, 0x40);
+    if (channel >= 0)
+    {
+        int level = (value & 0x3F) + VolumeAttenuationSteps(ChannelVolume(channel));
+        return (value & 0xC0) | (level > 63 ? 63 : level);
+    }
+    // Silent: the quickest release, so a note keyed off dies at once whatever its instrument.
+    channel = HeardChannel(reg, 0x80);
+    if (channel >= 0 && ChannelVolume(channel) <= 0)
+        return value | 0x0F;
+    if (reg >= 0xB0 && reg <= 0xB8 && ChannelVolume(reg - 0xB0) <= 0)
+        return value & ~0x20;  // silent: the note is keyed off
+    return value;
+}
+
+static void VolumeWrite(int chip, int reg, int value)
+{
+    if (reg < 0 || reg > 0xFF)
+        return passwrite(chip, reg, value);
+    written[reg] = static_cast<uint8_t>(value);
+    passwrite(chip, reg, VolumeRegisterValue(reg, value));
+    if (reg >= 0xC0 && reg <= 0xC8)
+    {
+        // The connection decides whether the modulator is heard: its level is given again.
+        const int channel = reg - 0xC0;
+        const int modulator = channel % 3 + 8 * (channel / 3);
+        for (int base : {0x40, 0x80})
+            passwrite(chip, base + modulator, VolumeRegisterValue(base + modulator, written[base + modulator]));
+    }
+}
+
+void VolumesApply()
+{
+    if (!hookinstalled)
+    {
+        // The registers written before the hook are those of the reset chip (all zero).
+        std::memset(written, 0, sizeof written);
+        passwrite = oplsynth.write;
+        oplsynth.write = VolumeWrite;
+        hookinstalled = true;
+    }
+    SDL_LockAudio();
+    for (int reg = 0x40; reg <= 0x55; reg++)
+        passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
+    for (int reg = 0x80; reg <= 0x95; reg++)
+        passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
+    for (int reg = 0xB0; reg <= 0xB8; reg++)
+        passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
+    SDL_UnlockAudio();
+    // GUARD: the mixer's channel table is gone while no audio device is open (none found, or after
+    // shut-down); its volume call would then read freed channels.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr))
+        Mix_Volume(-1, SettingValue(set_effects_volume) * MIX_MAX_VOLUME / MAXVOLUME);
+}
+
+void VolumesStartup()
+{
+    if (SettingValue(set_volume_keys) || SettingValue(set_music_volume) < MAXVOLUME ||
+        SettingValue(set_effects_volume) < MAXVOLUME)
+        VolumesApply();
+}
+
+bool VolumeKeyDown(SDLKey key)
+{
+    if (!SettingValue(set_volume_keys))
+        return false;
+    setting_t setting;
+    int step;
+    switch (key)
+    {
+    case MusicVolumeDownKey:
+        setting = set_music_volume, step = -VOLUMESTEP;
+        break;
+    case MusicVolumeUpKey:
+        setting = set_music_volume, step = VOLUMESTEP;
+        break;
+    case EffectsVolumeDownKey:
+        setting = set_effects_volume, step = -VOLUMESTEP;
+        break;
+    case EffectsVolumeUpKey:
+        setting = set_effects_volume, step = VOLUMESTEP;
+        break;
+    default:
+        return false;
+    }
+    SettingChange(setting, SettingValue(setting) + step);
+    VolumesApply();
+    std::snprintf(notetext, sizeof notetext, "%s hangereje: %d", setting == set_music_volume ? "Zene" : "Effektek",
+                  SettingValue(setting));
+    noteshown = GetTimeCount();
+    noteup = true;
+    VH_UpdateScreen();
+    return true;
+}
+
+void VolumeNoteDraw()
+{
+    notesaved.clear();
+    if (!noteup)
+        return;
+    if (GetTimeCount() - noteshown >= VolumeNoteTics)
+    {
+        noteup = false;
+        return;
+    }
+    // GUARD: font 0 stays cached from start-up; without it (no font in the data) no note is drawn.
+    if (!screenBuffer || !grsegs[STARTFONT] || scaleFactor == 0)
+        return;
+    const int savedfont = fontnumber, savedx = px, savedy = py;
+    const uint8_t savedcolour = fontcolor;
+    fontnumber = 0;
+    uint16_t width, height;
+    VW_MeasurePropString(notetext, &width, &height);
+    const int scale = static_cast<int>(scaleFactor);
+    const int x = static_cast<int>(viewscreenx) / scale + 4, y = static_cast<int>(viewscreeny) / scale + 2;
+    notetop = y * scale;
+    noterows = (height + 2) * scale;
+    if (x + width + 2 > 320 || notetop + noterows > static_cast<int>(screenHeight))
+    {
+        fontnumber = savedfont;
+        return;
+    }
+    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    if (!pixels)
+    {
+        fontnumber = savedfont;
+        return;
+    }
+    notesaved.assign(pixels + static_cast<size_t>(notetop) * bufferPitch,
+                     pixels + static_cast<size_t>(notetop + noterows) * bufferPitch);
+    VL_UnlockSurface(screenBuffer);
+    VWB_Bar(x - 2, y, width + 4, height + 2, 0);
+    fontcolor = 15;
+    px = x;
+    py = y + 1;
+    VWB_DrawPropString(notetext);
+    fontnumber = savedfont;
+    fontcolor = savedcolour;
+    px = savedx;
+    py = savedy;
+}
+
+void VolumeNoteUndraw()
+{
+    if (notesaved.empty() || !screenBuffer)
+        return;
+    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    if (pixels)
+    {
+        std::memcpy(pixels + static_cast<size_t>(notetop) * bufferPitch, notesaved.data(), notesaved.size());
+        VL_UnlockSurface(screenBuffer);
+    }
+    notesaved.clear();
+}
+
+void VolumesReset()
+{
+    if (hookinstalled && oplsynth.write == VolumeWrite)
+        oplsynth.write = passwrite;
+    hookinstalled = false;
+    noteup = false;
+    notesaved.clear();
+}

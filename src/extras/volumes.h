@@ -1,0 +1,55 @@
+// Music and effect volumes (0 ... 100, the settings music_volume and effects_volume) and the volume
+// keys that step them by 10 in play and in the menus, with a short note of the new value at the top of
+// the view.
+//
+// Music and the synthesizer's sound effects share one synthesizer and one stream, so they are
+// separated by channel: effects play on channel 0, music on channels 1 ... 8. The volume of a channel
+// is put into the output level (total level) of the operators it hears, in the synthesizer's own
+// 0.75 dB steps; at 0 the channel's notes are keyed off and released at once. The digitized channels
+// take effects_volume through the mixer's channel volume. With both volumes at 100 and the keys off
+// nothing is changed.
+#ifndef TARNVALE_EXTRAS_VOLUMES_H
+#define TARNVALE_EXTRAS_VOLUMES_H
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+
+// The volume keys (keypad keys, which no part of the game reads and which type no character).
+constexpr SDLKey MusicVolumeDownKey = SDLK_KP_DIVIDE;
+constexpr SDLKey MusicVolumeUpKey = SDLK_KP_MULTIPLY;
+constexpr SDLKey EffectsVolumeDownKey = SDLK_KP_MINUS;
+constexpr SDLKey EffectsVolumeUpKey = SDLK_KP_PLUS;
+
+// Ticks of the clock (1/70 s) the note stays up.
+constexpr uint32_t VolumeNoteTics = 140;
+
+// After the sound manager and the settings have started: puts the volumes in force (when a volume is
+// below 100 or the keys are on; otherwise the sound path is left as it is).
+void VolumesStartup();
+
+// The input manager's key-down hook: true when `key` is a volume key and the keys are on (the key is
+// then taken: it sets no key state, so it ends no wait). Steps the volume, puts it in force and shows
+// the note at once.
+bool VolumeKeyDown(SDLKey key);
+
+// Around the copy of the screen buffer to the display: draws the note over the buffer (while it is
+// due), and afterwards puts back the pixels it covered, so the buffer is left as the game drew it.
+void VolumeNoteDraw();
+void VolumeNoteUndraw();
+
+// The attenuation in the synthesizer's 0.75 dB steps (0 ... 63) for a volume 0 ... 100.
+int VolumeAttenuationSteps(int volume);
+
+// The register value the synthesizer is given for a write of `value` to `reg` at the volumes in force
+// (tests; the register write hook uses it).
+int VolumeRegisterValue(int reg, int value);
+
+// Puts the volume settings in force now (tests, and the keys).
+void VolumesApply();
+
+// Takes the register write hook out again and drops the note (tests, which put their own synthesizer
+// behind the interface).
+void VolumesReset();
+
+#endif

@@ -1,0 +1,181 @@
+// The automap: the free data set's built-in demos played with the map shown for part of each give the
+// stored per-frame trace (the map changes nothing the game's state covers); what was seen is kept and
+// drawn over the view only; the key and Escape are taken from the play loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/graphics_file.h"
+#include "extras/automap.h"
+#include "extras/settings.h"
+#include "game/demo_support.h"
+#include "game/demos.h"
+#include "input/input_manager.h"
+#include "video/display.h"
+#include "world/push_walls.h"
+#include "world/raycast.h"
+
+namespace {
+
+int shownframes = 0;
+
+// The map shown on frames 20 ... 59, 100 ... 139, ... of the demo.
+void ShowMapAtTimes(size_t frames)
+{
+    AutomapShow(frames % 80 >= 20 && frames % 80 < 60);
+    shownframes += AutomapShown();
+}
+
+class AutomapDemos : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite() { demotest::StartEngineForBuiltinDemos(); }
+    static void TearDownTestSuite() { playengine::StopEngine(); }
+    void SetUp() override
+    {
+        SettingsReset();
+        SettingChange(set_automap, 1);
+        AutomapReset();
+        AutomapShow(false);
+    }
+    void TearDown() override
+    {
+        AutomapShow(false);
+        SettingsReset();
+    }
+};
+
+TEST_F(AutomapDemos, DemosWithTheMapShownMatchTheStoredTraces)
+{
+    for (int n = 0; n < NUMDEMOS; n++) {
+        shownframes = 0;
+        const std::vector<uint64_t> hashes = demotest::PlayDemoTrace(n, ShowMapAtTimes);
+        EXPECT_NE(playstate, ps_abort) << "demo " << n << " was interrupted";
+        ASSERT_GT(shownframes, 20) << "demo " << n << ": the map was shown";
+        EXPECT_EQ(demotest::GoldenDemoDifference(TARNVALE_SOURCE_DIR, n, hashes), "");
+        // Playing the demo drew the view: the player's tile is among the tiles seen.
+        EXPECT_TRUE(AutomapSeen(player->tilex, player->tiley));
+    }
+}
+
+// ---- Drawing and keys, on a frame drawn by hand ----
+
+class AutomapFrames : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite()
+    {
+        playengine::StopEngine();
+        playengine::StartEngine(320, 200);
+    }
+    static void TearDownTestSuite() { playengine::StopEngine(); }
+    void SetUp() override
+    {
+        SettingsReset();
+        AutomapReset();
+        AutomapShow(false);
+        IN_ClearKeysDown();
+        SetVirtualClock(true, 20000);
+        playengine::StartLevel(0);  // the corridor: player at (2, 1) facing east, a door at (4, 1)
+    }
+    void TearDown() override
+    {
+        AutomapShow(false);
+        SettingsReset();
+        IN_ClearKeysDown();
+    }
+    // The screen buffer's pixels (row-major, bufferPitch a row) after one frame.
+    static std::vector<uint8_t> Frame()
+    {
+        ThreeDRefresh();
+        std::vector<uint8_t> pixels(static_cast<size_t>(bufferPitch) * screenHeight);
+        uint8_t *p = VL_LockSurface(screenBuffer);
+        std::copy(p, p + pixels.size(), pixels.begin());
+        VL_UnlockSurface(screenBuffer);
+        return pixels;
+    }
+    static size_t Differing(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, unsigned top, unsigned rows)
+    {
+        size_t count = 0;
+        for (size_t i = static_cast<size_t>(top) * bufferPitch; i < static_cast<size_t>(top + rows) * bufferPitch; i++)
+            count += a[i] != b[i];
+        return count;
+    }
+};
+
+TEST_F(AutomapFrames, TheKeyDoesNothingWithTheSettingOff)
+{
+    LastScan = AutomapKey;
+    const std::vector<uint8_t> before = Frame();
+    EXPECT_FALSE(AutomapShown());
+    EXPECT_EQ(LastScan, AutomapKey) << "the key is left to the game";
+    EXPECT_EQ(Frame(), before);
+    EXPECT_FALSE(AutomapSeen(player->tilex, player->tiley)) << "nothing is recorded either";
+}
+
+TEST_F(AutomapFrames, MapIsDrawnOverTheViewOnlyAndTheKeysAreTaken)
+{
+    SettingChange(set_automap, 1);
+    const std::vector<uint8_t> view = Frame();
+    EXPECT_TRUE(AutomapSeen(player->tilex, player->tiley));
+    EXPECT_TRUE(AutomapSeen(3, 1)) << "the floor ahead, in view";
+    EXPECT_FALSE(AutomapSeen(5, 3)) << "the room beyond the door is out of sight";
+
+    LastScan = AutomapKey;
+    const std::vector<uint8_t> map = Frame();
+    EXPECT_TRUE(AutomapShown());
+    EXPECT_EQ(LastScan, 0) << "the key is taken";
+    // The view window changed, the rows above and below it (border, status bar) did not.
+    EXPECT_GT(Differing(view, map, viewscreeny, static_cast<unsigned>(viewheight)), 1000u);
+    EXPECT_EQ(Differing(view, map, 0, viewscreeny), 0u);
+    const unsigned below = viewscreeny + static_cast<unsigned>(viewheight);
+    EXPECT_EQ(Differing(view, map, below, screenHeight - below), 0u);
+
+    // Escape leaves the map and does not reach the menu.
+    LastScan = SDLK_ESCAPE;
+    EXPECT_EQ(Frame(), view);
+    EXPECT_FALSE(AutomapShown());
+    EXPECT_EQ(LastScan, 0);
+    // With the map hidden, Escape is the game's again.
+    LastScan = SDLK_ESCAPE;
+    Frame();
+    EXPECT_EQ(LastScan, SDLK_ESCAPE);
+}
+
+TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
+{
+    SettingChange(set_automap, 1);
+    gamestate.leveltics = 100;  // some time into the level
+    Frame();
+    ASSERT_TRUE(AutomapSeen(3, 1));
+    player->angle = 180;  // facing the wall behind: (3, 1) is out of view now
+    Frame();
+    EXPECT_TRUE(AutomapSeen(3, 1)) << "seen earlier, kept";
+    playengine::StartLevel(0);  // the level starts again: the level clock goes back to 0
+    player->angle = 180;
+    Frame();
+    EXPECT_FALSE(AutomapSeen(3, 1)) << "a new stay in the level starts an empty map";
+}
+
+TEST_F(AutomapFrames, APushWallIsShownOnceItWasPushed)
+{
+    SettingChange(set_automap, 1);
+    gamestate.leveltics = 10;
+    Frame();
+    EXPECT_FALSE(AutomapPushed(9, 1)) << "the secret is not given away";
+    PushWall(9, 1, 1);  // east along the corridor
+    int frames = 0;
+    while (pwallstate && frames++ < 400) {
+        tics = 2;
+        MovePWalls();
+        gamestate.leveltics += tics;
+        Frame();
+    }
+    ASSERT_EQ(pwallstate, 0) << "the wall came to rest";
+    EXPECT_TRUE(AutomapPushed(9, 1));
+    int restx = 10;
+    while (restx < MAPSIZE - 1 && tilemap[restx][1] == 0)
+        restx++;
+    EXPECT_TRUE(AutomapPushed(restx, 1)) << "where it rests, at " << restx;
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The volumes: attenuation in the synthesizer's steps, music and effect channels told apart at the
+// register writes (a recording synthesizer behind the interface), the mixer's channel volume, the keys
+// taken before the game sees them, and the note that leaves the screen buffer as it was.
+#include <gtest/gtest.h>
+
+#include <SDL/SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "extras/settings.h"
+#include "extras/volumes.h"
+#include "game/play_loop_engine.h"
+#include "input/input_manager.h"
+#include "sound/opl/opl_synth.h"
+#include "video/display.h"
+
+namespace {
+
+std::vector<std::pair<int, int>> writes;
+void RecordWrite(int, int reg, int value) { writes.emplace_back(reg, value); }
+
+// The last value the synthesizer got for `reg`, or -1.
+int LastWritten(int reg)
+{
+    for (size_t i = writes.size(); i-- > 0;)
+        if (writes[i].first == reg)
+            return writes[i].second;
+    return -1;
+}
+
+class Volumes : public ::testing::Test {
+ protected:
+    void SetUp() override
+    {
+        SettingsReset();
+        VolumesReset();
+        writes.clear();
+        oplsynth.write = RecordWrite;
+    }
+    void TearDown() override
+    {
+        VolumesReset();
+        oplsynth = oplsynth_emulator;
+        SettingsReset();
+    }
+};
+
+TEST_F(Volumes, AttenuationInSynthesizerSteps)
+{
+    const int table[][2] = {{100, 0}, {90, 1}, {50, 8}, {25, 16}, {10, 27}, {1, 53}, {0, 63}};
+    for (const auto &row : table)
+        EXPECT_EQ(VolumeAttenuationSteps(row[0]), row[1]) << "volume " << row[0];
+}
+
+TEST_F(Volumes, MusicAndEffectChannelsAreToldApart)
+{
+    SettingChange(set_music_volume, 50);  // 8 steps
+    SettingChange(set_effects_volume, 10);  // 27 steps
+    VolumesApply();
+    writes.clear();
+    // Channel 0 (effects): carrier 0x43; channel 1 (music): modulator 0x41, carrier 0x44; channel 8:
+    // carrier 0x55. The key-scaling bits (top two) are kept, the level stops at 63.
+    oplsynth.write(0, 0x43, 0x45);
+    oplsynth.write(0, 0x44, 0x85);
+    oplsynth.write(0, 0x41, 0x10);
+    oplsynth.write(0, 0x55, 0x3A);
+    EXPECT_EQ(LastWritten(0x43), 0x45 + 27);
+    EXPECT_EQ(LastWritten(0x44), 0x85 + 8);
+    EXPECT_EQ(LastWritten(0x41), 0x10) << "a modulator in frequency modulation is not heard";
+    EXPECT_EQ(LastWritten(0x55), 0x3F);
+    // In additive connection the modulator is heard too: its level is given again at once.
+    oplsynth.write(0, 0xC1, 0x01);
+    EXPECT_EQ(LastWritten(0xC1), 0x01);
+    EXPECT_EQ(LastWritten(0x41), 0x10 + 8);
+    // Other registers pass as they are.
+    oplsynth.write(0, 0xA1, 0x99);
+    oplsynth.write(0, 0xB1, 0x31);
+    EXPECT_EQ(LastWritten(0xA1), 0x99);
+    EXPECT_EQ(LastWritten(0xB1), 0x31);
+
+    // A change gives every level and key-on again from what the game wrote: music off keys its notes
+    // off, the effects channel keeps playing.
+    SettingChange(set_music_volume, 0);
+    SettingChange(set_effects_volume, 100);
+    oplsynth.write(0, 0xB0, 0x32);
+    writes.clear();
+    VolumesApply();
+    EXPECT_EQ(LastWritten(0x43), 0x45);
+    EXPECT_EQ(LastWritten(0x44), 0x85 | 0x3F);
+    EXPECT_EQ(LastWritten(0xB1), 0x11);
+    EXPECT_EQ(LastWritten(0xB0), 0x32);
+}
+
+// A held sine on `channel` at full level, written through the interface (and so through the hook).
+void HoldNote(int channel)
+{
+    const int modulator = channel % 3 + 8 * (channel / 3), carrier = modulator + 3;
+    const int writes[][2] = {{0x20 + modulator, 0x01}, {0x20 + carrier, 0x01}, {0x60 + modulator, 0xF0},
+                             {0x60 + carrier, 0xF0},   {0x80 + modulator, 0x00}, {0x80 + carrier, 0x00},
+                             {0xC0 + channel, 0x00},   {0x40 + modulator, 0x3F}, {0x40 + carrier, 0x00},
+                             {0xA0 + channel, 0x44},   {0xB0 + channel, 0x32}};
+    for (const auto &w : writes)
+        oplsynth.write(0, w[0], w[1]);
+}
+
+// RMS in dB of half a second rendered by the synthesizer (after a tenth of a second to settle).
+double RenderedDb()
+{
+    std::vector<int16_t> buffer(2 * 22050);
+    oplsynth.update(0, buffer.data(), 4410);
+    oplsynth.update(0, buffer.data(), 22050);
+    double sum = 0;
+    for (int i = 0; i < 22050; i++)
+        sum += static_cast<double>(buffer[2 * i]) * buffer[2 * i];
+    const double rms = std::sqrt(sum / 22050);
+    return rms > 0 ? 20 * std::log10(rms / 32768) : -200;
+}
+
+TEST_F(Volumes, TheSynthesizerPlaysMusicAndEffectsAtTheirVolumes)
+{
+    oplsynth = oplsynth_emulator;
+    ASSERT_EQ(oplsynth.init(1, 3579545, 44100), 0);
+    oplsynth.write(0, 1, 0x20);
+    VolumesApply();
+    HoldNote(1);  // music
+    const double music = RenderedDb();
+    ASSERT_GT(music, -40);
+    SettingChange(set_music_volume, 50);
+    VolumesApply();
+    EXPECT_NEAR(RenderedDb(), music - 6, 0.75) << "half the amplitude";
+    SettingChange(set_music_volume, 0);
+    VolumesApply();
+    EXPECT_LT(RenderedDb(), -100) << "silent";
+    // The effect channel follows the effects volume only.
+    HoldNote(0);
+    const double effect = RenderedDb();
+    ASSERT_GT(effect, -40);
+    SettingChange(set_effects_volume, 25);
+    VolumesApply();
+    EXPECT_NEAR(RenderedDb(), effect - 12, 0.75);
+    YM3812Shutdown();
+}
+
+TEST_F(Volumes, DefaultsLeaveTheSynthesizerAlone)
+{
+    VolumesStartup();
+    EXPECT_EQ(oplsynth.write, RecordWrite) << "no hook with both volumes at 100 and the keys off";
+    EXPECT_FALSE(VolumeKeyDown(EffectsVolumeDownKey)) << "the keys are off";
+    EXPECT_EQ(SettingValue(set_effects_volume), 100);
+}
+
+class VolumeKeys : public ::testing::Test {
+ protected:
+    static void SetUpTestSuite() { playengine::StartEngine(320, 200); }
+    static void TearDownTestSuite() { playengine::StopEngine(); }
+    void SetUp() override
+    {
+        SettingsReset();
+        VolumesReset();
+        IN_ClearKeysDown();
+        SetVirtualClock(true, 40000);
+    }
+    void TearDown() override
+    {
+        VolumesReset();
+        SettingsReset();
+        IN_ClearKeysDown();
+        Mix_Volume(-1, MIX_MAX_VOLUME);
+    }
+    static void Press(SDLKey key)
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+        IN_ProcessEvents();
+    }
+    static std::vector<uint8_t> Buffer()
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(bufferPitch) * screenHeight);
+        uint8_t *p = VL_LockSurface(screenBuffer);
+        std::copy(p, p + pixels.size(), pixels.begin());
+        VL_UnlockSurface(screenBuffer);
+        return pixels;
+    }
+};
+
+TEST_F(VolumeKeys, StepByTenAreTakenAndShowANote)
+{
+    SettingChange(set_volume_keys, 1);
+    VolumesStartup();
+    const int mixvolume = Mix_QuerySpec(nullptr, nullptr, nullptr) ? -1 : 0;
+    Press(EffectsVolumeDownKey);
+    EXPECT_EQ(SettingValue(set_effects_volume), 90);
+    EXPECT_EQ(LastScan, 0) << "the key is not seen by the game";
+    EXPECT_EQ(Keyboard[EffectsVolumeDownKey], 0);
+    if (mixvolume < 0) {
+        EXPECT_EQ(Mix_Volume(-1, -1), 90 * MIX_MAX_VOLUME / 100);
+    }
+    for (int i = 0; i < 12; i++)
+        Press(MusicVolumeDownKey);
+    EXPECT_EQ(SettingValue(set_music_volume), 0) << "stops at 0";
+    Press(MusicVolumeUpKey);
+    Press(EffectsVolumeUpKey);
+    Press(EffectsVolumeUpKey);
+    EXPECT_EQ(SettingValue(set_music_volume), 10);
+    EXPECT_EQ(SettingValue(set_effects_volume), 100) << "stops at 100";
+
+    // The note is drawn for the copy to the display only: the buffer is the game's again afterwards,
+    // and the display shows the note where the buffer does not have it.
+    const std::vector<uint8_t> before = Buffer();
+    VH_UpdateScreen();
+    EXPECT_EQ(Buffer(), before);
+    SDL_Surface *screen = SDL_GetVideoSurface();
+    ASSERT_NE(screen, nullptr);
+    SDL_LockSurface(screen);
+    size_t differ = 0;
+    const int bytes = screen->format->BytesPerPixel;
+    for (unsigned y = 0; y < screenHeight; y++)
+        for (unsigned x = 0; x < screenWidth; x++) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, static_cast<uint8_t *>(screen->pixels) + y * screen->pitch + x * bytes, static_cast<size_t>(bytes));
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+            const SDL_Color &c = screenBuffer->format->palette->colors[before[y * bufferPitch + x]];
+            differ += (c.r != r || c.g != g || c.b != b);
+        }
+    SDL_UnlockSurface(screen);
+    EXPECT_GT(differ, 50u) << "the note is on the display";
+
+    // After two seconds the note is gone.
+    SleepMilliseconds(2100);
+    VH_UpdateScreen();
+    EXPECT_EQ(Buffer(), before);
+}
+
+}  // namespace
