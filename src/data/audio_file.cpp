@@ -10,6 +10,7 @@
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "sound/adlib_effects.h"
+#include "sound/adlib_music.h"
 #include "sound/sound_manager.h"
 
 int32_t *audiostarts = nullptr;
@@ -193,6 +194,10 @@ void CA_UnCacheAudioChunk(int chunk)
 {
     if (chunk < 0 || chunk >= NUMSNDCHUNKS)
         return;
+    // GUARD: the music hook may still be reading the chunk (the help pages and the end texts free
+    // the piece they leave playing); it lets go of it under the audio lock before the memory goes.
+    SD_ReleaseMusicBlock(audiosegs[chunk]);
+    SDL_ALReleaseRecord(audiosegs[chunk]);
     free(audiosegs[chunk]);
     audiosegs[chunk] = nullptr;
 }
