@@ -12,8 +12,9 @@ uint32_t GetMilliseconds();
 // does not wrap after 7 days; the result is the low 32 bits.
 uint32_t GetTimeCount();
 
-// Sleeps `ms` milliseconds (SDL_Delay). In virtual time the clock jumps forward by `ms` at once and
-// the sleep hook runs.
+// Sleeps `ms` milliseconds (SDL_Delay), in slices of at most 100 ms; a close request pending in
+// SDL's event queue after a slice ends the sleep early (the request stays queued). In virtual time
+// the clock jumps forward by `ms` at once and the sleep hook runs.
 void SleepMilliseconds(uint32_t ms);
 
 // Switches virtual time on (starting at `startMs`) or back to real time.

@@ -73,6 +73,23 @@ TEST(Program, TedlevelGoesStraightIntoTheLevelAndAQuitRequestWritesTheConfigurat
     EXPECT_EQ(access(dir.file("config.bk6").c_str(), F_OK), 0) << "a normal exit writes the configuration";
 }
 
+TEST(Program, ExtraDelayHasACeilingAndStillAnswersAQuitRequest)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+    data.WriteTo(dir.path());
+    mkdata::HeadlessRun refused = RunProgram(dir.path(), {"--extravbls", "2147483647", "--tedlevel", "0"});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.out.rfind("Extravbls must be at most 100!\n\nTarnvale v1.7", 0), 0u) << refused.out;
+
+    // At the ceiling the play loop sleeps 800 ms after each frame; SIGINT there ends the game.
+    mkdata::HeadlessRun r =
+        RunProgram(dir.path(), {"--windowed", "--tedlevel", "0", "--nowait", "--extravbls", "100"}, 10);
+    EXPECT_TRUE(r.reached_wait);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
 TEST(Program, TedlevelOutsideTheDataSetIsRefused)
 {
     mkdata::TempDir dir;
@@ -82,6 +99,23 @@ TEST(Program, TedlevelOutsideTheDataSetIsRefused)
     EXPECT_EQ(r.out, "The tedlevel option must name a level between 0 and 9 of this data set!\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(access(dir.file("config.bk1").c_str(), F_OK), 0) << "an error exit writes no configuration";
+}
+
+// A set whose last maps are missing gives the range it really holds; a missing map inside the range
+// is refused with the same range.
+TEST(Program, TedlevelRangeIsTheOneTheSetHolds)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk3);
+    data.RemoveLevel(29);
+    data.RemoveLevel(28);
+    data.RemoveLevel(12);
+    data.WriteTo(dir.path());
+    for (const char *level : {"29", "12"}) {
+        mkdata::HeadlessRun r = RunProgram(dir.path(), {"--windowed", "--tedlevel", level, "--nowait"});
+        EXPECT_EQ(r.out, "The tedlevel option must name a level between 0 and 27 of this data set!\n") << level;
+        EXPECT_EQ(r.exit_code, 1) << level;
+    }
 }
 
 TEST(Program, DamagedPageFileIsNamed)
