@@ -99,7 +99,7 @@ void PM_Startup()
         // GUARD: besides the range check of the format, an offset inside the header tables is
         // refused (the page would be read from the tables themselves).
         if (offset != 0 && (offset < datastart || offset >= filesize || offset < tablesend))
-            Quit("Illegal page offset for page %i: %u (filesize: %u)", i, offset, filesize);
+            Quit("%s: Illegal page offset for page %i: %u (filesize: %u)", name, i, offset, filesize);
     }
 
     // Byte counts, and the layout check: every stored page lies inside the file and begins at or
