@@ -7,7 +7,8 @@ TARNVALE_JOBS=${TARNVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages the build, the tests and the play script need.
 TARNVALE_PACKAGES=(build-essential cmake pkg-config clang libclang-rt-dev
-  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev libgtest-dev libbenchmark-dev)
+  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev libgtest-dev libbenchmark-dev
+  xvfb xdotool)
 
 install_missing_packages() {
   local missing=()

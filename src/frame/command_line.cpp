@@ -65,8 +65,8 @@ static bool ReadNumber(const char *text, int64_t *value)
     {
         if (*p < '0' || *p > '9')
             return false;
-        if (magnitude < numberCeiling)
-            magnitude = magnitude * 10 + (*p - '0');
+        // Saturated before it could overflow: at most 10^17 * 10 + 9 is ever computed.
+        magnitude = magnitude > numberCeiling / 10 ? numberCeiling : magnitude * 10 + (*p - '0');
         if (magnitude > numberCeiling)
             magnitude = numberCeiling;
     }
