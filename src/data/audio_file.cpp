@@ -19,7 +19,7 @@ int audiohandle = -1;
 int oldsoundmode = 0;
 
 // Name and size of the open audio data file, for messages and bounds.
-static char audiotname[32];
+static char audiotname[32] = "audiot";
 static int64_t audiotsize = 0;
 
 void CAL_SetupAudioFile()
@@ -188,6 +188,11 @@ void CA_CacheAdlibSoundChunk(int chunk)
     memcpy(sound->data, ptr, (size_t)size - AdLibSoundHeaderBytes);
     free(raw);
     audiosegs[chunk] = (uint8_t *)sound;
+}
+
+const char *CA_AudioFileName()
+{
+    return audiotname;
 }
 
 void CA_UnCacheAudioChunk(int chunk)

@@ -39,10 +39,18 @@ static void ReleaseFileImage()
     std::vector<uint8_t>().swap(fileImage);
 }
 
+// Name of the page file as opened, for messages.
+static char pagefilename[32] = "vswap";
+
+const char *PM_FileName()
+{
+    return pagefilename;
+}
+
 void PM_Startup()
 {
-    char name[32];
-    snprintf(name, sizeof name, "vswap.%s", extension);
+    const char *name = pagefilename;
+    snprintf(pagefilename, sizeof pagefilename, "vswap.%s", extension);
 
     PM_Shutdown();
     int handle = CAL_OpenFile(name);

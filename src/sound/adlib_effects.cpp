@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "data/audio_file.h"
 #include "frame/quit.h"
 #include "sound/opl/opl_synth.h"
 #include "sound/sound_manager.h"
@@ -89,7 +90,7 @@ void SDL_ALPlaySound(AdLibSound *sound)
     const uint8_t *inst = record + InstrumentOffset;
     if (inst[6] == 0 && inst[7] == 0) {
         SDL_ALStopSound();
-        Quit("SDL_ALPlaySound() - Bad instrument");
+        Quit("%s: SDL_ALPlaySound() - Bad instrument", CA_AudioFileName());
     }
     uint32_t length;
     std::memcpy(&length, record, sizeof length);

@@ -248,7 +248,7 @@ int SD_PlaySound(soundnames sound)
     if (SoundMode == sfx_Off)
         return 0;
     if (ReadU32(chunk) == 0)
-        Quit("SD_PlaySound() - Zero length sound");
+        Quit("%s: SD_PlaySound() - Zero length sound", CA_AudioFileName());
     const uint16_t priority = ChunkPriority(chunk);
     if (priority < SoundPriority)
         return 0;
@@ -257,7 +257,7 @@ int SD_PlaySound(soundnames sound)
     // the effect and its number and priority are then set in one step, so an effect the hook ends
     // at once cannot leave its priority behind.
     if (SoundMode == sfx_AdLib && chunk[InstrumentSustainOffset] == 0 && chunk[InstrumentSustainOffset + 1] == 0)
-        Quit("SDL_ALPlaySound() - Bad instrument");
+        Quit("%s: SDL_ALPlaySound() - Bad instrument", CA_AudioFileName());
     SDL_LockAudio();
     if (SoundMode == sfx_AdLib)
         SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(const_cast<uint8_t *>(chunk)));

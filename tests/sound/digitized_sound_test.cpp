@@ -310,7 +310,7 @@ TEST_F(SoundManager, EmptyEffectChunkIsFatal) {
     soundtest::ScopedFakeSynth synth;
     ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
     manager.SetAdLibEffect(6, 1, {});
-    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "SD_PlaySound() - Zero length sound");
+    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "audiot: SD_PlaySound() - Zero length sound");
 }
 
 TEST_F(SoundManager, PendingPositionGoesWithTheNextSoundOnly) {

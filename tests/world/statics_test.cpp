@@ -129,14 +129,14 @@ TEST_F(StaticsTest, AListHoldsThreeHundredNinetyNineObjectsAndRefusesTheFourHund
         SpawnStatic(10, 10, 0);
         FAIL() << "the 400th object was accepted";
     } catch (const QuitCalled &q) {
-        EXPECT_EQ(q.message, "Too many static objects!\n");
+        EXPECT_EQ(q.message, "gamemaps.bk6: Too many static objects!\n");
     }
     // Even a handler that came back could not make the list write past its end.
     try {
         SpawnStatic(11, 11, 0);
         FAIL();
     } catch (const QuitCalled &q) {
-        EXPECT_EQ(q.message, "Too many static objects!\n");
+        EXPECT_EQ(q.message, "gamemaps.bk6: Too many static objects!\n");
     }
     EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
 }
@@ -344,7 +344,7 @@ TEST_F(StaticsOnAMap, AMapWithFourHundredObjectsIsRefused)
         SetUpLevel(sketch);
         FAIL() << "488 objects were accepted";
     } catch (const QuitCalled &q) {
-        EXPECT_EQ(q.message, "Too many static objects!\n");
+        EXPECT_EQ(q.message, "gamemaps.bk6: Too many static objects!\n");
     }
     EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
 }
