@@ -20,9 +20,7 @@ uint32_t GetTimeCount()
 // A real-time sleep is made of slices this long at most.
 static const uint32_t sleepSliceMs = 100;
 
-// Whether a close request (the window's close button, SIGINT) waits in SDL's event queue. It is
-// left there for the input manager to act on.
-static bool CloseRequested()
+bool CloseRequestPending()
 {
     SDL_PumpEvents();
     SDL_Event event;
@@ -40,7 +38,7 @@ void SleepMilliseconds(uint32_t ms)
         {
             SDL_Delay(sleepSliceMs);
             ms -= sleepSliceMs;
-            if (CloseRequested())
+            if (CloseRequestPending())
                 return;
         }
         SDL_Delay(ms);

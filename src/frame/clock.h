@@ -17,6 +17,10 @@ uint32_t GetTimeCount();
 // the clock jumps forward by `ms` at once and the sleep hook runs.
 void SleepMilliseconds(uint32_t ms);
 
+// Whether a close request (the window's close button, SIGINT) waits in SDL's event queue; it is
+// left there for the input manager to act on. Lets a wait that reads no input end early.
+bool CloseRequestPending();
+
 // Switches virtual time on (starting at `startMs`) or back to real time.
 void SetVirtualClock(bool enabled, uint32_t startMs = 0);
 

@@ -295,7 +295,8 @@ void SD_StopSound()
 void SD_WaitSoundDone()
 {
     // GUARD: bounded by the notes the effect has left (5 music ticks of 1/700 s each) plus one
-    // second, so a mixer that has stopped calling the hook cannot hang the game.
+    // second, so a mixer that has stopped calling the hook cannot hang the game; a close request
+    // ends the wait at once (a long effect would hold it back otherwise).
     SDL_LockAudio();
     uint64_t notes = curAlSound ? curAlLengthLeft : alLengthLeft;
     SDL_UnlockAudio();
@@ -303,6 +304,6 @@ void SD_WaitSoundDone()
         notes = 70000;
     const uint32_t boundMs = static_cast<uint32_t>(notes * 5 * 1000 / 700) + 1000;
     const uint32_t start = GetMilliseconds();
-    while (SD_SoundPlaying() && GetMilliseconds() - start < boundMs)
+    while (SD_SoundPlaying() && GetMilliseconds() - start < boundMs && !CloseRequestPending())
         SleepMilliseconds(5);
 }
