@@ -53,6 +53,11 @@ TEST(Program, HelpAndBadOptionsEndWithCodeOne)
     EXPECT_EQ(bad.out.substr(help.out.size() > 0 ? bad.out.size() - help.out.size() : 0),
               help.out)
         << "the same help text follows the message";
+
+    // A level number that is not wholly a number starts no level: its message and the help text.
+    mkdata::HeadlessRun loose = RunProgram(dir.path(), {"--tedlevel", "12x", "--nowait"});
+    EXPECT_EQ(loose.exit_code, 1);
+    EXPECT_EQ(loose.out, "The tedlevel option must be between 0 and 59!\n\n" + help.out);
 }
 
 TEST(Program, ReachesTheSignonWaitAndLeavesCleanlyOnAQuitRequest)
