@@ -176,7 +176,7 @@ class VirtualDisplay
             close(numberPipe[0]);
             const std::string fd = std::to_string(numberPipe[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                   "2000x1300x24", static_cast<char *>(nullptr));
+                   "3300x2100x24", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(numberPipe[1]);
@@ -208,9 +208,10 @@ class VirtualDisplay
     std::string name_;
 };
 
-// Whether the main thread of `pid` is seen in a key wait within `limitMs`: asleep on at least 45 of
-// 50 looks 20 ms apart. A key wait sleeps in short steps and does nothing else; the play loop draws
-// between its sleeps, at this screen size for a good part of its time.
+// Whether the main thread of `pid` is seen in a key wait within `limitMs`: asleep on at least 35 of
+// 50 looks 20 ms apart. A key wait sleeps in short steps and does nothing else (asleep on about 9
+// looks in 10); the play loop draws between its sleeps, at 3200 x 2000 for most of its time (asleep
+// on about 2 in 10 in the release build, fewer in slower builds).
 bool SeenInAKeyWait(pid_t pid, int limitMs)
 {
     for (int ms = 0; ms < limitMs; ms += 1000)
@@ -221,7 +222,7 @@ bool SeenInAKeyWait(pid_t pid, int limitMs)
             asleep += mkdata::MainThreadSleeping(pid) ? 1 : 0;
             Pause(20);
         }
-        if (asleep >= 45)
+        if (asleep >= 35)
             return true;
     }
     return false;
@@ -258,7 +259,7 @@ TEST(Program, HelpPagesFromPlayAndBackWithTheSoundThreadRunning)
         setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
         // A large screen makes the play loop's frames long enough to tell play from a key wait. The
         // pointer stands in the middle of the server's screen, inside the window, which so gets the keys.
-        execl(programPath, programPath, "--windowed", "--res", "1920", "1200", "--tedlevel", "0", "--nowait",
+        execl(programPath, programPath, "--windowed", "--res", "3200", "2000", "--tedlevel", "0", "--nowait",
               static_cast<char *>(nullptr));
         _exit(127);
     }
