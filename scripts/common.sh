@@ -9,7 +9,8 @@ TARNVALE_JOBS=${TARNVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # installed tree and the package, which validate the desktop entry, metadata and manual pages).
 TARNVALE_PACKAGES=(build-essential cmake pkg-config clang libclang-rt-dev
   libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
-  desktop-file-utils appstream man-db groff-base dpkg-dev file)
+  desktop-file-utils appstream man-db groff-base dpkg-dev file
+  xvfb xdotool)
 
 install_missing_packages() {
   local missing=()

@@ -10,6 +10,7 @@
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "sound/adlib_effects.h"
+#include "sound/adlib_music.h"
 #include "sound/sound_manager.h"
 
 int32_t *audiostarts = nullptr;
@@ -18,7 +19,7 @@ int audiohandle = -1;
 int oldsoundmode = 0;
 
 // Name and size of the open audio data file, for messages and bounds.
-static char audiotname[32];
+static char audiotname[32] = "audiot";
 static int64_t audiotsize = 0;
 
 void CAL_SetupAudioFile()
@@ -189,10 +190,19 @@ void CA_CacheAdlibSoundChunk(int chunk)
     audiosegs[chunk] = (uint8_t *)sound;
 }
 
+const char *CA_AudioFileName()
+{
+    return audiotname;
+}
+
 void CA_UnCacheAudioChunk(int chunk)
 {
     if (chunk < 0 || chunk >= NUMSNDCHUNKS)
         return;
+    // GUARD: the music hook may still be reading the chunk (the help pages and the end texts free
+    // the piece they leave playing); it lets go of it under the audio lock before the memory goes.
+    SD_ReleaseMusicBlock(audiosegs[chunk]);
+    SDL_ALReleaseRecord(audiosegs[chunk]);
     free(audiosegs[chunk]);
     audiosegs[chunk] = nullptr;
 }

@@ -76,4 +76,8 @@ void CA_LoadAllSounds();
 // Closes the audio data file and frees every loaded chunk and the header (part of CA_Shutdown).
 void CAL_ShutdownAudioFile();
 
+// Name of the audio data file ("audiot." + extension once set up, "audiot" before), for messages
+// about what a sound chunk holds.
+const char *CA_AudioFileName();
+
 #endif

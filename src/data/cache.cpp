@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,18 +136,41 @@ bool CA_LoadFile(const char *filename, void **ptr, int32_t *size)
     return true;
 }
 
+// Flushes the directory holding `path` to disk, so a rename inside it survives a power cut. A
+// file system that cannot flush a directory leaves the rename to its own schedule.
+static void SyncDirectoryOf(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    std::string directory = slash ? std::string(path, (size_t)(slash - path) + 1) : std::string(".");
+    int handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0)
+        return;
+    fsync(handle);
+    close(handle);
+}
+
 bool CA_WriteFile(const char *filename, const void *ptr, int32_t length)
 {
+    errno = 0;
     if (length < 0 || (!ptr && length > 0))
+    {
+        errno = EINVAL;
         return false;
+    }
     // GUARD: the file is replaced, never overwritten in place: no stale bytes remain past the end of
     // a shorter new file, and a failed write leaves the old file whole.
     // The new contents go to a temporary file beside the old one and replace it only when complete,
     // so a failed write never leaves a cut or mixed file.
     char temporary[4096];
     if (snprintf(temporary, sizeof temporary, "%s.tmp", filename) >= (int)sizeof temporary)
+    {
+        errno = ENAMETOOLONG;
         return false;
-    int handle = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0644);
+    }
+    // GUARD: a temporary file an interrupted write left behind is removed first, and the new one is
+    // created afresh, so nothing is written through a link or into a file left in its place.
+    unlink(temporary);
+    int handle = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0644);
     if (handle < 0)
         return false;
     const uint8_t *data = (const uint8_t *)ptr;
@@ -158,18 +183,27 @@ bool CA_WriteFile(const char *filename, const void *ptr, int32_t length)
             continue;
         if (wrote <= 0)
         {
+            if (wrote == 0)
+                errno = ENOSPC;
             ok = false;
             break;
         }
         data += wrote;
         left -= (size_t)wrote;
     }
+    // GUARD: the new contents reach the disk before the rename, and the rename before this returns:
+    // a power cut leaves either the old file or the whole new one, never an empty one.
+    if (ok && fsync(handle) != 0)
+        ok = false;
     if (close(handle) != 0)
         ok = false;
     if (!ok || rename(temporary, filename) != 0)
     {
-        remove(temporary);
+        const int error = errno;
+        unlink(temporary);
+        errno = error;
         return false;
     }
+    SyncDirectoryOf(filename);
     return true;
 }

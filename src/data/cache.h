@@ -24,8 +24,10 @@ void CA_Shutdown();
 // be opened or nothing could be read. `size` (when not null) receives the byte count.
 bool CA_LoadFile(const char *filename, void **ptr, int32_t *size = nullptr);
 
-// Writes `length` bytes to `filename`: to a temporary file in the same directory, renamed over the old
-// file when complete. Returns false when the file cannot be written.
+// Writes `length` bytes to `filename`: a stale "<filename>.tmp" is removed, the bytes go to that
+// temporary file afresh, which is flushed to disk and renamed over the old file, then the directory is
+// flushed. Returns false (errno tells why) when the file cannot be written; the old file is then
+// unchanged and no temporary file is left.
 bool CA_WriteFile(const char *filename, const void *ptr, int32_t length);
 
 // Ends the program with "Can't open " + name + "!\n".

@@ -92,7 +92,7 @@ static uint8_t *ReadChunkBytes(int chunk, int32_t position, int32_t length)
 static void CheckExpansion(ExpandResult result, int chunk, int32_t expanded)
 {
     if (result == expand_bad_length)
-        Quit("length or dest is null!");
+        Quit("%s: chunk %i: length or dest is null!", graphname, chunk);
     if (result != expand_ok)
         Quit("%s is damaged: chunk %i (%i bytes expanded): %s", graphname, chunk, expanded,
              ExpandResultText(result));
@@ -151,7 +151,7 @@ void CAL_ExpandGrChunk(int chunk, const uint8_t *source, int32_t compressedlengt
         compressedlength -= 4;
     }
     if (expanded == 0)
-        Quit("length or dest is null!");
+        Quit("%s: chunk %i: length or dest is null!", graphname, chunk);
     // GUARD: every coded byte takes at least one bit, so a length beyond 8 bytes per coded byte (or a
     // negative one) cannot be real; refusing it also bounds the allocation.
     if (expanded < 0 || expanded / 8 > compressedlength)

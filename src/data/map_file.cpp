@@ -17,13 +17,18 @@ int mapon = -1;
 int maphandle = -1;
 
 // Name and size of the open map data file, for messages and bounds.
-static char gamemapsname[32];
+static char gamemapsname[32] = "gamemaps";
 static int64_t gamemapssize = 0;
 
 // Compressed planes larger than bufferseg, and the near/far stage's output. Both lengths are 16-bit
 // fields, so 64 KiB always suffices and no plane needs an allocation.
 static uint8_t largeplane[65536];
 static uint16_t nearfaroutput[65536 / 2];
+
+const char *CA_MapFileName()
+{
+    return gamemapsname;
+}
 
 void CAL_SetupMapFile()
 {

@@ -48,4 +48,8 @@ void CA_CacheMap(int mapnum);
 // Closes the map data file and frees the header records and the plane buffers (part of CA_Shutdown).
 void CAL_ShutdownMapFile();
 
+// Name of the map data file ("gamemaps." + extension once set up, "gamemaps" before), for messages
+// about what a level holds.
+const char *CA_MapFileName();
+
 #endif

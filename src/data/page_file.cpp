@@ -40,10 +40,18 @@ static void ReleaseFileImage()
     std::vector<uint8_t>().swap(fileImage);
 }
 
+// Name of the page file as opened, for messages.
+static char pagefilename[32] = "vswap";
+
+const char *PM_FileName()
+{
+    return pagefilename;
+}
+
 void PM_Startup()
 {
-    char name[32];
-    snprintf(name, sizeof name, "vswap.%s", extension);
+    const char *name = pagefilename;
+    snprintf(pagefilename, sizeof pagefilename, "vswap.%s", extension);
 
     PM_Shutdown();
     int handle = CAL_OpenFile(name);
@@ -100,7 +108,7 @@ void PM_Startup()
         // GUARD: besides the range check of the format, an offset inside the header tables is
         // refused (the page would be read from the tables themselves).
         if (offset != 0 && (offset < datastart || offset >= filesize || offset < tablesend))
-            Quit("Illegal page offset for page %i: %u (filesize: %u)", i, offset, filesize);
+            Quit("%s: Illegal page offset for page %i: %u (filesize: %u)", name, i, offset, filesize);
     }
 
     // Byte counts, and the layout check: every stored page lies inside the file and begins at or

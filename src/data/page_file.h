@@ -83,4 +83,8 @@ struct PMDigitizedSound
 // sounds the list holds (the count is cut at the first entry whose first page is not a sound page).
 int PM_ReadDigitizedSounds(PMDigitizedSound *list, int capacity);
 
+// Name of the page file ("vswap." + extension once started, "vswap" before), for messages about
+// what its pages hold.
+const char *PM_FileName();
+
 #endif

@@ -22,10 +22,30 @@ uint64_t GetFineTimeCount()
     return (uint64_t)GetMilliseconds() * 7 * 65536 / 100;
 }
 
+// A real-time sleep is made of slices this long at most.
+static const uint32_t sleepSliceMs = 100;
+
+bool CloseRequestPending()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
 void SleepMilliseconds(uint32_t ms)
 {
     if (!virtualClock)
     {
+        // GUARD: a long sleep (a picture wait of a text page, the frame delay, the pause before an
+        // exit) ends early once a close request is pending, so the next look at the input ends the
+        // program within a slice instead of after the whole sleep.
+        while (ms > sleepSliceMs)
+        {
+            SDL_Delay(sleepSliceMs);
+            ms -= sleepSliceMs;
+            if (CloseRequestPending())
+                return;
+        }
         SDL_Delay(ms);
         return;
     }

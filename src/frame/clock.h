@@ -15,9 +15,14 @@ uint32_t GetTimeCount();
 // The game clock in 1/65536 tic, for drawing between tics; shifted down by 16 it is GetTimeCount().
 uint64_t GetFineTimeCount();
 
-// Sleeps `ms` milliseconds (SDL_Delay). In virtual time the clock jumps forward by `ms` at once and
-// the sleep hook runs.
+// Sleeps `ms` milliseconds (SDL_Delay), in slices of at most 100 ms; a close request pending in
+// SDL's event queue after a slice ends the sleep early (the request stays queued). In virtual time
+// the clock jumps forward by `ms` at once and the sleep hook runs.
 void SleepMilliseconds(uint32_t ms);
+
+// Whether a close request (the window's close button, SIGINT) waits in SDL's event queue; it is
+// left there for the input manager to act on. Lets a wait that reads no input end early.
+bool CloseRequestPending();
 
 // Switches virtual time on (starting at `startMs`) or back to real time.
 void SetVirtualClock(bool enabled, uint32_t startMs = 0);

@@ -1,10 +1,12 @@
 // The command line: options, their checks and messages, the help text.
 #include "frame/command_line.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "data/map_file.h"
 #include "frame/quit.h"
 
 static const int defaultSampleRate = 44100;
@@ -38,10 +40,43 @@ static const int maximumSampleRate = 192000;
 // and the display's byte count must stay within SDL's int arithmetic.
 static const int maximumScreenWidth = 16000;
 static const int maximumScreenHeight = 12000;
+// The longest extra delay after a frame, in units of 8 ms (800 ms): a longer one would keep the
+// game from answering the window's close between two frames.
+static const int maximumExtraVbls = 100;
+// The mixer's buffer size travels in a 16-bit field.
+static const int maximumAudioBuffer = 65535;
+// Magnitudes past this are kept at it: it lies beyond every option's range.
+static const int64_t numberCeiling = INT64_C(1000000000000000000);
+
+// GUARD: an option's number must be the whole argument, a decimal number with an optional sign
+// (text, trailing characters, an empty argument are no number), so "12x" is not level 12 and a
+// number too long for an int does not wrap into range. Returns false for anything else; a number
+// whose magnitude passes numberCeiling is read as the ceiling, which every range check refuses.
+static bool ReadNumber(const char *text, int64_t *value)
+{
+    const char *p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        p++;
+    if (*p < '0' || *p > '9')
+        return false;
+    int64_t magnitude = 0;
+    for (; *p; p++)
+    {
+        if (*p < '0' || *p > '9')
+            return false;
+        // Saturated before it could overflow: at most 10^17 * 10 + 9 is ever computed.
+        magnitude = magnitude > numberCeiling / 10 ? numberCeiling : magnitude * 10 + (*p - '0');
+        if (magnitude > numberCeiling)
+            magnitude = numberCeiling;
+    }
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 // GUARD: a size beyond what SDL can open (a huge number on the command line made SDL write past
 // its own surface) is refused like the other screen-size errors.
-static void CheckScreenSizeLimit(int width, int height, bool *hasError)
+static void CheckScreenSizeLimit(int64_t width, int64_t height, bool *hasError)
 {
     if (width <= maximumScreenWidth && height <= maximumScreenHeight)
         return;
@@ -125,6 +160,16 @@ int CheckParameters(int argc, char **argv)
         }
         return argv[i];
     };
+    // A number in minimum ... maximum: true with it in *number; else prints `message`.
+    auto numberInRange = [&](const char *text, int64_t minimum, int64_t maximum, const char *message,
+                             int64_t *number) {
+        if (ReadNumber(text, number) && *number >= minimum && *number <= maximum)
+            return true;
+        printf("%s", message);
+        hasError = true;
+        return false;
+    };
+    int64_t number;
 
     for (i = 1; i < argc; i++)
     {
@@ -144,8 +189,11 @@ int CheckParameters(int argc, char **argv)
             param_nowait = true;
         else if (!strcmp(arg, "--tedlevel"))
         {
-            if ((value = takeArgument("The tedlevel option is missing the level argument!\n")))
-                param_tedlevel = atoi(value);
+            // GUARD: a level number outside every data set's 0 ... 59 (a negative one would mean
+            // no level and start the menu) is refused; the data set's own range is checked later.
+            if ((value = takeArgument("The tedlevel option is missing the level argument!\n")) &&
+                numberInRange(value, 0, NUMMAPS - 1, "The tedlevel option must be between 0 and 59!\n", &number))
+                param_tedlevel = (int)number;
         }
         else if (!strcmp(arg, "--windowed"))
             fullscreen = false;
@@ -163,13 +211,15 @@ int CheckParameters(int argc, char **argv)
             }
             else
             {
-                const int width = atoi(argv[++i]), height = atoi(argv[++i]);
+                int64_t width = 0, height = 0;
+                const bool widthNumber = ReadNumber(argv[++i], &width);
+                const bool numbers = ReadNumber(argv[++i], &height) && widthNumber;
                 screenWidth = (unsigned)width;
                 screenHeight = (unsigned)height;
-                unsigned factor = screenWidth / 320;
-                // GUARD: 0 x 0 passes the multiple test but gives no screen at all.
-                if (screenWidth == 0 || screenWidth % 320 ||
-                    (screenHeight != 200 * factor && screenHeight != 240 * factor))
+                const int64_t factor = width / 320;
+                // GUARD: 0 x 0 passes the multiple test but gives no screen at all; the test is made
+                // on the numbers given, so a negative or huge one cannot wrap into a valid size.
+                if (!numbers || width <= 0 || width % 320 || (height != 200 * factor && height != 240 * factor))
                 {
                     printf("Screen size must be a multiple of 320x200 or 320x240!\n");
                     hasError = true;
@@ -187,11 +237,17 @@ int CheckParameters(int argc, char **argv)
             }
             else
             {
-                const int width = atoi(argv[++i]), height = atoi(argv[++i]);
+                int64_t width = 0, height = 0;
+                const bool widthNumber = ReadNumber(argv[++i], &width);
+                const bool heightNumber = ReadNumber(argv[++i], &height);
                 screenWidth = (unsigned)width;
                 screenHeight = (unsigned)height;
                 // GUARD: the sizes are compared as the signed numbers given, so a negative one is
-                // below the minimum instead of a huge unsigned size.
+                // below the minimum instead of a huge unsigned size; text is no size at all.
+                if (!widthNumber)
+                    width = 0;
+                if (!heightNumber)
+                    height = 0;
                 if (width < 320)
                 {
                     printf("Screen width must be at least 320!\n");
@@ -210,8 +266,9 @@ int CheckParameters(int argc, char **argv)
         {
             if ((value = takeArgument("The bits option is missing the color depth argument!\n")))
             {
-                screenBits = (unsigned)atoi(value);
-                if (screenBits != 8 && screenBits != 16 && screenBits != 24 && screenBits != 32)
+                const bool isNumber = ReadNumber(value, &number);
+                screenBits = isNumber && number > 0 && number <= 32 ? (unsigned)number : 0;
+                if (!isNumber || (number != 8 && number != 16 && number != 24 && number != 32))
                 {
                     printf("Screen color depth must be 8, 16, 24, or 32!\n");
                     hasError = true;
@@ -224,39 +281,52 @@ int CheckParameters(int argc, char **argv)
         {
             if ((value = takeArgument("The extravbls option is missing the vbls argument!\n")))
             {
-                extravbls = atoi(value);
-                if (extravbls < 0)
+                if (!ReadNumber(value, &number) || number < 0)
                 {
                     printf("Extravbls must be positive!\n");
                     hasError = true;
                 }
+                // GUARD: a delay past the ceiling slept for weeks a frame and no longer answered a
+                // close request.
+                else if (number > maximumExtraVbls)
+                {
+                    printf("Extravbls must be at most %i!\n", maximumExtraVbls);
+                    hasError = true;
+                }
+                else
+                    extravbls = (int)number;
             }
         }
         else if (!strcmp(arg, "--joystick"))
         {
-            if ((value = takeArgument("The joystick option is missing the index argument!\n")))
-                param_joystickindex = atoi(value);
+            if ((value = takeArgument("The joystick option is missing the index argument!\n")) &&
+                numberInRange(value, INT32_MIN, INT32_MAX, "The joystick option must be a whole number!\n", &number))
+                param_joystickindex = (int)number;
         }
         else if (!strcmp(arg, "--joystickhat"))
         {
-            if ((value = takeArgument("The joystickhat option is missing the index argument!\n")))
-                param_joystickhat = atoi(value);
+            if ((value = takeArgument("The joystickhat option is missing the index argument!\n")) &&
+                numberInRange(value, INT32_MIN, INT32_MAX, "The joystickhat option must be a whole number!\n",
+                              &number))
+                param_joystickhat = (int)number;
         }
         else if (!strcmp(arg, "--samplerate"))
         {
             if ((value = takeArgument("The samplerate option is missing the rate argument!\n")))
             {
-                param_samplerate = atoi(value);
+                const bool isNumber = ReadNumber(value, &number);
                 sampleRateGiven = true;
+                if (isNumber && number >= minimumSampleRate && number <= maximumSampleRate)
+                    param_samplerate = (int)number;
                 // GUARD: a rate of 0 would divide by zero in the buffer rule, and the mixer
-                // cannot run at a rate this low.
-                if (param_samplerate < minimumSampleRate)
+                // cannot run at a rate this low (text is no rate at all).
+                if (!isNumber || number < minimumSampleRate)
                 {
                     printf("The sample rate must be at least %i Hz!\n", minimumSampleRate);
                     hasError = true;
                 }
                 // GUARD: a rate so high that the converted digitized sounds would exhaust memory.
-                else if (param_samplerate > maximumSampleRate)
+                else if (number > maximumSampleRate)
                 {
                     printf("The sample rate must be at most %i Hz!\n", maximumSampleRate);
                     hasError = true;
@@ -265,23 +335,20 @@ int CheckParameters(int argc, char **argv)
         }
         else if (!strcmp(arg, "--audiobuffer"))
         {
-            if ((value = takeArgument("The audiobuffer option is missing the size argument!\n")))
+            // GUARD: a size the mixer's 16-bit field cannot hold, or none at all, is refused.
+            if ((value = takeArgument("The audiobuffer option is missing the size argument!\n")) &&
+                numberInRange(value, 1, maximumAudioBuffer, "The audio buffer size must be between 1 and 65535!\n",
+                              &number))
             {
-                param_audiobuffer = atoi(value);
+                param_audiobuffer = (int)number;
                 audioBufferGiven = true;
             }
         }
         else if (!strcmp(arg, "--mission"))
         {
-            if ((value = takeArgument("The mission option is missing the mission argument!\n")))
-            {
-                param_mission = atoi(value);
-                if (param_mission < 0 || param_mission > 3)
-                {
-                    printf("The mission option must be between 0 and 3!\n");
-                    hasError = true;
-                }
-            }
+            if ((value = takeArgument("The mission option is missing the mission argument!\n")) &&
+                numberInRange(value, 0, 3, "The mission option must be between 0 and 3!\n", &number))
+                param_mission = (int)number;
         }
         else if (!strcmp(arg, "--configdir"))
         {

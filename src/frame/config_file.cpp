@@ -262,22 +262,6 @@ void ReadConfig()
     }
 }
 
-// Writes all of `bytes` to `fd`; false on any failure.
-static bool WriteAll(int fd, const uint8_t *bytes, std::size_t size)
-{
-    while (size)
-    {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 void WriteConfig()
 {
     uint8_t bytes[ConfigFileSize];
@@ -306,21 +290,12 @@ void WriteConfig()
 
     char path[ConfigPathSize];
     ConfigFilePath(path, sizeof path);
-    char temporary[ConfigPathSize + 8];
-    const int formed = snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    if (formed < 0 || static_cast<std::size_t>(formed) >= sizeof temporary)
-        return;
-
-    // GUARD: the settings go to a temporary file in the same directory, renamed over the old file
-    // only once complete, so a failed write (disk full, a crash midway) leaves the old file whole.
-    const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return;
-    bool written = WriteAll(fd, bytes, sizeof bytes);
-    if (written && fsync(fd) != 0)
-        written = false;
-    if (close(fd) != 0)
-        written = false;
-    if (!written || rename(temporary, path) != 0)
-        unlink(temporary);
+    // GUARD: the settings replace the old file only once complete and on disk (CA_WriteFile), so a
+    // failed write (disk full, a crash midway) leaves the old file whole; the failure is said on
+    // standard error, and the program ends as it would have.
+    if (!CA_WriteFile(path, bytes, (int32_t)sizeof bytes))
+    {
+        fprintf(stderr, "%s: could not be written (%s); the file on disk is unchanged\n", path, strerror(errno));
+        fflush(stderr);
+    }
 }

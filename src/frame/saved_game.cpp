@@ -271,9 +271,9 @@ static std::vector<uint8_t> BuildBody(int x, int y)
     return w.bytes;
 }
 
-std::vector<uint8_t> BuildSavedGameBody()
+std::vector<uint8_t> BuildSavedGameBody(int x, int y)
 {
-    return BuildBody(0, 0);
+    return BuildBody(x, y);
 }
 
 bool SaveTheGame(FILE *file, int x, int y)

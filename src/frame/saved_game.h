@@ -81,7 +81,8 @@ bool SaveTheGame(FILE *file, int x, int y);
 // the penalty to score, lives, weapons and ammunition; true.
 bool LoadTheGame(FILE *file, int x, int y);
 
-// The body of a saved game of the level in progress, exactly as SaveTheGame writes it (no animation).
-std::vector<uint8_t> BuildSavedGameBody();
+// The body of a saved game of the level in progress, exactly as SaveTheGame writes it; (x, y) where
+// the disk animation is drawn, (0, 0) for none.
+std::vector<uint8_t> BuildSavedGameBody(int x = 0, int y = 0);
 
 #endif

@@ -23,13 +23,18 @@ static const int titleMusic = 7;
 
 // GUARD: a --tedlevel level must exist in the data set (episode within it, level 0 to 9, a map
 // in the map file); otherwise the level set-up would read a map that is not there.
+// The message names the highest level the set really holds, not the last of its episodes.
 static void CheckTedLevel()
 {
     const int episodes = 6 - numEpisodesMissing;
-    if (param_tedlevel < 0 || param_tedlevel / 10 >= episodes || param_tedlevel >= NUMMAPS ||
-        !mapheaderseg[param_tedlevel])
-        Quit("The tedlevel option must name a level between 0 and %i of this data set!",
-             episodes * 10 - 1);
+    const int levels = episodes * 10 < NUMMAPS ? episodes * 10 : NUMMAPS;
+    if (param_tedlevel >= 0 && param_tedlevel < levels && mapheaderseg[param_tedlevel])
+        return;
+    int highest = 0;
+    for (int level = 0; level < levels; level++)
+        if (mapheaderseg[level])
+            highest = level;
+    Quit("The tedlevel option must name a level between 0 and %i of this data set!", highest);
 }
 
 // Shows a full-screen picture and fades it in.

@@ -105,11 +105,12 @@ static void CheckPlayerStarts()
             const uint16_t code = MapPlaneCode(1, x, y);
             if (code >= 19 && code <= 22) {
                 if (++found > 1)
-                    Quit("SetupGameLevel: map %d has a second player start at tile (%d, %d)!", MapNumber(), x, y);
+                    Quit("%s: SetupGameLevel: map %d has a second player start at tile (%d, %d)!", CA_MapFileName(),
+                         MapNumber(), x, y);
             }
         }
     if (found == 0)
-        Quit("SetupGameLevel: map %d has no player start!", MapNumber());
+        Quit("%s: SetupGameLevel: map %d has no player start!", CA_MapFileName(), MapNumber());
 }
 
 void ScanInfoPlane()
@@ -159,10 +160,11 @@ void ScanInfoPlane()
 static void CheckPlaneZeroCode(uint16_t code, int x, int y)
 {
     if ((code > MAXWALLTILE && code < FIRSTDOORTILE) || (code > LASTDOORTILE && code < AMBUSHTILE))
-        Quit("SetupGameLevel: map %d has the unknown wall code %u at tile (%d, %d)!", MapNumber(), code, x, y);
+        Quit("%s: SetupGameLevel: map %d has the unknown wall code %u at tile (%d, %d)!", CA_MapFileName(),
+             MapNumber(), code, x, y);
     if (code > LASTAREATILE)
-        Quit("SetupGameLevel: map %d has the floor code %u at tile (%d, %d), but areas run from 0 to %d!",
-             MapNumber(), code, x, y, NUMAREAS - 1);
+        Quit("%s: SetupGameLevel: map %d has the floor code %u at tile (%d, %d), but areas run from 0 to %d!",
+             CA_MapFileName(), MapNumber(), code, x, y, NUMAREAS - 1);
 }
 
 // The floor code an ambush tile takes: the last of its east, north, south and west neighbours (in

@@ -1,8 +1,10 @@
 // The saved-game slots, the load and save screens and their quick forms.
 #include "menu/load_save.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "data/cache.h"
 #include "data/graphics_file.h"
@@ -202,35 +204,25 @@ static bool LoadSlot(int w, int x, int y)
     return loaded;
 }
 
-// Writes slot w's file with `name` as its 32-byte name: to a temporary file beside it, renamed over
-// the old one only when complete, so a failed write keeps the old save. (x, y): the disk animation.
+// Writes slot w's file with `name` as its 32-byte name (CA_WriteFile: a temporary file beside it,
+// flushed to disk and renamed over the old one only when complete, so a failed write keeps the old
+// save and a power cut leaves the old save or the whole new one). (x, y): the disk animation.
 static bool SaveSlot(int w, const char *name, int x, int y)
 {
     char path[kPathSize];
-    char temp[kPathSize + 8];
     SaveGamePath(w, path, sizeof path);
-    std::snprintf(temp, sizeof temp, "%s.tmp", path);
-    // GUARD: the old save is replaced only by a complete new one.
-    FILE *file = std::fopen(temp, "wb");
-    if (!file) {
-        ReportSlotFailure(w, true, "the file cannot be created");
-        return false;
-    }
     char header[SAVEGAME_NAME_BYTES] = {};
     std::strncpy(header, name, SAVEGAME_NAME_BYTES - 1);
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     if (x || y)
         DrawLSAction(1);
-    ok = SaveTheGame(file, x, y) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temp, path) != 0) {
-        // Where a rename does not replace an existing file, the old one goes first.
-        std::remove(path);
-        ok = std::rename(temp, path) == 0;
-    }
-    if (!ok) {
-        std::remove(temp);
-        ReportSlotFailure(w, true, "the file could not be written");
+    std::vector<uint8_t> bytes(header, header + sizeof header);
+    const std::vector<uint8_t> body = BuildSavedGameBody(x, y);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    // GUARD: the old save is replaced only by a complete new one that has reached the disk.
+    if (!CA_WriteFile(path, bytes.data(), static_cast<int32_t>(bytes.size()))) {
+        char reason[128];
+        std::snprintf(reason, sizeof reason, "the file could not be written (%s)", std::strerror(errno));
+        ReportSlotFailure(w, true, reason);
         return false;
     }
     SaveGamesAvail[w] = 1;

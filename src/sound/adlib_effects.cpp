@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "data/audio_file.h"
 #include "frame/quit.h"
 #include "sound/opl/opl_synth.h"
 #include "sound/sound_manager.h"
@@ -22,6 +23,9 @@ uint32_t curAlLengthLeft;
 uint32_t curAlSoundRequest;
 
 int soundTimeCounter = 5;
+
+// The effect record the last request was made from (the notes follow its header).
+static const uint8_t *requestedRecord;
 
 // Byte layout of an AdLib effect record: u32 length, u16 priority, 16 instrument bytes, the block,
 // then the note bytes.
@@ -86,7 +90,7 @@ void SDL_ALPlaySound(AdLibSound *sound)
     const uint8_t *inst = record + InstrumentOffset;
     if (inst[6] == 0 && inst[7] == 0) {
         SDL_ALStopSound();
-        Quit("SDL_ALPlaySound() - Bad instrument");
+        Quit("%s: SDL_ALPlaySound() - Bad instrument", CA_AudioFileName());
     }
     uint32_t length;
     std::memcpy(&length, record, sizeof length);
@@ -99,7 +103,18 @@ void SDL_ALPlaySound(AdLibSound *sound)
     // GUARD: the request number makes the same effect asked for again count as new (the hook
     // would otherwise see the same pointer and go on with the old notes).
     alSoundRequest++;
+    requestedRecord = record;
     alSound = record + NotesOffset;
+    SDL_UnlockAudio();
+}
+
+void SDL_ALReleaseRecord(const uint8_t *record)
+{
+    if (!record)
+        return;
+    SDL_LockAudio();
+    if (record == requestedRecord && (alSound || curAlSound))
+        StopSoundLocked();
     SDL_UnlockAudio();
 }
 

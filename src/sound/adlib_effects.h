@@ -33,6 +33,10 @@ void SDL_ALPlaySound(AdLibSound *sound);
 // Stops the effect and keys channel 0 off.
 void SDL_ALStopSound();
 
+// Stops the effect if it plays from `record` (an effect chunk about to be freed), under the audio
+// lock, so the hook reads nothing of it afterwards. Null does nothing.
+void SDL_ALReleaseRecord(const uint8_t *record);
+
 // Loads instrument `inst` into channel 0 (operators 0 and 3) and clears its feedback/connection.
 void SDL_AlSetFXInst(const Instrument *inst);
 

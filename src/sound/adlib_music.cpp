@@ -22,10 +22,8 @@ uint32_t alTimeCount;
 int samplesPerMusicTick = 44100 / 700;
 int numreadysamples;
 
-// Audio chunk the current sequence lives in, -1 when it was given from memory.
-static int musicChunk = -1;
-// That chunk's address in audiosegs when it was started.
-static const uint8_t *musicChunkData;
+// The block (an audio chunk as loaded, or memory a caller gave) the current sequence lives in.
+static const uint8_t *musicBlock;
 
 // Bytes of one music command: u8 register, u8 value, u16 delay in ticks.
 static const int CommandBytes = 4;
@@ -68,12 +66,10 @@ int SD_MusicOff()
 
 void SD_MusicOn()
 {
-    // GUARD: without a whole command loaded there is nothing to play, and music whose chunk has been
-    // freed since it was started (the cache entry no longer holds it) is not resumed from freed memory.
+    // GUARD: without a whole command loaded there is nothing to play; music whose chunk has been
+    // freed since it was started was forgotten then (SD_ReleaseMusicBlock) and is not resumed.
     // With music off (a pause ending after the music was switched off) nothing resumes either.
-    bool playable = MusicMode == smm_AdLib && sqHack != nullptr && sqHackSeqLen >= CommandBytes;
-    if (musicChunk >= 0 && audiosegs[musicChunk] != musicChunkData)
-        playable = false;
+    const bool playable = MusicMode == smm_AdLib && sqHack != nullptr && sqHackSeqLen >= CommandBytes;
     SDL_LockAudio();
     sqActive = playable;
     SDL_UnlockAudio();
@@ -119,18 +115,36 @@ static MusicSequence FindSequence(const uint8_t *chunk, int32_t size)
     return sequence;
 }
 
+// Forgets the sequence; the device is locked by the caller.
+static void ForgetSequenceLocked()
+{
+    sqActive = false;
+    sqHack = sqHackPtr = nullptr;
+    sqHackLen = sqHackSeqLen = 0;
+    musicBlock = nullptr;
+}
+
+void SD_ReleaseMusicBlock(const uint8_t *block)
+{
+    if (!block)
+        return;
+    SDL_LockAudio();
+    if (block == musicBlock) {
+        MusicOffLocked();
+        ForgetSequenceLocked();
+    }
+    SDL_UnlockAudio();
+}
+
 void SD_StartMusicSequence(const uint8_t *data, int32_t size, int startoffs)
 {
-    musicChunk = -1;
     const MusicSequence sequence = FindSequence(data, size);
     if (sequence.length < CommandBytes) {
         // GUARD: a music chunk without one whole command is not started.
         if (startoffs != 0)
             Quit("SD_StartMusic: Illegal startoffs provided!");
         SDL_LockAudio();
-        sqActive = false;
-        sqHack = sqHackPtr = nullptr;
-        sqHackLen = sqHackSeqLen = 0;
+        ForgetSequenceLocked();
         SDL_UnlockAudio();
         return;
     }
@@ -140,6 +154,7 @@ void SD_StartMusicSequence(const uint8_t *data, int32_t size, int startoffs)
         Quit("SD_StartMusic: Illegal startoffs provided!");
 
     SDL_LockAudio();
+    musicBlock = data;
     sqHack = sqHackPtr = sequence.commands;
     sqHackLen = sqHackSeqLen = sequence.length;
     // Replay the commands before the position with every key-on cleared, so the instruments are
@@ -176,8 +191,6 @@ void SD_ContinueMusic(int chunk, int startoffs)
         return;
     const int32_t size = CA_CacheAudioChunk(chunk);
     SD_StartMusicSequence(audiosegs[chunk], size, startoffs);
-    musicChunk = chunk;
-    musicChunkData = audiosegs[chunk];
 }
 
 // One music tick: every command due is written, then the clock advances; the sequence loops.

@@ -35,6 +35,11 @@ void SD_ContinueMusic(int chunk, int startoffs);
 // the chunk is loaded). A chunk without one whole command leaves the music off.
 void SD_StartMusicSequence(const uint8_t *data, int32_t size, int startoffs);
 
+// Makes the music hook let go of `block` (an audio chunk about to be freed): music playing from it
+// is keyed off and forgotten, under the audio lock, so no later hook call reads the block. Music
+// from any other block goes on. Null does nothing.
+void SD_ReleaseMusicBlock(const uint8_t *block);
+
 // Resumes the music where it stands.
 void SD_MusicOn();
 

@@ -164,7 +164,7 @@ void SD_PrepareSound(int which)
     const uint8_t *source = PM_GetSound(DigiList[which].firstpage);
     const int32_t length = DigiList[which].length;
     if (length < 0 || PM_GetEnd() - source <= static_cast<ptrdiff_t>(length))
-        Quit("SD_PrepareSound(%i): Sound reaches out of page file!\n", which);
+        Quit("%s: SD_PrepareSound(%i): Sound reaches out of page file!\n", PM_FileName(), which);
 
     uint32_t size = 0;
     uint8_t *image = SD_MakeWaveImage(source, length, DigitizedOutputRate(), &size);

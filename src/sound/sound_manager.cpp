@@ -259,7 +259,7 @@ int SD_PlaySound(soundnames sound)
     if (SoundMode == sfx_Off)
         return 0;
     if (ReadU32(chunk) == 0)
-        Quit("SD_PlaySound() - Zero length sound");
+        Quit("%s: SD_PlaySound() - Zero length sound", CA_AudioFileName());
     const uint16_t priority = ChunkPriority(chunk);
     if (priority < SoundPriority)
         return 0;
@@ -268,7 +268,7 @@ int SD_PlaySound(soundnames sound)
     // the effect and its number and priority are then set in one step, so an effect the hook ends
     // at once cannot leave its priority behind.
     if (SoundMode == sfx_AdLib && chunk[InstrumentSustainOffset] == 0 && chunk[InstrumentSustainOffset + 1] == 0)
-        Quit("SDL_ALPlaySound() - Bad instrument");
+        Quit("%s: SDL_ALPlaySound() - Bad instrument", CA_AudioFileName());
     SDL_LockAudio();
     if (SoundMode == sfx_AdLib)
         SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(const_cast<uint8_t *>(chunk)));
@@ -306,7 +306,8 @@ void SD_StopSound()
 void SD_WaitSoundDone()
 {
     // GUARD: bounded by the notes the effect has left (5 music ticks of 1/700 s each) plus one
-    // second, so a mixer that has stopped calling the hook cannot hang the game.
+    // second, so a mixer that has stopped calling the hook cannot hang the game; a close request
+    // ends the wait at once (a long effect would hold it back otherwise).
     SDL_LockAudio();
     uint64_t notes = curAlSound ? curAlLengthLeft : alLengthLeft;
     SDL_UnlockAudio();
@@ -314,6 +315,6 @@ void SD_WaitSoundDone()
         notes = 70000;
     const uint32_t boundMs = static_cast<uint32_t>(notes * 5 * 1000 / 700) + 1000;
     const uint32_t start = GetMilliseconds();
-    while (SD_SoundPlaying() && GetMilliseconds() - start < boundMs)
+    while (SD_SoundPlaying() && GetMilliseconds() - start < boundMs && !CloseRequestPending())
         SleepMilliseconds(5);
 }

@@ -140,6 +140,10 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
             ShowWholeSource(source);
             return true;
         }
+        // GUARD: a close request cuts the dissolve short (the rest is shown at once), so a slow
+        // machine's long fizzle does not hold it back; the request stays queued for the caller.
+        if (CloseRequestPending())
+            break;
 
         uint8_t *destPixels = VL_LockSurface(screen);
         if (!destPixels)

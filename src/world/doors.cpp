@@ -6,6 +6,7 @@
 #include "world/doors.h"
 
 #include "actors/actor_pool.h"
+#include "data/map_file.h"
 #include "frame/quit.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
@@ -100,7 +101,7 @@ void InitDoorList()
 void SpawnDoor(int tilex, int tiley, bool vertical, int lock)
 {
     if (doornum >= MAXDOORS)
-        Quit("64+ doors on level!");
+        Quit("%s: 64+ doors on level!", CA_MapFileName());
 
     doorposition[doornum] = 0;
     lastdoorobj->tilex = static_cast<uint8_t>(tilex);

@@ -1,6 +1,7 @@
 // Static objects: the statinfo table, the level's object list and enemy drops.
 #include "world/statics.h"
 
+#include "data/map_file.h"
 #include "frame/quit.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
@@ -98,7 +99,7 @@ void SpawnStatic(int tilex, int tiley, int type)
         return;
     // GUARD: never write past the list, even if a Quit handler came back.
     if (laststatobj >= statobjlist + MAXSTATS)
-        Quit("Too many static objects!\n");
+        Quit("%s: Too many static objects!\n", CA_MapFileName());
 
     const StaticObjectInfo &info = statinfo[type];
     statstruct *st = laststatobj;
@@ -141,7 +142,7 @@ void SpawnStatic(int tilex, int tiley, int type)
     laststatobj++;
     // QUIRK: the 400th record is a sentinel, so a level holds at most 399 objects.
     if (laststatobj == statobjlist + MAXSTATS)
-        Quit("Too many static objects!\n");
+        Quit("%s: Too many static objects!\n", CA_MapFileName());
 }
 
 void PlaceItemType(int itemtype, int tilex, int tiley)

@@ -1,6 +1,7 @@
 // The cache manager's file helpers and its start-up order.
 #include "data_test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,35 @@ TEST_F(CacheTest, DataFilesThatAreNotPlainFilesCountAsMissing)
 TEST_F(CacheTest, WriteFileFailsWhereItCannotWrite)
 {
     EXPECT_FALSE(CA_WriteFile("no-such-directory/DEMO1.bk6", "x", 1));
+    EXPECT_EQ(errno, ENOENT) << "the failure's reason is left for the caller's message";
+}
+
+// A temporary file an interrupted write left behind (cut contents, or a link put in its place) is
+// removed when the next write starts: the new file is whole, nothing is written through the link,
+// and no temporary file stays.
+TEST_F(CacheTest, StaleTemporaryFileIsRemovedWhenTheNextWriteStarts)
+{
+    Write("DEMO2.bk6", Bytes{'o', 'l', 'd'});
+    Write("DEMO2.bk6.tmp", Bytes(5000, 0xEE));
+    ASSERT_TRUE(CA_WriteFile("DEMO2.bk6", "new", 3));
+    EXPECT_EQ(mkdata::ReadFileBytes(directory->file("DEMO2.bk6")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_NE(access(directory->file("DEMO2.bk6.tmp").c_str(), F_OK), 0);
+
+    Write("victim", Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink("victim", "DEMO2.bk6.tmp"), 0);
+    ASSERT_TRUE(CA_WriteFile("DEMO2.bk6", "newer", 5));
+    EXPECT_EQ(mkdata::ReadFileBytes(directory->file("victim")), (Bytes{'k', 'e', 'e', 'p'}));
+    struct stat info;
+    ASSERT_EQ(lstat("DEMO2.bk6", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the new file is a plain file, not the stale link";
+    EXPECT_EQ(mkdata::ReadFileBytes(directory->file("DEMO2.bk6")), (Bytes{'n', 'e', 'w', 'e', 'r'}));
+    EXPECT_NE(access(directory->file("DEMO2.bk6.tmp").c_str(), F_OK), 0);
+
+    // Something that cannot be removed in the temporary's place: the write fails, the old file stays.
+    ASSERT_EQ(mkdir("DEMO2.bk6.tmp", 0755), 0);
+    Write("DEMO2.bk6.tmp/inside", Bytes{1});
+    EXPECT_FALSE(CA_WriteFile("DEMO2.bk6", "lost", 4));
+    EXPECT_EQ(mkdata::ReadFileBytes(directory->file("DEMO2.bk6")), (Bytes{'n', 'e', 'w', 'e', 'r'}));
 }
 
 TEST_F(CacheTest, StartupReadsMapThenGraphicsThenAudio)

@@ -140,12 +140,12 @@ const DamagedFile damagedFiles[] = {
     {"page tables cut short", {}, [](FileSet &f) { mkdata::SetU16(f["vswap.bk6"], 0, 1000); mkdata::SetU16(f["vswap.bk6"], 4, 999); },
      PageStartup, "too few for the tables of 1000 pages"},
     {"page offset beyond the file", {}, [](FileSet &f) { mkdata::SetU32(f["vswap.bk6"], PageOffsetAt(3), 1u << 30); },
-     PageStartup, "Illegal page offset for page 3: 1073741824 (filesize: "},
+     PageStartup, "vswap.bk6: Illegal page offset for page 3: 1073741824 (filesize: "},
     {"page offset inside the tables", {}, [](FileSet &f) {
          Bytes &v = f["vswap.bk6"];
          mkdata::SetU32(v, PageOffsetAt(0), 0); // page 0 empty: the data start no longer bounds anything
          mkdata::SetU32(v, PageOffsetAt(1), 2);
-     }, PageStartup, "Illegal page offset for page 1: 2"},
+     }, PageStartup, "vswap.bk6: Illegal page offset for page 1: 2"},
     {"pages out of order", {}, [](FileSet &f) {
          Bytes &v = f["vswap.bk6"];
          uint32_t a = mkdata::GetU32(v, PageOffsetAt(1)), b = mkdata::GetU32(v, PageOffsetAt(2));
@@ -222,6 +222,9 @@ const DamagedFile damagedFiles[] = {
     {"expanded length beyond the coded bytes", {}, [](FileSet &f) {
          mkdata::SetU32(f["vgagraph.bk6"], GraphicsOffset(f["vgahead.bk6"], StatusBarPic), 0x7FFFFFFF);
      }, [] { CA_Startup(); CA_CacheGrChunk(StatusBarPic); }, "vgagraph.bk6 is damaged: chunk 86 claims 2147483647 expanded bytes"},
+    {"graphics chunk stating a length of 0", {}, [](FileSet &f) {
+         mkdata::SetU32(f["vgagraph.bk6"], GraphicsOffset(f["vgahead.bk6"], StatusBarPic), 0);
+     }, [] { CA_Startup(); CA_CacheGrChunk(StatusBarPic); }, "vgagraph.bk6: chunk 86: length or dest is null!"},
     {"negative expanded length", {}, [](FileSet &f) {
          mkdata::SetU32(f["vgagraph.bk6"], GraphicsOffset(f["vgahead.bk6"], RatingPic), 0xFFFFFFF0u);
      }, [] { CA_Startup(); CA_CacheGrChunk(RatingPic); }, "vgagraph.bk6 is damaged: chunk 88 claims -16 expanded bytes"},

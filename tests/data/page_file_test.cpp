@@ -136,7 +136,7 @@ TEST_F(PageFileTest, OffsetEqualToPageZeroIsLegalAndEqualToFileSizeIsNot)
     Bytes atEnd = file;
     mkdata::SetU32(atEnd, 6 + 4 * 2, (uint32_t)atEnd.size());
     Write("vswap.bk6", atEnd);
-    EXPECT_QUIT_WITH(PM_Startup(), "Illegal page offset for page 2: " + std::to_string(atEnd.size()) +
+    EXPECT_QUIT_WITH(PM_Startup(), "vswap.bk6: Illegal page offset for page 2: " + std::to_string(atEnd.size()) +
                                        " (filesize: " + std::to_string(atEnd.size()) + ")");
 }
 

@@ -160,7 +160,10 @@ TEST(CommandLine, SwitchesAndValuesAreStored)
         {{"--hard"}, [] { return param_difficulty == 3; }, "hard"},
         {{"--nowait"}, [] { return param_nowait; }, "nowait"},
         {{"--tedlevel", "23"}, [] { return param_tedlevel == 23; }, "tedlevel"},
-        {{"--tedlevel", "abc"}, [] { return param_tedlevel == 0; }, "tedlevel atoi of text"},
+        {{"--tedlevel", "0"}, [] { return param_tedlevel == 0; }, "tedlevel 0"},
+        {{"--tedlevel", "59"}, [] { return param_tedlevel == 59; }, "tedlevel 59"},
+        {{"--tedlevel", "+7"}, [] { return param_tedlevel == 7; }, "tedlevel with a plus sign"},
+        {{"--tedlevel", "007"}, [] { return param_tedlevel == 7; }, "tedlevel with leading zeros"},
         {{"--windowed"}, [] { return !fullscreen && !forcegrabmouse; }, "windowed"},
         {{"--windowed-mouse"}, [] { return !fullscreen && forcegrabmouse; }, "windowed-mouse"},
         {{"--res", "960", "600"}, [] { return screenWidth == 960 && screenHeight == 600; }, "res 960x600"},
@@ -175,6 +178,10 @@ TEST(CommandLine, SwitchesAndValuesAreStored)
         {{"--nodblbuf"}, [] { return !usedoublebuffering; }, "nodblbuf"},
         {{"--extravbls", "0"}, [] { return extravbls == 0; }, "extravbls 0"},
         {{"--extravbls", "3"}, [] { return extravbls == 3; }, "extravbls 3"},
+        {{"--extravbls", "100"}, [] { return extravbls == 100; }, "extravbls ceiling"},
+        {{"--joystick", "-2147483648"}, [] { return param_joystickindex == INT32_MIN; }, "joystick lowest int"},
+        {{"--audiobuffer", "1"}, [] { return param_audiobuffer == 1; }, "audiobuffer 1"},
+        {{"--audiobuffer", "65535"}, [] { return param_audiobuffer == 65535; }, "audiobuffer 65535"},
         {{"--joystick", "-1"}, [] { return param_joystickindex == -1; }, "joystick -1"},
         {{"--joystick", "7"}, [] { return param_joystickindex == 7; }, "joystick unchecked here"},
         {{"--joystickhat", "2"}, [] { return param_joystickhat == 2; }, "joystickhat"},
@@ -200,6 +207,22 @@ struct ErrorCase
     std::vector<std::string> args;
     const char *messages;
 };
+
+// Each case ends the program with code 1, its messages, a blank line and the help text.
+template <size_t N>
+void ExpectErrors(const ErrorCase (&cases)[N])
+{
+    for (const ErrorCase &c : cases)
+    {
+        ParseResult r = Parse(c.args);
+        EXPECT_TRUE(r.exited) << c.messages;
+        EXPECT_EQ(r.exitCode, 1) << c.messages;
+        std::string args;
+        for (const std::string &a : c.args)
+            args += "'" + a + "' ";
+        EXPECT_EQ(MessagesBeforeHelp(r.output), std::string(c.messages) + "\n") << args;
+    }
+}
 
 TEST(CommandLine, EveryMessageOfTheOptionTable)
 {
@@ -244,13 +267,57 @@ TEST(CommandLine, EveryMessageOfTheOptionTable)
          "Screen color depth must be 8, 16, 24, or 32!\nThe mission option must be between 0 and 3!\n"
          "The tedlevel option is missing the level argument!\n"},
     };
-    for (const ErrorCase &c : cases)
-    {
-        ParseResult r = Parse(c.args);
-        EXPECT_TRUE(r.exited) << c.messages;
-        EXPECT_EQ(r.exitCode, 1) << c.messages;
-        EXPECT_EQ(MessagesBeforeHelp(r.output), std::string(c.messages) + "\n") << c.args[0];
-    }
+    ExpectErrors(cases);
+}
+
+// A value that is not wholly a number in the option's range (text, trailing characters, a sign
+// alone, a number that does not fit) gets that option's own message.
+TEST(CommandLine, NumbersMustBeWholeAndInRange)
+{
+    const std::string huge = "99999999999999999999";
+    const ErrorCase cases[] = {
+        {{"--tedlevel", "abc"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", "12x"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", "-1"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", "60"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", huge}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", ""}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", " 5"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", "-"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--tedlevel", "4294967296"}, "The tedlevel option must be between 0 and 59!\n"},
+        {{"--res", "4294967616", "200"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
+        {{"--res", "640", "400x"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
+        {{"--res", "-320", "-200"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
+        {{"--res", "wide", "tall"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
+        {{"--res", huge, "200"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
+        {{"--resf", "abc", "200"}, "Screen width must be at least 320!\n"},
+        {{"--resf", "320", "2e2"}, "Screen height must be at least 200!\n"},
+        {{"--resf", "4294967616", "200"}, "Screen size must be at most 16000x12000!\n"},
+        {{"--bits", "4294967304"}, "Screen color depth must be 8, 16, 24, or 32!\n"},
+        {{"--bits", "8.0"}, "Screen color depth must be 8, 16, 24, or 32!\n"},
+        {{"--extravbls", "abc"}, "Extravbls must be positive!\n"},
+        {{"--extravbls", "101"}, "Extravbls must be at most 100!\n"},
+        {{"--extravbls", "2147483647"}, "Extravbls must be at most 100!\n"},
+        {{"--extravbls", huge}, "Extravbls must be at most 100!\n"},
+        {{"--joystick", "first"}, "The joystick option must be a whole number!\n"},
+        {{"--joystick", "2147483648"}, "The joystick option must be a whole number!\n"},
+        {{"--joystickhat", "1.5"}, "The joystickhat option must be a whole number!\n"},
+        {{"--samplerate", "44100Hz"}, "The sample rate must be at least 8000 Hz!\n"},
+        {{"--samplerate", huge}, "The sample rate must be at most 192000 Hz!\n"},
+        {{"--samplerate", "4294967296"}, "The sample rate must be at most 192000 Hz!\n"},
+        {{"--audiobuffer", "0"}, "The audio buffer size must be between 1 and 65535!\n"},
+        {{"--audiobuffer", "-2048"}, "The audio buffer size must be between 1 and 65535!\n"},
+        {{"--audiobuffer", "65536"}, "The audio buffer size must be between 1 and 65535!\n"},
+        {{"--audiobuffer", "big"}, "The audio buffer size must be between 1 and 65535!\n"},
+        {{"--mission", "1x"}, "The mission option must be between 0 and 3!\n"},
+        {{"--mission", huge}, "The mission option must be between 0 and 3!\n"},
+    };
+    ExpectErrors(cases);
+    // A refused value is not taken: the start stays as it would be without it.
+    Parse({"--tedlevel", "-1"});
+    EXPECT_EQ(param_tedlevel, -1);
+    Parse({"--extravbls", "2147483647"});
+    EXPECT_EQ(extravbls, 0);
 }
 
 TEST(CommandLine, FailedValuesAreStillStoredAndConsumed)

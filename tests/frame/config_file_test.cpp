@@ -474,6 +474,16 @@ TEST_F(ConfigFile, ConfigurationDirectoryFormsTheDoubledSeparatorPath)
     EXPECT_STREQ(path, "config.bk6") << "without a directory, the name alone";
 }
 
+// One line on standard error: the file, the system's reason in brackets, and that nothing changed.
+void ExpectWriteFailureReport(const std::string &report, const std::string &path)
+{
+    const std::string head = path + ": could not be written (", tail = "); the file on disk is unchanged\n";
+    EXPECT_EQ(report.rfind(head, 0), 0u) << report;
+    ASSERT_GT(report.size(), head.size() + tail.size()) << report;
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail) << report;
+    EXPECT_EQ(report.find('\n'), report.size() - 1) << report;
+}
+
 TEST_F(ConfigFile, FailedWriteLeavesTheOldFileWhole)
 {
     mkdata::Bytes old = ValidImage();
@@ -481,9 +491,11 @@ TEST_F(ConfigFile, FailedWriteLeavesTheOldFileWhole)
     WriteImage(old);
     viewsize = 18;
 
-    // The temporary name cannot be created.
+    // The temporary name cannot be created. The failure is said on standard error, naming the file.
     ASSERT_EQ(mkdir("config.bk6.tmp", 0755), 0);
+    testing::internal::CaptureStderr();
     WriteConfig();
+    ExpectWriteFailureReport(testing::internal::GetCapturedStderr(), "config.bk6");
     EXPECT_EQ(mkdata::ReadFileBytes("config.bk6"), old);
     ASSERT_EQ(rmdir("config.bk6.tmp"), 0);
 
@@ -493,21 +505,32 @@ TEST_F(ConfigFile, FailedWriteLeavesTheOldFileWhole)
     struct rlimit tight = saved;
     tight.rlim_cur = 100;
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     WriteConfig();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
+    ExpectWriteFailureReport(testing::internal::GetCapturedStderr(), "config.bk6");
     EXPECT_EQ(mkdata::ReadFileBytes("config.bk6"), old);
     EXPECT_FALSE(FileExists("config.bk6.tmp")) << "the partial file is removed";
 
-    // A file that cannot be written is no error: nothing reported, nothing changed.
+    // A directory that does not exist: said the same way; nothing is created.
     std::strcpy(configdir, "missing/");
+    testing::internal::CaptureStderr();
     WriteConfig();
+    ExpectWriteFailureReport(testing::internal::GetCapturedStderr(), "missing//config.bk6");
     EXPECT_FALSE(FileExists("missing"));
 
-    // Once writing works, the new settings replace the old file whole.
+    // A temporary file an interrupted write left behind is removed when the next write starts.
     configdir[0] = 0;
+    mkdata::WriteFileBytes("config.bk6.tmp", mkdata::Bytes(300, 0xEE));
     WriteConfig();
+    EXPECT_FALSE(FileExists("config.bk6.tmp"));
+
+    // Once writing works, the new settings replace the old file whole.
+    testing::internal::CaptureStderr();
+    WriteConfig();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a write that works says nothing";
     const mkdata::Bytes now = mkdata::ReadFileBytes("config.bk6");
     ASSERT_EQ(now.size(), kFileSize);
     EXPECT_EQ(Get32(now, kViewSize), 18);

@@ -1,10 +1,18 @@
 // The built program run as a user runs it: a child process in a temporary directory, headless.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mkdata/fixtures.h"
@@ -45,6 +53,11 @@ TEST(Program, HelpAndBadOptionsEndWithCodeOne)
     EXPECT_EQ(bad.out.substr(help.out.size() > 0 ? bad.out.size() - help.out.size() : 0),
               help.out)
         << "the same help text follows the message";
+
+    // A level number that is not wholly a number starts no level: its message and the help text.
+    mkdata::HeadlessRun loose = RunProgram(dir.path(), {"--tedlevel", "12x", "--nowait"});
+    EXPECT_EQ(loose.exit_code, 1);
+    EXPECT_EQ(loose.out, "The tedlevel option must be between 0 and 59!\n\n" + help.out);
 }
 
 TEST(Program, ReachesTheSignonWaitAndLeavesCleanlyOnAQuitRequest)
@@ -73,6 +86,23 @@ TEST(Program, TedlevelGoesStraightIntoTheLevelAndAQuitRequestWritesTheConfigurat
     EXPECT_EQ(access(dir.file("config.bk6").c_str(), F_OK), 0) << "a normal exit writes the configuration";
 }
 
+TEST(Program, ExtraDelayHasACeilingAndStillAnswersAQuitRequest)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+    data.WriteTo(dir.path());
+    mkdata::HeadlessRun refused = RunProgram(dir.path(), {"--extravbls", "2147483647", "--tedlevel", "0"});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.out.rfind("Extravbls must be at most 100!\n\nTarnvale v1.7", 0), 0u) << refused.out;
+
+    // At the ceiling the play loop sleeps 800 ms after each frame; SIGINT there ends the game.
+    mkdata::HeadlessRun r =
+        RunProgram(dir.path(), {"--windowed", "--tedlevel", "0", "--nowait", "--extravbls", "100"}, 10);
+    EXPECT_TRUE(r.reached_wait);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
 TEST(Program, TedlevelOutsideTheDataSetIsRefused)
 {
     mkdata::TempDir dir;
@@ -84,6 +114,23 @@ TEST(Program, TedlevelOutsideTheDataSetIsRefused)
     EXPECT_NE(access(dir.file("config.bk1").c_str(), F_OK), 0) << "an error exit writes no configuration";
 }
 
+// A set whose last maps are missing gives the range it really holds; a missing map inside the range
+// is refused with the same range.
+TEST(Program, TedlevelRangeIsTheOneTheSetHolds)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk3);
+    data.RemoveLevel(29);
+    data.RemoveLevel(28);
+    data.RemoveLevel(12);
+    data.WriteTo(dir.path());
+    for (const char *level : {"29", "12"}) {
+        mkdata::HeadlessRun r = RunProgram(dir.path(), {"--windowed", "--tedlevel", level, "--nowait"});
+        EXPECT_EQ(r.out, "The tedlevel option must name a level between 0 and 27 of this data set!\n") << level;
+        EXPECT_EQ(r.exit_code, 1) << level;
+    }
+}
+
 TEST(Program, DamagedPageFileIsNamed)
 {
     mkdata::TempDir dir;
@@ -91,6 +138,166 @@ TEST(Program, DamagedPageFileIsNamed)
     mkdata::HeadlessRun r = RunProgram(dir.path(), {"--windowed"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("vswap.bk6"), std::string::npos) << r.out;
+}
+
+// ---- A real window: a virtual X server, keys typed with xdotool, sound through SDL's disk driver,
+// whose thread runs the mixer (and so the music hook) as a sound card's would ----
+
+bool OnPath(const std::string &name)
+{
+    return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// An X server of its own on the first free display, ended with the object.
+class VirtualDisplay
+{
+  public:
+    VirtualDisplay()
+    {
+        int numberPipe[2];
+        if (pipe(numberPipe) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0)
+        {
+            close(numberPipe[0]);
+            const std::string fd = std::to_string(numberPipe[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
+                   "3300x2100x24", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(numberPipe[1]);
+        char digits[16] = {};
+        size_t got = 0;
+        ssize_t n;
+        while (got < sizeof digits - 1 && (n = read(numberPipe[0], digits + got, sizeof digits - 1 - got)) > 0)
+        {
+            got += static_cast<size_t>(n);
+            if (digits[got - 1] == '\n')
+                break;
+        }
+        close(numberPipe[0]);
+        if (got > 0 && digits[0] >= '0' && digits[0] <= '9')
+            name_ = ":" + std::string(digits, digits + strcspn(digits, "\n"));
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0)
+        {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string &name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// Whether the main thread of `pid` is seen in a key wait within `limitMs`: asleep on at least 35 of
+// 50 looks 20 ms apart. A key wait sleeps in short steps and does nothing else (asleep on about 9
+// looks in 10); the play loop draws between its sleeps, at 3200 x 2000 for most of its time (asleep
+// on about 2 in 10 in the release build, fewer in slower builds).
+bool SeenInAKeyWait(pid_t pid, int limitMs)
+{
+    for (int ms = 0; ms < limitMs; ms += 1000)
+    {
+        int asleep = 0;
+        for (int look = 0; look < 50; look++)
+        {
+            asleep += mkdata::MainThreadSleeping(pid) ? 1 : 0;
+            Pause(20);
+        }
+        if (asleep >= 35)
+            return true;
+    }
+    return false;
+}
+
+// The sanitizer build used to read the piece of music still playing after the help pages had freed
+// it, in the mixer's thread, on every try. The program runs in a real window with a sound thread: F1
+// in play opens the help pages, Escape leaves them, and the game must end cleanly with nothing
+// reported.
+TEST(Program, HelpPagesFromPlayAndBackWithTheSoundThreadRunning)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (both in the set-up's package list)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+    data.WriteTo(dir.path());
+    const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (chdir(dir.path().c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+            _exit(126);
+        setenv("DISPLAY", display.name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "5", 1);
+        // The X library's own allocations at exit are no concern of this test.
+        const char *asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+        // A large screen makes the play loop's frames long enough to tell play from a key wait. The
+        // pointer stands in the middle of the server's screen, inside the window, which so gets the keys.
+        execl(programPath, programPath, "--windowed", "--res", "3200", "2000", "--tedlevel", "0", "--nowait",
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
+    auto typeKey = [&](const char *key) {
+        std::system((xdotool + "key " + key + " > /dev/null 2>&1").c_str());
+    };
+
+    // F1 until the help pages wait for a key (a press made while the level still loads is lost).
+    int status = 0;
+    bool ended = false;
+    auto endedNow = [&] { return ended || (ended = waitpid(pid, &status, WNOHANG) == pid); };
+    bool inHelp = false;
+    for (int attempt = 0; attempt < 10 && !inHelp && !endedNow(); attempt++)
+    {
+        Pause(1500);
+        typeKey("F1");
+        inHelp = SeenInAKeyWait(pid, 3000);
+    }
+    EXPECT_TRUE(inHelp) << "the help pages were not reached";
+    typeKey("Escape");
+    // Back in play, the level's music plays again; the freed piece would be read meanwhile.
+    Pause(2000);
+    if (!endedNow())
+        kill(pid, SIGTERM);
+    for (int ms = 0; ms < 20000 && !endedNow(); ms += 50)
+        Pause(50);
+    if (!ended)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the program did not end on the close request";
+    const std::string report = ReadWholeFile(err);
+    EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
+    EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report << ReadWholeFile(out);
+    EXPECT_EQ(access(dir.file("config.bk6").c_str(), F_OK), 0) << "a normal exit writes the configuration";
 }
 
 } // namespace

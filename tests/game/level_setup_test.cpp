@@ -301,14 +301,14 @@ TEST_F(LevelSetup, DamagedMapsStopWithTheTileNamed)
         const char *message;
     };
     const Case cases[] = {
-        {4, 1, 64, 0, "SetupGameLevel: map 0 has the unknown wall code 64 at tile (4, 1)!"},
-        {5, 2, 89, 0, "SetupGameLevel: map 0 has the unknown wall code 89 at tile (5, 2)!"},
-        {3, 2, 102, 0, "SetupGameLevel: map 0 has the unknown wall code 102 at tile (3, 2)!"},
-        {3, 1, 105, 0, "SetupGameLevel: map 0 has the unknown wall code 105 at tile (3, 1)!"},
-        {6, 2, 144, 0, "SetupGameLevel: map 0 has the floor code 144 at tile (6, 2), but areas run from 0 to 36!"},
-        {6, 2, 0xFFFF, 0, "SetupGameLevel: map 0 has the floor code 65535 at tile (6, 2), but areas run from 0 to 36!"},
-        {5, 2, 107, 21, "SetupGameLevel: map 0 has a second player start at tile (5, 2)!"},
-        {1, 1, 107, 0, "SetupGameLevel: map 0 has no player start!"},
+        {4, 1, 64, 0, "gamemaps.bk6: SetupGameLevel: map 0 has the unknown wall code 64 at tile (4, 1)!"},
+        {5, 2, 89, 0, "gamemaps.bk6: SetupGameLevel: map 0 has the unknown wall code 89 at tile (5, 2)!"},
+        {3, 2, 102, 0, "gamemaps.bk6: SetupGameLevel: map 0 has the unknown wall code 102 at tile (3, 2)!"},
+        {3, 1, 105, 0, "gamemaps.bk6: SetupGameLevel: map 0 has the unknown wall code 105 at tile (3, 1)!"},
+        {6, 2, 144, 0, "gamemaps.bk6: SetupGameLevel: map 0 has the floor code 144 at tile (6, 2), but areas run from 0 to 36!"},
+        {6, 2, 0xFFFF, 0, "gamemaps.bk6: SetupGameLevel: map 0 has the floor code 65535 at tile (6, 2), but areas run from 0 to 36!"},
+        {5, 2, 107, 21, "gamemaps.bk6: SetupGameLevel: map 0 has a second player start at tile (5, 2)!"},
+        {1, 1, 107, 0, "gamemaps.bk6: SetupGameLevel: map 0 has no player start!"},
     };
     for (const Case &c : cases) {
         mkdata::LevelPlanes planes = mkdata::ParseMapSketch(

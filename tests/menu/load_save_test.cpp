@@ -218,6 +218,40 @@ TEST_F(LoadSave, QuickSaveAndLoadUseTheCurrentSlot)
     EXPECT_FALSE(loadedgame) << "the quick load clears loadedgame itself";
 }
 
+// A save interrupted earlier left its temporary file (cut contents, or a link in its place): the
+// next save removes it first, writes the whole new file and leaves no temporary file; nothing is
+// written through the link.
+TEST_F(LoadSave, StaleTemporaryFileOfASlotIsRemovedWhenTheNextSaveStarts)
+{
+    StartAGame();
+    std::strcpy(SaveGameNames[7], "het");
+    SaveGamesAvail[7] = 1;
+    LSMenu.current = 7;
+    const std::string temp = SlotPath(7) + ".tmp";
+    mkdata::WriteFileBytes(temp, Bytes(9000, 0xEE));
+    gamestate.score = 7007;
+    ASSERT_EQ(CP_SaveGame(1), 1);
+    EXPECT_NE(access(temp.c_str(), F_OK), 0);
+    const Bytes saved = mkdata::ReadFileBytes(SlotPath(7));
+    EXPECT_STREQ(reinterpret_cast<const char *>(saved.data()), "het");
+    EXPECT_EQ(saved.size(), SAVEGAME_NAME_BYTES + BuildSavedGameBody().size()) << "the file is the new save, whole";
+
+    const std::string victim = SlotPath(7) + ".other";
+    mkdata::WriteFileBytes(victim, Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink(victim.c_str(), temp.c_str()), 0);
+    gamestate.score = 1;
+    ASSERT_EQ(CP_SaveGame(1), 1);
+    EXPECT_EQ(mkdata::ReadFileBytes(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    struct stat info;
+    ASSERT_EQ(lstat(SlotPath(7).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_NE(access(temp.c_str(), F_OK), 0);
+    gamestate.score = 5;
+    ASSERT_EQ(CP_LoadGame(1), 1);
+    EXPECT_EQ(gamestate.score, 1) << "the slot holds the newest save";
+    std::remove(victim.c_str());
+}
+
 TEST_F(LoadSave, QuickKeysOpenTheScreenFirstThenUseTheSlotChosenThere)
 {
     StartAGame();

@@ -11,6 +11,7 @@
 #include "game/level_setup.h"
 #include "game/play_loop.h"
 #include "menu/main_menu.h"
+#include "sound/adlib_music.h"
 #include "player/status_bar.h"
 
 namespace {
@@ -79,6 +80,53 @@ TEST_F(PlayKeys, F7AnsweredYesEndsTheGame)
   EXPECT_EQ(playstate, ps_died);
   EXPECT_EQ(gamestate.lives, 0);
   EXPECT_FALSE(screenfaded) << "the quick keys need no fade";
+}
+
+// Whether the music hook, if it ran now, would read only memory the audio cache holds: music that is
+// active plays from a loaded music chunk.
+static bool MusicReadsLoadedChunk()
+{
+  if (!sqActive)
+    return true;
+  for (int c = STARTMUSIC; c < NUMSNDCHUNKS; c++)
+    if (audiosegs[c] && (sqHack == audiosegs[c] || sqHack == audiosegs[c] + 2))
+      return true;
+  return false;
+}
+
+// F1 in play opens the help pages over the menu music; Escape leaves them and play goes on. The hook
+// is run at every sleep as the mixer's thread would run it, so a piece freed while still playing is
+// read (ASan reports it) and seen as active without its chunk.
+TEST_F(PlayKeys, HelpPagesFromPlayLeaveNoMusicPlayingFromFreedMemory)
+{
+  ASSERT_TRUE(SD_SetMusicMode(smm_AdLib));
+  StartMusic();
+  ASSERT_TRUE(SD_MusicPlaying());
+  const uint32_t deadline = GetMilliseconds() + 120000;
+  int sleeps = 0, unsafeSleeps = 0;
+  SleepWatcher() = [&](uint32_t now) {
+    if (now > deadline)
+      throw std::runtime_error("the help pages were still waiting when the script ended");
+    sleeps++;
+    if (!MusicReadsLoadedChunk())
+      unsafeSleeps++;
+    std::vector<int16_t> block(2 * 256);
+    SDL_LockAudio();
+    SDL_IMFMusicPlayer(nullptr, reinterpret_cast<uint8_t *>(block.data()), 256 * 4);
+    SDL_UnlockAudio();
+  };
+  PressInPlay(SDLK_F1);
+  Script({{SDLK_ESCAPE}});
+  CheckKeys();
+  SleepWatcher() = nullptr;
+  EXPECT_EQ(playstate, ps_playing);
+  EXPECT_TRUE(Timeline().empty()) << "the help pages took the Escape";
+  EXPECT_GT(sleeps, 0);
+  EXPECT_EQ(unsafeSleeps, 0) << "the hook would have played a freed piece";
+  EXPECT_TRUE(SD_MusicPlaying()) << "the level's music plays again";
+  EXPECT_TRUE(MusicReadsLoadedChunk());
+  StopMusic();
+  SD_SetMusicMode(smm_Off);
 }
 
 }  // namespace

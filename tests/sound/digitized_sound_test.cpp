@@ -310,7 +310,7 @@ TEST_F(SoundManager, EmptyEffectChunkIsFatal) {
     soundtest::ScopedFakeSynth synth;
     ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
     manager.SetAdLibEffect(6, 1, {});
-    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "SD_PlaySound() - Zero length sound");
+    EXPECT_EQ(soundtest::QuitMessageOf([] { SD_PlaySound(6); }), "audiot: SD_PlaySound() - Zero length sound");
 }
 
 TEST_F(SoundManager, PendingPositionGoesWithTheNextSoundOnly) {
@@ -338,6 +338,31 @@ TEST_F(SoundManager, WaitSoundDoneIsBoundedWhenTheMixerStalls) {
     SetVirtualClock(false);
     EXPECT_GE(waited, 1000u);
     EXPECT_LE(waited, 2100u);
+}
+
+// A close request waiting in the event queue ends the wait for an effect at once (a long effect would
+// hold it back otherwise); the request stays queued for the input manager.
+TEST_F(SoundManager, WaitSoundDoneEndsOnACloseRequest) {
+    manager.SetAdLibEffect(3, 20, std::vector<uint8_t>(14000, 1));  // 100 s of effect
+    soundtest::ScopedFakeSynth synth;
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    SetVirtualClock(true, 1000);
+    SD_PlaySound(3);
+    ASSERT_EQ(SD_SoundPlaying(), 3);
+    const uint32_t start = GetMilliseconds();
+    SD_WaitSoundDone();
+    const uint32_t waited = GetMilliseconds() - start;
+    SetVirtualClock(false);
+    EXPECT_LT(waited, 100u);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 1);
+    EXPECT_EQ(left.type, SDL_QUIT);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SD_StopSound();
 }
 
 TEST_F(SoundManager, ChannelFinishedForgetsThePositionedSound) {

@@ -244,7 +244,7 @@ TEST_F(MusicHook, BadInstrumentIsFatal) {
     chunk[6 + 6] = 0;
     chunk[6 + 7] = 0;
     EXPECT_EQ(soundtest::QuitMessageOf([&] { SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(chunk.data())); }),
-              "SDL_ALPlaySound() - Bad instrument");
+              "audiot: SDL_ALPlaySound() - Bad instrument");
 }
 
 TEST_F(MusicHook, EffectInstrumentGoesToChannelZeroOperators) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "data/audio_file.h"
@@ -10,6 +11,8 @@
 #include "frame/startup.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
+#include "menu/menu_framework.h"
+#include "sound/adlib_effects.h"
 #include "mkdata/fixtures.h"
 #include "sound/adlib_music.h"
 #include "sound/sound_manager.h"
@@ -83,9 +86,9 @@ TEST_F(MusicStart, LevelMusicFollowsTheSongsTableAndResumesAfterAStop) {
 
         // The stop gives the position and releases the chunk; the piece resumes there.
         RunHook(63 * 40);
-        const uint8_t *const commandsBefore = sqHack;
+        const long wordsPlayed = (sqHackPtr - sqHack) / 2;
         const int position = StopMusic();
-        EXPECT_EQ(position, (sqHackPtr - commandsBefore) / 2);
+        EXPECT_EQ(position, wordsPlayed);
         EXPECT_GT(position, 0);
         EXPECT_EQ(audiosegs[STARTMUSIC + c.music], nullptr);
         EXPECT_FALSE(SD_MusicPlaying());
@@ -139,6 +142,66 @@ TEST_F(MusicStart, FreedChunkIsNotResumed) {
     SD_MusicOn();
     EXPECT_FALSE(sqActive);
     RunHook(63 * 50);  // and the hook reads nothing freed (ASan)
+}
+
+// The help pages and the end texts free the piece they leave playing; every way a chunk is freed
+// makes the hook let go of it first, so the next block the mixer asks for reads nothing freed
+// (under ASan a read would be reported here) and no later resume plays from it.
+TEST_F(MusicStart, PieceFreedWhilePlayingIsLetGoFirst) {
+    const int piece = chunk - STARTMUSIC;
+    struct Case {
+        const char *path;
+        std::function<void()> freeIt;
+    };
+    const Case cases[] = {
+        {"FreeMusic", [&] { lastmusic = piece; FreeMusic(); }},
+        {"CA_UnCacheAudioChunk", [&] { CA_UnCacheAudioChunk(chunk); }},
+        {"the audio file's shut-down", [&] { CAL_ShutdownAudioFile(); CAL_SetupAudioFile(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        SD_StartMusic(chunk);
+        RunHook(63 * 40);
+        ASSERT_TRUE(sqActive);
+        c.freeIt();
+        ASSERT_EQ(audiosegs[chunk], nullptr);
+        EXPECT_FALSE(sqActive);
+        EXPECT_EQ(sqHack, nullptr);
+        EXPECT_EQ(sqHackPtr, nullptr);
+        for (int reg = 0xB1; reg <= 0xBA; reg++) {
+            const std::vector<soundtest::RecordedWrite> keys = synth.fake.WritesTo(reg);
+            ASSERT_FALSE(keys.empty()) << "register " << reg;
+            EXPECT_EQ(keys.back().value, 0) << "the music channels are keyed off, register " << reg;
+        }
+        synth.fake.Clear();
+        RunHook(63 * 50);
+        EXPECT_TRUE(synth.fake.WritesTo(0x08).empty()) << "no command of the freed piece is written";
+        SD_MusicOn();
+        EXPECT_FALSE(sqActive) << "a pause ending later resumes nothing";
+    }
+
+    // Music from another chunk goes on when an unrelated chunk is freed.
+    SD_StartMusic(chunk);
+    CA_CacheAudioChunk(chunk + 1);
+    CA_UnCacheAudioChunk(chunk + 1);
+    EXPECT_TRUE(sqActive);
+    EXPECT_EQ(PieceHeard(), piece);
+}
+
+// An AdLib effect still sounding when its effect chunk is freed stops before the memory goes.
+TEST_F(MusicStart, EffectFreedWhileSoundingIsLetGoFirst) {
+    const int effect = STARTADLIBSOUNDS + 5;
+    CA_CacheAdlibSoundChunk(effect);
+    ASSERT_NE(audiosegs[effect], nullptr);
+    SDL_ALPlaySound(reinterpret_cast<AdLibSound *>(audiosegs[effect]));
+    ASSERT_NE(alSound, nullptr);
+    RunHook(63 * 5);
+    CA_UnCacheAudioChunk(effect);
+    EXPECT_EQ(alSound, nullptr);
+    EXPECT_EQ(curAlSound, nullptr);
+    synth.fake.Clear();
+    RunHook(63 * 50);
+    EXPECT_TRUE(synth.fake.WritesTo(0xA0).empty()) << "no note of the freed effect is written";
 }
 
 TEST_F(MusicStart, PauseEndingWithMusicOffResumesNothing) {

@@ -97,6 +97,16 @@ struct Progress
 };
 Progress *progress = nullptr;
 
+// Pixels of the top-left width x height of the display that do not show the source yet.
+size_t PixelsNotShown(int width, int height)
+{
+    size_t wrong = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            wrong += DisplayPixel(x, y) != ExpectedPixel(x, y);
+    return wrong;
+}
+
 void RecordProgress(uint32_t)
 {
     size_t copied = 0;
@@ -212,11 +222,7 @@ TEST_F(Fizzle, DeeperDisplaysGetThePaletteColours)
         // Half-way through, exactly the pixels drawn so far show the palette colour.
         EXPECT_EQ(seen.copied[seen.copied.size() / 2], size_t(64000 / 70) * (seen.copied.size() / 2 + 1))
             << bits << " bits";
-        size_t wrong = 0;
-        for (int y = 0; y < 200; y++)
-            for (int x = 0; x < 320; x++)
-                wrong += DisplayPixel(x, y) != ExpectedPixel(x, y);
-        EXPECT_EQ(wrong, 0u) << bits << " bits";
+        EXPECT_EQ(PixelsNotShown(320, 200), 0u) << bits << " bits";
     }
 }
 
@@ -239,6 +245,40 @@ TEST_F(Fizzle, APartOfTheScreenLeavesTheRestUntilTheEnd)
     // A rectangle reaching past the screen is cut to it, and frames 0 still ends.
     EXPECT_FALSE(FizzleFade(screenBuffer, 600, 380, 100, 100, 0, false));
     EXPECT_EQ(DisplayPixel(639, 399), ExpectedPixel(639, 399));
+}
+
+// Records the progress of each frame and, after the third, puts a close request in the queue.
+void CloseAfterThreeFrames(uint32_t now)
+{
+    RecordProgress(now);
+    if (progress->copied.size() == 3)
+    {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+// A close request arriving during the dissolve (which reads no input) cuts it short: no more frame
+// waits, the whole picture shows at once, and the request stays queued for the input manager.
+TEST_F(Fizzle, ACloseRequestShowsTheWholePictureAtOnce)
+{
+    OpenMode(320, 200);
+    PrepareScreens();
+    Progress seen;
+    seen.w = 320;
+    seen.h = 200;
+    progress = &seen;
+    SetSleepHook(CloseAfterThreeFrames);
+    const uint32_t before = GetTimeCount();
+    EXPECT_FALSE(FizzleFade(screenBuffer, 0, 0, 320, 200, 70, false));
+    SetSleepHook(nullptr);
+    EXPECT_LE(GetTimeCount() - before, 4u);
+    EXPECT_EQ(seen.copied.size(), 3u) << "no frame was waited for after the request";
+    EXPECT_EQ(PixelsNotShown(320, 200), 0u);
+    SDL_Event left;
+    ASSERT_EQ(SDL_PollEvent(&left), 1);
+    EXPECT_EQ(left.type, SDL_QUIT);
 }
 
 void PressKeyAfterThreeFrames(uint32_t)

@@ -2,6 +2,7 @@
 // guards against damaged maps (jamb bits, map-edge neighbours, the open timer).
 #include <gtest/gtest.h>
 
+#include "data/map_file.h"
 #include "game/play_loop_world.h"
 
 using playtest::RunWorldFrames;
@@ -383,7 +384,8 @@ TEST(DoorSpawn, SixtyFifthDoorEndsTheProgram)
         SpawnDoor(5, 20, true, 0);
         ADD_FAILURE() << "no Quit";
     } catch (const QuitCalled &quit) {
-        EXPECT_EQ(quit.message, "64+ doors on level!");
+        EXPECT_EQ(quit.message, std::string(CA_MapFileName()) + ": 64+ doors on level!");
+        EXPECT_EQ(quit.message.rfind("gamemaps", 0), 0u) << "the map file is named";
         EXPECT_EQ(quit.exitCode, 1);
     }
     SetQuitHandler(previous);

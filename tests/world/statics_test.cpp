@@ -10,6 +10,7 @@
 #include "actors/sight_damage.h"
 #include "actors/soldiers.h"
 #include "data/cache.h"
+#include "data/map_file.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "game/game_state.h"
@@ -130,14 +131,14 @@ TEST_F(StaticsTest, AListHoldsThreeHundredNinetyNineObjectsAndRefusesTheFourHund
         SpawnStatic(10, 10, 0);
         FAIL() << "the 400th object was accepted";
     } catch (const QuitCalled &q) {
-        EXPECT_EQ(q.message, "Too many static objects!\n");
+        EXPECT_EQ(q.message, std::string(CA_MapFileName()) + ": Too many static objects!\n");
     }
     // Even a handler that came back could not make the list write past its end.
     try {
         SpawnStatic(11, 11, 0);
         FAIL();
     } catch (const QuitCalled &q) {
-        EXPECT_EQ(q.message, "Too many static objects!\n");
+        EXPECT_EQ(q.message, std::string(CA_MapFileName()) + ": Too many static objects!\n");
     }
     EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
 }
@@ -345,7 +346,7 @@ TEST_F(StaticsOnAMap, AMapWithFourHundredObjectsIsRefused)
         SetUpLevel(sketch);
         FAIL() << "488 objects were accepted";
     } catch (const QuitCalled &q) {
-        EXPECT_EQ(q.message, "Too many static objects!\n");
+        EXPECT_EQ(q.message, std::string(CA_MapFileName()) + ": Too many static objects!\n");
     }
     EXPECT_EQ(laststatobj, statobjlist + MAXSTATS);
 }
