@@ -71,7 +71,8 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/tarnvale-play DESTINATION ${CMAKE_I
 install(FILES ${TARNVALE_MANUAL_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${TARNVALE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${TARNVALE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/SETTINGS.md
+              ${CMAKE_SOURCE_DIR}/docs/LEVEL_FORMAT.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # tests/install runs the installation into a temporary DESTDIR, the launcher from there, and the
 # package build; it needs everything the installation copies.

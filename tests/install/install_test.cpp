@@ -45,6 +45,8 @@ const std::map<std::string, bool> kInstalledFiles = {
     {"share/icons/hicolor/256x256/apps/tarnvale.png", false},
     {"share/doc/tarnvale/copyright", false},
     {"share/doc/tarnvale/README.md", false},
+    {"share/doc/tarnvale/SETTINGS.md", false},
+    {"share/doc/tarnvale/LEVEL_FORMAT.md", false},
 };
 
 // The path of `name` on PATH, or "".
