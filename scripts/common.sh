@@ -5,10 +5,13 @@ set -euo pipefail
 TARNVALE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TARNVALE_JOBS=${TARNVALE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# Debian packages the build, the tests and the play script need (the last line: the checks of the
-# installed tree and the package, which validate the desktop entry, metadata and manual pages).
-TARNVALE_PACKAGES=(build-essential cmake pkg-config clang libclang-rt-dev
-  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
+# Debian packages that building and playing need (scripts/play installs these alone).
+TARNVALE_PACKAGES=(build-essential cmake pkg-config
+  libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev zlib1g-dev)
+# And what the tests need besides (scripts/test): the fuzzing compiler and runtime, the test and
+# benchmark libraries, the checks of the installed tree and the package (they validate the desktop
+# entry, metadata and manual pages), and a virtual screen for the whole-program tests.
+TARNVALE_TEST_PACKAGES=(clang libclang-rt-dev libgtest-dev libbenchmark-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file
   xvfb xdotool)
 
