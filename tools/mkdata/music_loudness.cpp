@@ -2,19 +2,22 @@
 #include "mkdata/music_loudness.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <utility>
 #include <stdexcept>
+#include <thread>
 
 #include "sound/opl/opl_synth.h"
 
 namespace mkdata {
 
-static constexpr int kOplClock = 3579545;
 static constexpr int kMusicTicksPerSecond = 700;
 
 MusicLoudness MeasureMusicLoudness(const std::vector<MusicCommand> &commands, double seconds, int rate) {
@@ -22,9 +25,11 @@ MusicLoudness MeasureMusicLoudness(const std::vector<MusicCommand> &commands, do
   long total_ticks = 0;
   for (const MusicCommand &c : commands) total_ticks += c.delay;
   if (commands.empty() || total_ticks == 0 || rate <= 0) return result;
-  if (YM3812Init(1, kOplClock, rate) != 0) throw std::runtime_error("music loudness: no synthesizer");
-  for (int reg = 1; reg <= 0xF5; reg++) YM3812Write(0, reg, 0);
-  YM3812Write(0, 1, 0x20);  // waveform selection, as the sound manager's start-up
+  // A chip of its own, so that pieces can be measured on several threads at once.
+  std::unique_ptr<OplChip, void (*)(OplChip *)> chip(OplChipCreate(rate), OplChipDestroy);
+  if (!chip) throw std::runtime_error("music loudness: no synthesizer");
+  for (int reg = 1; reg <= 0xF5; reg++) OplChipWrite(chip.get(), reg, 0);
+  OplChipWrite(chip.get(), 1, 0x20);  // waveform selection, as the sound manager's start-up
   const long frames_wanted = static_cast<long>(seconds * rate);
   const int frames_per_tick = std::max(1, rate / kMusicTicksPerSecond);  // the music hook's own step
   std::vector<int16_t> buffer;
@@ -33,12 +38,12 @@ MusicLoudness MeasureMusicLoudness(const std::vector<MusicCommand> &commands, do
   size_t next = 0;
   while (frames < frames_wanted) {
     const MusicCommand &c = commands[next];
-    YM3812Write(0, c.reg, c.value);
+    OplChipWrite(chip.get(), c.reg, c.value);
     next = (next + 1) % commands.size();
     long n = std::min<long>(static_cast<long>(c.delay) * frames_per_tick, frames_wanted - frames);
     if (n <= 0) continue;
     buffer.resize(static_cast<size_t>(2 * n));
-    YM3812UpdateOne(0, buffer.data(), static_cast<int>(n));
+    OplChipRender(chip.get(), buffer.data(), static_cast<int>(n));
     for (long i = 0; i < n; i++) {
       const int s = buffer[static_cast<size_t>(2 * i)];
       sum += static_cast<double>(s) * s;
@@ -46,7 +51,6 @@ MusicLoudness MeasureMusicLoudness(const std::vector<MusicCommand> &commands, do
     }
     frames += n;
   }
-  YM3812Shutdown();
   const double rms = std::sqrt(sum / static_cast<double>(frames));
   result.rms_db = rms > 0 ? 20 * std::log10(rms / 32768.0) : -200;
   return result;
@@ -71,60 +75,84 @@ int ScaleMusicLevels(std::vector<MusicCommand> *commands, int steps) {
   return held;
 }
 
+// One piece brought to `target_db` (within `tolerance_db`) with its peak at most `max_peak`: the row
+// of the table, and the piece changed in place.
+static MusicLoudnessRow NormalizePiece(std::vector<MusicCommand> *piece, double target_db, double tolerance_db,
+                                       int max_peak, double seconds) {
+  MusicLoudnessRow row;
+  row.before = MeasureMusicLoudness(*piece, seconds, kLoudnessRate);
+  row.after = row.before;
+  if (row.before.peak == 0) return row;  // silence cannot be brought to a level
+  std::vector<MusicCommand> best = *piece;
+  int steps = static_cast<int>(std::lround((row.before.rms_db - target_db) / 0.75));
+  for (int round = 0; round < 4 && std::fabs(row.after.rms_db - target_db) > tolerance_db / 2; round++) {
+    std::vector<MusicCommand> scaled = *piece;
+    ScaleMusicLevels(&scaled, steps);
+    const MusicLoudness measured = MeasureMusicLoudness(scaled, seconds, kLoudnessRate);
+    if (std::fabs(measured.rms_db - target_db) < std::fabs(row.after.rms_db - target_db)) {
+      row.after = measured;
+      row.steps = steps;
+      best = scaled;
+    }
+    // Levels held at a bound make a step count for less than 0.75 dB: correct from the measurement.
+    const int correction = static_cast<int>(std::lround((measured.rms_db - target_db) / 0.75));
+    if (correction == 0) break;
+    steps += correction;
+  }
+  // Room above the loudest passage: quieter a step at a time while the peak is too high.
+  while (row.after.peak > max_peak && row.steps < 63) {
+    std::vector<MusicCommand> scaled = *piece;
+    ScaleMusicLevels(&scaled, ++row.steps);
+    row.after = MeasureMusicLoudness(scaled, seconds, kLoudnessRate);
+    best = scaled;
+  }
+  *piece = best;
+  return row;
+}
+
 std::vector<MusicLoudnessRow> NormalizeMusicLoudness(std::vector<std::vector<MusicCommand>> *pieces,
                                                      const std::vector<std::string> &names, double target_db,
                                                      double tolerance_db, int max_peak, double seconds) {
   // The same piece brought to the same level again (one conversion a data set size, in one process)
   // takes the result found before: the measurements are the slow part.
   static std::map<std::string, std::pair<MusicLoudnessRow, std::vector<MusicCommand>>> done;
-  std::vector<MusicLoudnessRow> rows;
-  for (size_t p = 0; p < pieces->size(); p++) {
-    std::vector<MusicCommand> &piece = (*pieces)[p];
-    std::ostringstream key;
-    key << target_db << ' ' << tolerance_db << ' ' << max_peak << ' ' << seconds << ' ';
-    for (const MusicCommand &c : piece) key << static_cast<int>(c.reg) << ',' << static_cast<int>(c.value) << ',' << c.delay << ' ';
-    const auto found = done.find(key.str());
-    if (found != done.end()) {
-      rows.push_back(found->second.first);
-      rows.back().name = p < names.size() ? names[p] : std::to_string(p);
-      piece = found->second.second;
-      continue;
-    }
-    MusicLoudnessRow row;
-    row.name = p < names.size() ? names[p] : std::to_string(p);
-    row.before = MeasureMusicLoudness(piece, seconds, kLoudnessRate);
-    row.after = row.before;
-    if (row.before.peak == 0) {  // silence cannot be brought to a level
-      rows.push_back(row);
-      continue;
-    }
-    std::vector<MusicCommand> best = piece;
-    int steps = static_cast<int>(std::lround((row.before.rms_db - target_db) / 0.75));
-    for (int round = 0; round < 4 && std::fabs(row.after.rms_db - target_db) > tolerance_db / 2; round++) {
-      std::vector<MusicCommand> scaled = piece;
-      ScaleMusicLevels(&scaled, steps);
-      const MusicLoudness measured = MeasureMusicLoudness(scaled, seconds, kLoudnessRate);
-      if (std::fabs(measured.rms_db - target_db) < std::fabs(row.after.rms_db - target_db)) {
-        row.after = measured;
-        row.steps = steps;
-        best = scaled;
+  static std::mutex done_lock;
+  const size_t count = pieces->size();
+  std::vector<MusicLoudnessRow> rows(count);
+  std::vector<std::string> keys(count);
+  std::vector<size_t> todo;
+  {
+    std::lock_guard<std::mutex> hold(done_lock);
+    for (size_t p = 0; p < count; p++) {
+      std::ostringstream key;
+      key << target_db << ' ' << tolerance_db << ' ' << max_peak << ' ' << seconds << ' ';
+      for (const MusicCommand &c : (*pieces)[p])
+        key << static_cast<int>(c.reg) << ',' << static_cast<int>(c.value) << ',' << c.delay << ' ';
+      keys[p] = key.str();
+      const auto found = done.find(keys[p]);
+      if (found != done.end()) {
+        rows[p] = found->second.first;
+        (*pieces)[p] = found->second.second;
+      } else {
+        todo.push_back(p);
       }
-      // Levels held at a bound make a step count for less than 0.75 dB: correct from the measurement.
-      const int correction = static_cast<int>(std::lround((measured.rms_db - target_db) / 0.75));
-      if (correction == 0) break;
-      steps += correction;
     }
-    // Room above the loudest passage: quieter a step at a time while the peak is too high.
-    while (row.after.peak > max_peak && row.steps < 63) {
-      std::vector<MusicCommand> scaled = piece;
-      ScaleMusicLevels(&scaled, ++row.steps);
-      row.after = MeasureMusicLoudness(scaled, seconds, kLoudnessRate);
-      best = scaled;
-    }
-    piece = best;
-    rows.push_back(row);
-    done[key.str()] = {row, best};
   }
+  // Each piece is measured on a chip of its own, so the pieces share out over the machine's cores;
+  // every piece's result is the same whichever thread takes it.
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    for (size_t i; (i = next++) < todo.size();)
+      rows[todo[i]] = NormalizePiece(&(*pieces)[todo[i]], target_db, tolerance_db, max_peak, seconds);
+  };
+  const size_t threads = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  for (size_t t = 1; t < threads; t++) workers.emplace_back(work);
+  work();
+  for (std::thread &worker : workers) worker.join();
+  std::lock_guard<std::mutex> hold(done_lock);
+  for (size_t p : todo) done[keys[p]] = {rows[p], (*pieces)[p]};
+  for (size_t p = 0; p < count; p++) rows[p].name = p < names.size() ? names[p] : std::to_string(p);
   return rows;
 }
 

@@ -20,6 +20,18 @@ void YM3812UpdateOne(int chip, int16_t *buffer, int frames);
 // Releases the emulator (after this, writes are ignored and renders give silence).
 void YM3812Shutdown();
 
+// A chip of its own, apart from the game's: the builder renders music on several threads at once,
+// one chip each. A chip starts in its reset state; Create gives null when `rate` is not positive
+// or memory is short.
+struct OplChip;
+OplChip *OplChipCreate(int rate);
+// Writes `value` (8 bits) to register `reg` (0x01 ... 0xF5) of `chip`.
+void OplChipWrite(OplChip *chip, int reg, int value);
+// Renders `frames` interleaved stereo frames into `buffer`, as YM3812UpdateOne does.
+void OplChipRender(OplChip *chip, int16_t *buffer, int frames);
+// Releases a chip (null is allowed).
+void OplChipDestroy(OplChip *chip);
+
 // The synthesizer as the sound code sees it. Every call from the effect, music and start-up code
 // goes through `oplsynth`; tests replace its members with a recording fake and restore them.
 struct OplSynthCalls {
