@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "extras/render_threads.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -88,7 +89,8 @@ void VH_UpdateScreen()
 {
     if (!screen || !screenBuffer)
         return;
-    SDL_BlitSurface(screenBuffer, nullptr, screen, nullptr);
+    if (!RenderThreadsConvert(screenBuffer, screen))
+        SDL_BlitSurface(screenBuffer, nullptr, screen, nullptr);
     SDL_Flip(screen);
 }
 
