@@ -130,17 +130,21 @@ private:
             const uint64_t seen = work_.load(std::memory_order_acquire);
             if (NextPart(seen) < PieceParts(seen) && index < PieceThreads(seen))
                 continue;
+            // (The stop may have been handed out before `seen` was read.)
+            const auto changed = [&] {
+                return work_.load(std::memory_order_acquire) != seen || stop_.load(std::memory_order_relaxed);
+            };
             const auto until = std::chrono::steady_clock::now() + kWorkerSpin;
-            bool changed = false;
-            for (int n = 1; !changed; n++) {
+            bool woken = false;
+            for (int n = 1; !woken; n++) {
                 CpuRelax();
-                changed = work_.load(std::memory_order_acquire) != seen;
-                if ((n & 63) == 0 && !changed && std::chrono::steady_clock::now() > until)
+                woken = changed();
+                if ((n & 63) == 0 && !woken && std::chrono::steady_clock::now() > until)
                     break;
             }
-            if (!changed) {
+            if (!woken) {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return work_.load(std::memory_order_relaxed) != seen; });
+                wake_.wait(lock, changed);
             }
         }
     }

@@ -59,6 +59,8 @@ thread_local int lasttexture;
 uint8_t *vbuf;
 int vbufPitch;
 
+int wallrecasts;
+
 bool fizzlein;
 bool fpscounter;
 int fps;
@@ -1019,8 +1021,10 @@ static bool CastInParts(int threads)
             before.lastpage != after.firstpage)
             joined = false;
     }
-    if (!joined)
+    if (!joined) {
         lastintercept = interceptbefore;
+        wallrecasts++;
+    }
     return joined;
 }
 

@@ -63,6 +63,9 @@ extern int fps_time;                       // tics of the current stretch
 
 extern const uint8_t vgaCeiling[NUMCEILINGS];  // ceiling colour of each level, episode × 10 + level
 
+extern int wallrecasts;                    // frames whose wall pass in parts (render threads) did not join
+                                           // up as one pass and was cast again in one pass
+
 // Sizes the frame's column buffers for the current view size (called when it changes), so that
 // drawing a frame allocates nothing; a frame still grows them itself should they be short.
 void SizeRefreshBuffers();
