@@ -41,20 +41,20 @@ int16_t viewtx, viewty;
 int32_t xpartialdown, xpartialup;
 int32_t ypartialdown, ypartialup;
 
-thread_local int pixx;
-thread_local int16_t xtile, ytile;
-thread_local int16_t xtilestep, ytilestep;
-thread_local int32_t xintercept, yintercept;
-thread_local uint16_t xspot, yspot;
-thread_local uint16_t tilehit;
-thread_local int32_t texdelta;
+__thread int pixx;
+__thread int16_t xtile, ytile;
+__thread int16_t xtilestep, ytilestep;
+__thread int32_t xintercept, yintercept;
+__thread uint16_t xspot, yspot;
+__thread uint16_t tilehit;
+__thread int32_t texdelta;
 
-thread_local int postx;
-thread_local const uint8_t *postsource;
-thread_local int lastside;
-thread_local int lastintercept;
-thread_local int lasttilehit;
-thread_local int lasttexture;
+__thread int postx;
+__thread const uint8_t *postsource;
+__thread int lastside;
+__thread int lastintercept;
+__thread int lasttilehit;
+__thread int lasttexture;
 
 uint8_t *vbuf;
 int vbufPitch;
@@ -142,7 +142,7 @@ static std::vector<const uint8_t *> framepostsources;
 static std::vector<uint8_t> columnbuffer;
 static int columnpitch = 0;
 // True while WallRefresh casts: ScalePost records the post instead of drawing it.
-static thread_local bool deferposts = false;
+static __thread bool deferposts = false;
 
 // Stores `count` rows of one colour in a column, from row `last` upward.
 template <bool Contiguous>
@@ -363,8 +363,8 @@ static int DoorPage(int door, bool horizontal)
 // Set while a render thread casts a part of a frame: a page that is not in the file then marks the
 // part as failed, and the frame is cast again on the main thread, which ends the program as it always
 // has, instead of that thread ending it.
-static thread_local bool castingpart = false;
-static thread_local bool partfailed = false;
+static __thread bool castingpart = false;
+static __thread bool partfailed = false;
 static const uint8_t blanktexture[64 * 64] = {};
 
 // The texture page of a post.

@@ -33,23 +33,23 @@ extern int32_t xpartialdown, xpartialup;   // viewx & 0xFFFF and 0x10000 minus i
 extern int32_t ypartialdown, ypartialup;   // the same for viewy
 
 // The ray being cast (read and changed by the hit routines). This and the waiting post are kept per
-// thread, so that render threads can cast parts of a frame; the main thread casts the last part, so
-// its copy ends a frame as one thread casting every column leaves it.
-extern thread_local int pixx;                           // view column being cast
-extern thread_local int16_t xtile, ytile;               // tile column / row entered at the next vertical / horizontal crossing
-extern thread_local int16_t xtilestep, ytilestep;       // +1 or −1: the ray's direction along x and y
-extern thread_local int32_t xintercept, yintercept;     // 16.16 x at the next horizontal crossing, y at the next vertical one
-extern thread_local uint16_t xspot, yspot;              // linear tile index (x × 64 + y) entered at the next crossings
-extern thread_local uint16_t tilehit;                   // tile code that stopped the ray
-extern thread_local int32_t texdelta;                   // shift of the texture coordinate on the moving push wall's sides
+// thread, so that render threads can cast parts of a frame; after a frame cast in parts the main
+// thread's copy is what the last part left, as one thread casting every column leaves it.
+extern __thread int pixx;                       // view column being cast
+extern __thread int16_t xtile, ytile;           // tile column / row entered at the next vertical / horizontal crossing
+extern __thread int16_t xtilestep, ytilestep;   // +1 or −1: the ray's direction along x and y
+extern __thread int32_t xintercept, yintercept; // 16.16 x at the next horizontal crossing, y at the next vertical one
+extern __thread uint16_t xspot, yspot;          // linear tile index (x × 64 + y) entered at the next crossings
+extern __thread uint16_t tilehit;               // tile code that stopped the ray
+extern __thread int32_t texdelta;               // shift of the texture coordinate on the moving push wall's sides
 
 // The post waiting to be drawn.
-extern thread_local int postx;                          // its column
-extern thread_local const uint8_t *postsource;          // its texture column (64 texels, top first)
-extern thread_local int lastside;                       // −1 none yet, 0 horizontal wall, 1 vertical wall, 2 door
-extern thread_local int lastintercept;                  // tile row (horizontal) or column (vertical) of its face
-extern thread_local int lasttilehit;                    // its tile code
-extern thread_local int lasttexture;                    // its texture column offset (multiple of 64, 0 … 4032)
+extern __thread int postx;                      // its column
+extern __thread const uint8_t *postsource;      // its texture column (64 texels, top first)
+extern __thread int lastside;                   // −1 none yet, 0 horizontal wall, 1 vertical wall, 2 door
+extern __thread int lastintercept;              // tile row (horizontal) or column (vertical) of its face
+extern __thread int lasttilehit;                // its tile code
+extern __thread int lasttexture;                // its texture column offset (multiple of 64, 0 … 4032)
 
 extern uint8_t *vbuf;                      // top-left pixel of the view window in the locked buffer; null
                                            // outside a frame
