@@ -58,7 +58,7 @@ public:
         context_ = context;
         done_.store(0, std::memory_order_relaxed);
         Publish(static_cast<uint64_t>(threads) << kThreadShift | static_cast<uint64_t>(parts) << kPartBits);
-        TakeParts(threads - 1);
+        TakeParts(threads - 1, true);
         // The parts still being drawn: wait for them on this core.
         long spins = 0;
         while (done_.load(std::memory_order_acquire) != parts) {
@@ -100,17 +100,24 @@ private:
             threads_.emplace_back(&RenderPool::Work, this, i);
     }
 
-    // Takes and runs parts of the current piece as thread `thread` while there are any and the piece
-    // runs on more threads than `thread`. A part taken keeps its piece (its task and context) in force
-    // until the part is reported done.
-    void TakeParts(int thread)
+    // Whether thread `thread` takes parts of the piece in `w`: the caller is its last thread, the
+    // workers the ones before.
+    static bool TakesPart(uint64_t w, int thread, bool caller)
+    {
+        return NextPart(w) < PieceParts(w) && (caller ? thread == PieceThreads(w) - 1 : thread < PieceThreads(w) - 1);
+    }
+
+    // Takes and runs parts of the current piece as thread `thread` while it has any left (see
+    // TakesPart). A part taken keeps its piece (its task and context) in force until the part is
+    // reported done.
+    void TakeParts(int thread, bool caller)
     {
         uint64_t w = work_.load(std::memory_order_acquire);
         for (;;) {
+            if (!TakesPart(w, thread, caller))
+                return;
             const int part = NextPart(w);
             const int parts = PieceParts(w);
-            if (part >= parts || thread >= PieceThreads(w))
-                return;
             if (!work_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
             task_(part, parts, thread, context_);
@@ -125,10 +132,10 @@ private:
         for (;;) {
             if (stop_.load(std::memory_order_relaxed))
                 return;
-            TakeParts(index);
+            TakeParts(index, false);
             // Nothing left to take: wait for the word to change (a new piece, or the stop).
             const uint64_t seen = work_.load(std::memory_order_acquire);
-            if (NextPart(seen) < PieceParts(seen) && index < PieceThreads(seen))
+            if (TakesPart(seen, index, false))
                 continue;
             // (The stop may have been handed out before `seen` was read.)
             const auto changed = [&] {

@@ -48,7 +48,8 @@ TEST(RenderPool, EveryPartRunsOnceOnAThreadOfItsPiece)
         Context &c = *static_cast<Context *>(p);
         (*c.runs)[static_cast<size_t>(part)]++;
         const bool caller = std::this_thread::get_id() == c.caller;
-        if (thread < 0 || thread >= c.threads || (caller && thread != c.threads - 1))
+        // The caller is the last thread; each worker has a number of its own before it.
+        if (thread < 0 || (caller ? thread != c.threads - 1 : thread >= c.threads - 1))
             *c.badthread = true;
     };
     for (int round = 0; round < 400; round++) {
