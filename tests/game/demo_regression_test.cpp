@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "data/graphics_file.h"
+#include "extras/render_threads.h"
+#include "extras/settings.h"
 #include "demo_support.h"
 #include "game/demos.h"
 #include "input/input_manager.h"
@@ -68,9 +70,12 @@ class BuiltinDemos : public ::testing::Test {
             run.hashes.push_back(demotest::HashGameState());  // the last frame
         return run.hashes;
     }
+
+    static void ExpectStoredTraces(bool mayupdate);
 };
 
-TEST_F(BuiltinDemos, EveryFrameMatchesTheStoredTrace)
+// Plays every built-in demo and compares its trace with the stored one (or stores it afresh).
+void BuiltinDemos::ExpectStoredTraces(bool mayupdate)
 {
     for (int n = 0; n < NUMDEMOS; n++) {
         const std::vector<uint64_t> hashes = Play(n);
@@ -79,7 +84,7 @@ TEST_F(BuiltinDemos, EveryFrameMatchesTheStoredTrace)
         const std::string text = demotest::TraceText(hashes);
         const std::string path =
             std::string(TARNVALE_SOURCE_DIR) + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
-        if (std::getenv("TARNVALE_UPDATE_GOLDEN")) {
+        if (mayupdate && std::getenv("TARNVALE_UPDATE_GOLDEN")) {
             std::ofstream(path, std::ios::trunc) << text;
             continue;
         }
@@ -96,6 +101,20 @@ TEST_F(BuiltinDemos, EveryFrameMatchesTheStoredTrace)
         }
         EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "demo " << n << " runs longer than its trace";
     }
+}
+
+TEST_F(BuiltinDemos, EveryFrameMatchesTheStoredTrace)
+{
+    ExpectStoredTraces(true);
+}
+
+// Drawing the view on several threads changes nothing the game does.
+TEST_F(BuiltinDemos, WithRenderThreadsEveryFrameStillMatchesTheStoredTrace)
+{
+    SettingChange(set_render_threads, 4);
+    ExpectStoredTraces(false);
+    SettingsReset();
+    StopRenderThreads();
 }
 
 TEST_F(BuiltinDemos, APlayedDemoPlaysTheSameTwice)
