@@ -14,6 +14,7 @@
 //   ratio         frame_us / roofline_us
 //   threads       render threads drawing (the setting's value; 0 = one a core)
 //   sprites       things in the visible list per frame
+// The cases labelled "status bar" draw the status bar over the view every frame, as while Tab is held.
 // Run with --benchmark_repetitions=5 and read the medians: the machine may be shared.
 #include <benchmark/benchmark.h>
 
@@ -33,11 +34,13 @@
 #include "extras/settings.h"
 #include "frame/command_line.h"
 #include "frame/startup.h"
+#include "input/input_manager.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
 #include "../tests/extras/render_scene.h"
 #include "mkdata/fixtures.h"
 #include "video/display.h"
+#include "video/latches.h"
 #include "world/doors.h"
 #include "world/push_walls.h"
 #include "world/raycast.h"
@@ -47,6 +50,9 @@
 namespace {
 
 using benchsupport::Microseconds;
+
+// The graphics chunk of the status bar's picture.
+constexpr int kStatusBarPicture = 86;
 
 // The roofline over the view in the screen buffer, timed: microseconds.
 double TimedRoofline()
@@ -64,9 +70,21 @@ void BM_Frame(benchmark::State &state)
     const unsigned width = static_cast<unsigned>(state.range(0));
     const unsigned height = width * 10 / 16;
     const int threads = static_cast<int>(state.range(1));
+    const bool statusbar = state.range(2) != 0;
     SettingChange(set_render_threads, threads);
     renderscene::OpenHall(width, height, 32);
-    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + (statusbar ? " status bar" : ""));
+    if (statusbar) {
+        // The status bar drawn over the view every frame, as while Tab is held: its picture, and the
+        // latched pictures of its face, numbers and keys.
+        static const bool loaded = [] {
+            LoadLatchMem();
+            CA_CacheGrChunk(kStatusBarPicture);
+            return true;
+        }();
+        (void)loaded;
+    }
+    Keyboard[SDLK_TAB] = statusbar;
     const int16_t startangle = player->angle;
 
     // The first frame at a size starts the threads and sizes the buffers.
@@ -100,12 +118,14 @@ void BM_Frame(benchmark::State &state)
     state.counters["threads"] = RenderThreadCount();
     state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(frames);
     SettingChange(set_render_threads, 1);
+    Keyboard[SDLK_TAB] = 0;
 }
 
 }  // namespace
 
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1920, 2560, 3840}, {1, 4, 8, 0}})
+    ->ArgsProduct({{1920, 2560, 3840}, {1, 4, 8, 0}, {0}})
+    ->ArgsProduct({{1920, 2560, 3840}, {1, 0}, {1}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3);
 
