@@ -320,11 +320,14 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // The hall opened afresh at a size, the player at a pose, one frame drawn with `threads`.
-    static Frame Draw(unsigned width, unsigned height, unsigned bits, const Pose &pose, int threads)
+    // The hall opened afresh at a size (and view size), the player at a pose, one frame drawn with
+    // `threads`.
+    static Frame Draw(unsigned width, unsigned height, unsigned bits, const Pose &pose, int threads, int size = 21)
     {
         SettingChange(set_render_threads, threads);
         renderscene::OpenHall(width, height, bits);
+        if (size != 21)
+            NewViewSize(size);
         renderscene::PlacePlayer(Global(pose.x), Global(pose.y), pose.angle);
         ThreeDRefresh();
         return Capture();
@@ -352,24 +355,25 @@ TEST_F(RenderThreadFrames, AreTheFramesOneThreadDrawsAtEverySize)
     };
     struct Size {
         unsigned width, height, bits;
+        int viewsize;
     };
     // Widths whose views are not a multiple of the parts (992 columns over 3 or 7 threads), a screen
-    // wider than its view, an 8-bit display.
-    const Size sizes[] = {{320, 200, 32}, {640, 400, 8}, {1000, 700, 32}, {1920, 1200, 32}};
+    // wider than its view, an 8-bit display, a view in a window above the status bar.
+    const Size sizes[] = {{320, 200, 32, 21}, {640, 400, 8, 21}, {640, 400, 32, 15}, {1000, 700, 32, 21}, {1920, 1200, 32, 21}};
     int sprites = 0, picked = 0;
     for (const Size &size : sizes)
         for (const Pose &pose : poses) {
-            const Frame single = Draw(size.width, size.height, size.bits, pose, 1);
+            const Frame single = Draw(size.width, size.height, size.bits, pose, 1, size.viewsize);
             sprites += static_cast<int>(single.visible.size() / 4);
             picked += gamestate.treasuresfound;
             for (int threads : {2, 3, 7, 0}) {
                 const std::string what = std::string(pose.name) + " at " + std::to_string(size.width) + "x" +
                                          std::to_string(size.height) + ", " + std::to_string(threads) + " threads";
-                ExpectSameFrame(single, Draw(size.width, size.height, size.bits, pose, threads), what);
+                ExpectSameFrame(single, Draw(size.width, size.height, size.bits, pose, threads, size.viewsize), what);
             }
         }
     // The scenes do draw things and pick one up.
-    EXPECT_GT(sprites, 4 * 8);
+    EXPECT_GT(sprites, 5 * 8);
     EXPECT_GT(picked, 0);
 }
 
