@@ -1,5 +1,5 @@
-// The render threads: a pool of workers that wait for a piece of work, each run one part of it and
-// report back; the thread that hands the work out runs the last part itself.
+// The render threads: a pool of workers that wait for a piece of work and, beside the thread that
+// hands it out, take its parts one at a time until none is left.
 #include "extras/render_threads.h"
 
 #include <algorithm>
