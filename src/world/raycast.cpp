@@ -360,9 +360,9 @@ static int DoorPage(int door, bool horizontal)
     return PMSpriteStart - back;
 }
 
-// Set while a render thread casts a part of a frame: a page that is not in the file then marks the
-// part as failed, and the frame is cast again on the main thread, which ends the program as it always
-// has, instead of that thread ending it.
+// Set while a render thread casts a part of a frame.
+// GUARD: a page that is not in the file then marks the part as failed, and the frame is cast again on
+// the main thread, which ends the program as it always has, instead of that thread ending it.
 static __thread bool castingpart = false;
 static __thread bool partfailed = false;
 static const uint8_t blanktexture[64 * 64] = {};
