@@ -32,7 +32,9 @@ inline void CpuRelax()
 // How long an idle worker keeps looking for the next piece of work before it sleeps: the pieces of
 // one frame (walls, sprites, the colour conversion) follow each other within this, while between
 // frames the workers sleep and leave the cores to the rest of the machine.
-constexpr auto kWorkerSpin = std::chrono::microseconds(200);
+constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+// How long the caller looks for its piece's last part before it sleeps until that is done.
+constexpr auto kCallerSpin = std::chrono::microseconds(50);
 
 // The piece of work handed out, in one word so that a thread takes a part of it in one step: the
 // piece's number, its threads, its parts and the next part not taken yet.
@@ -59,13 +61,16 @@ public:
         done_.store(0, std::memory_order_relaxed);
         Publish(static_cast<uint64_t>(threads) << kThreadShift | static_cast<uint64_t>(parts) << kPartBits);
         TakeParts(threads - 1, true);
-        // The parts still being drawn: wait for them on this core.
-        long spins = 0;
-        while (done_.load(std::memory_order_acquire) != parts) {
-            if (++spins < 4096)
-                CpuRelax();
-            else
-                std::this_thread::yield();
+        // The parts still being drawn: wait for them here a little, then asleep until the last one
+        // is done (a sleeper is woken sooner on a busy machine than a spinner gets its core back).
+        const auto until = std::chrono::steady_clock::now() + kCallerSpin;
+        for (int n = 1; done_.load(std::memory_order_acquire) != parts; n++) {
+            CpuRelax();
+            if ((n & 63) == 0 && std::chrono::steady_clock::now() > until) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == parts; });
+                break;
+            }
         }
     }
 
@@ -121,7 +126,11 @@ private:
             if (!work_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
             task_(part, parts, thread, context_);
-            done_.fetch_add(1, std::memory_order_release);
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+                // The last part: the caller may be asleep waiting for it.
+                { std::lock_guard<std::mutex> lock(mutex_); }
+                finished_.notify_one();
+            }
             w = work_.load(std::memory_order_acquire);
         }
     }
@@ -157,7 +166,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;      // workers wait here for a piece
+    std::condition_variable finished_;  // the caller waits here for its piece's last part
     std::vector<std::thread> threads_;
     std::atomic<uint64_t> work_{0};  // the piece handed out last (see PieceParts)
     std::atomic<int> done_{0};       // its parts done
