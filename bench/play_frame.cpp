@@ -14,6 +14,7 @@
 //   news_per_frame  operator new calls per frame (the per-frame path allocates nothing: 0)
 //   news_first      operator new calls in the very first frame after the view size is set, and
 //   news_later      in all the frames after it (the steady per-frame path: 0)
+// The second argument is the render_threads setting (0: one a core).
 #include <benchmark/benchmark.h>
 
 #include <SDL/SDL.h>
@@ -24,6 +25,8 @@
 #include "../tests/game/play_loop_engine.h"
 #include "play_frame_support.h"
 #include "data/page_file.h"
+#include "extras/render_threads.h"
+#include "extras/settings.h"
 #include "game/positional_sound.h"
 #include "input/input_manager.h"
 #include "video/display.h"
@@ -58,8 +61,10 @@ void PrepareLevel(int size)
 void BM_PlayFrame(benchmark::State &state)
 {
     const int size = static_cast<int>(state.range(0));
+    SettingChange(set_render_threads, static_cast<int>(state.range(1)));
     playengine::StartEngine(1920, 1200, false);
-    state.SetLabel("1920x1200 view size " + std::to_string(size));
+    state.SetLabel("1920x1200 view size " + std::to_string(size) + ", " + std::to_string(RenderThreadCount()) +
+                   " render threads");
     constexpr int kFrames = 120;
     PrepareLevel(size);
     SetSleepHook(FrameCounter);
@@ -120,10 +125,11 @@ void BM_PlayFrame(benchmark::State &state)
     state.counters["news_first"] = static_cast<double>(first);
     state.counters["news_later"] = static_cast<double>(news - first);
     IN_ClearKeysDown();
+    SettingChange(set_render_threads, 1);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlayFrame)->Arg(21)->Arg(19)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_PlayFrame)->Args({21, 1})->Args({19, 1})->Args({21, 0})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 int main(int argc, char **argv) { return benchsupport::RunPlayBenchmarks(argc, argv); }

@@ -33,6 +33,7 @@
 #include "frame/startup.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
+#include "../tests/extras/render_scene.h"
 #include "mkdata/fixtures.h"
 #include "video/display.h"
 #include "world/level_grid.h"
@@ -47,7 +48,6 @@ struct Pose {
     int angle;
 };
 
-mkdata::TempDir *dataDir = nullptr;
 std::vector<Pose> poses;
 
 // Floor tiles run in a straight line from (x, y) in direction (dx, dy).
@@ -99,16 +99,7 @@ void FindPoses()
 // Opens the display at a size and sets up level 0 of the free data set.
 void OpenLevel(unsigned width, unsigned height)
 {
-    screenWidth = width;
-    screenHeight = height;
-    screenBits = 8;
-    fullscreen = false;
-    VL_SetVGAPlaneMode();
-    BuildTables();
-    SetupWalls();
-    NewViewSize(21);
-    NewGame(3, 0);
-    SetupGameLevel();
+    renderscene::OpenLevel(width, height, 8);
     FindPoses();
 }
 
@@ -214,23 +205,5 @@ BENCHMARK(BM_WallPass)
 
 int main(int argc, char **argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return 1;
-    mkdata::TempDir dir;
-    dataDir = &dir;
-    mkdata::WriteDataSet(dir.path());
-    mkdata::ScopedChdir here(dir.path());
-    std::strcpy(extension, "bk6");
-    std::strcpy(graphext, "bk6");
-    std::strcpy(audioext, "bk6");
-    PM_Startup();
-    CA_Startup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CA_Shutdown();
-    PM_Shutdown();
-    SDL_Quit();
-    return 0;
+    return benchsupport::RunOnDataSet(argc, argv, [](const std::string &directory) { mkdata::WriteDataSet(directory); });
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
+#include "extras/render_threads.h"
 #include "extras/volumes.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -88,10 +89,11 @@ void VL_Shutdown()
 {
 }
 
-// Copies `source` to the display and shows it.
+// Copies `source` to the display (on the render threads where they take it) and shows it.
 static void ShowSurface(SDL_Surface *source)
 {
-    SDL_BlitSurface(source, nullptr, screen, DesktopDisplayArea());
+    if (!RenderThreadsConvert(source, screen))
+        SDL_BlitSurface(source, nullptr, screen, DesktopDisplayArea());
     SDL_Flip(screen);
 }
 

@@ -13,6 +13,7 @@
 #include "data/map_file.h"
 #include "data/page_file.h"
 #include "extras/automap.h"
+#include "extras/render_threads.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "game/game_state.h"
@@ -41,23 +42,25 @@ int16_t viewtx, viewty;
 int32_t xpartialdown, xpartialup;
 int32_t ypartialdown, ypartialup;
 
-int pixx;
-int16_t xtile, ytile;
-int16_t xtilestep, ytilestep;
-int32_t xintercept, yintercept;
-uint16_t xspot, yspot;
-uint16_t tilehit;
-int32_t texdelta;
+__thread int pixx;
+__thread int16_t xtile, ytile;
+__thread int16_t xtilestep, ytilestep;
+__thread int32_t xintercept, yintercept;
+__thread uint16_t xspot, yspot;
+__thread uint16_t tilehit;
+__thread int32_t texdelta;
 
-int postx;
-const uint8_t *postsource;
-int lastside;
-int lastintercept;
-int lasttilehit;
-int lasttexture;
+__thread int postx;
+__thread const uint8_t *postsource;
+__thread int lastside;
+__thread int lastintercept;
+__thread int lasttilehit;
+__thread int lasttexture;
 
 uint8_t *vbuf;
 int vbufPitch;
+
+int wallrecasts;
 
 bool fizzlein;
 bool fpscounter;
@@ -140,7 +143,7 @@ static std::vector<const uint8_t *> framepostsources;
 static std::vector<uint8_t> columnbuffer;
 static int columnpitch = 0;
 // True while WallRefresh casts: ScalePost records the post instead of drawing it.
-static bool deferposts = false;
+static __thread bool deferposts = false;
 
 // Stores `count` rows of one colour in a column, from row `last` upward.
 template <bool Contiguous>
@@ -275,49 +278,63 @@ void SizeRefreshBuffers()
         columnbuffer.resize(columns);
 }
 
-// Paints every column of the view (ceiling, recorded post, floor) and puts them on the screen.
-static void DrawFrameColumns()
+// Whether the view is small enough to be painted straight into the screen.
+static bool DirectView()
+{
+    return static_cast<size_t>(viewheight) * static_cast<size_t>(vbufPitch) <= kDirectViewBytes;
+}
+
+// Makes the column buffer fit the view (it only ever grows).
+static void SizeColumnBuffer()
+{
+    const int pitch = (viewheight + 15) & ~15;
+    columnpitch = pitch;
+    if (columnbuffer.size() < static_cast<size_t>(pitch) * viewwidth)
+        columnbuffer.resize(static_cast<size_t>(pitch) * viewwidth);
+}
+
+// Paints view columns first … end − 1 (ceiling, recorded post, floor) and puts them on the screen;
+// first is a multiple of 16. The column buffer fits the view (SizeColumnBuffer) unless DirectView.
+static void DrawFrameColumns(int first, int end)
 {
     const uint8_t ceiling = CeilingColour();
     const int height = viewheight;
-    if (static_cast<size_t>(height) * static_cast<size_t>(vbufPitch) <= kDirectViewBytes) {
+    const size_t width = static_cast<size_t>(end - first);
+    if (DirectView()) {
         // A small view stays in the cache anyway: ceiling and floor row by row, posts straight in.
-        uint8_t *row = vbuf;
+        uint8_t *row = vbuf + first;
         for (int y = 0; y < height; y++, row += vbufPitch)
-            std::memset(row, y < height / 2 ? ceiling : FLOORCOLOR, static_cast<size_t>(viewwidth));
-        for (int x = 0; x < viewwidth; x++)
+            std::memset(row, y < height / 2 ? ceiling : FLOORCOLOR, width);
+        for (int x = first; x < end; x++)
             DrawColumnRows<false>(vbuf + x, vbufPitch, 0, height, wallheight[x], framepostsources[static_cast<size_t>(x)],
                                   false, 0);
         return;
     }
-    const int pitch = (height + 15) & ~15;
-    if (columnpitch != pitch || columnbuffer.size() < static_cast<size_t>(pitch) * viewwidth) {
-        columnpitch = pitch;
-        if (columnbuffer.size() < static_cast<size_t>(pitch) * viewwidth)
-            columnbuffer.resize(static_cast<size_t>(pitch) * viewwidth);
-    }
+    const int pitch = columnpitch;
     uint8_t *columns = columnbuffer.data();
-    for (int x = 0; x < viewwidth; x++)
+    for (int x = first; x < end; x++)
         DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, 0, height, wallheight[x],
                              framepostsources[static_cast<size_t>(x)], true, ceiling);
 
-    // viewwidth is a multiple of 16; the rows past the last whole block are copied one by one. The
-    // blocks go in tiles of 64 × 64 pixels, whose source and destination lines stay in the cache.
+    // The columns go to the screen in 16 × 16 blocks, in tiles of 64 × 64 pixels whose source and
+    // destination lines stay in the cache; the pixels past the last whole block (the columns of a
+    // part not a multiple of 16 wide, the last rows of a height not a multiple of 16) one by one.
     const size_t screenpitch = static_cast<size_t>(vbufPitch);
     const int wholerows = height & ~15;
+    const int wholecolumns = first + static_cast<int>(width & ~static_cast<size_t>(15));
     for (int ty = 0; ty < wholerows; ty += 64) {
         const int yend = std::min(ty + 64, wholerows);
-        for (int tx = 0; tx < viewwidth; tx += 64) {
-            const int xend = std::min(tx + 64, viewwidth);
+        for (int tx = first; tx < wholecolumns; tx += 64) {
+            const int xend = std::min(tx + 64, wholecolumns);
             for (int y0 = ty; y0 < yend; y0 += 16)
                 for (int x0 = tx; x0 < xend; x0 += 16)
                     TransposeBlock16(columns + static_cast<size_t>(x0) * pitch + y0, static_cast<size_t>(pitch),
                                      vbuf + static_cast<size_t>(y0) * screenpitch + x0, screenpitch);
         }
     }
-    for (int y = wholerows; y < height; y++) {
+    for (int y = 0; y < height; y++) {
         uint8_t *row = vbuf + static_cast<size_t>(y) * screenpitch;
-        for (int x = 0; x < viewwidth; x++)
+        for (int x = y < wholerows ? wholecolumns : first; x < end; x++)
             row[x] = columns[static_cast<size_t>(x) * pitch + y];
     }
 }
@@ -342,6 +359,23 @@ static int DoorPage(int door, bool horizontal)
     else
         back = horizontal ? DOORWALL_HORIZ : DOORWALL_VERT;
     return PMSpriteStart - back;
+}
+
+// Set while a render thread casts a part of a frame.
+// GUARD: a page that is not in the file then marks the part as failed, and the frame is cast again on
+// the main thread, which ends the program as it always has, instead of that thread ending it.
+static __thread bool castingpart = false;
+static __thread bool partfailed = false;
+static const uint8_t blanktexture[64 * 64] = {};
+
+// The texture page of a post.
+static inline const uint8_t *WallTexture(int page)
+{
+    if (castingpart && (page < 0 || page >= ChunksInFile)) {
+        partfailed = true;
+        return blanktexture;
+    }
+    return PM_GetTexture(page);
 }
 
 // Continues the waiting post with the texture column of this column (same face as the last column).
@@ -394,7 +428,7 @@ void HitVertWall()
     } else {
         page = vertwall[tilehit & 0x3F];
     }
-    postsource = PM_GetTexture(page) + texture;
+    postsource = WallTexture(page) + texture;
 }
 
 void HitHorizWall()
@@ -427,7 +461,7 @@ void HitHorizWall()
     } else {
         page = horizwall[tilehit & 0x3F];
     }
-    postsource = PM_GetTexture(page) + texture;
+    postsource = WallTexture(page) + texture;
 }
 
 // The door hit routines: the texture slides with the door (no flip).
@@ -444,7 +478,7 @@ static void HitDoor(int texture, bool horizontal)
     lasttexture = texture;
     wallheight[pixx] = CalcHeight();
     postx = pixx;
-    postsource = PM_GetTexture(DoorPage(tilehit & 0x7F, horizontal)) + texture;
+    postsource = WallTexture(DoorPage(tilehit & 0x7F, horizontal)) + texture;
 }
 
 void HitHorizDoor()
@@ -603,14 +637,15 @@ static PushWallResult PushWallHorizontal(int32_t xstep, int32_t ystep)
     return PushWallResult::hit;
 }
 
-void AsmRefresh()
+// Casts the rays of columns first … end − 1, marking the tiles they pass in `seen` (a 64 × 64 grid
+// laid out as spotvis).
+static void CastColumns(int first, int end, uint8_t *seen)
 {
     uint8_t *const tiles = &tilemap[0][0];
-    uint8_t *const seen = &spotvis[0][0];
     // The eye is in a tile the moving push wall has left or is entering.
     const bool eyeinpushwall = TileOrSolid(focaltx, focalty) == kPushWallTile;
 
-    for (pixx = 0; pixx < viewwidth; pixx++) {
+    for (pixx = first; pixx < end; pixx++) {
         int a = static_cast<int16_t>(midangle + pixelangle[pixx]);
         if (a < 0)
             a += FINEANGLES;
@@ -810,6 +845,11 @@ void AsmRefresh()
     }
 }
 
+void AsmRefresh()
+{
+    CastColumns(0, viewwidth, &spotvis[0][0]);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The frame
 
@@ -838,21 +878,177 @@ void VGAClearScreen()
         std::memset(row, FLOORCOLOR, static_cast<size_t>(viewwidth));
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The wall pass in parts: the render threads cast and paint ranges of columns, each starting at a
+// multiple of 16 (so of 4: a part's first column never copies its height from the column before).
+// A part starts its first post afresh, where one pass might have continued the post of the column
+// before; that gives the same post except on a door that the two columns meet from different grid
+// lines, which the parts' ends show, and then the frame is cast again in one pass.
+
+// Everything the ray caster keeps per thread.
+struct RayState {
+    int pixx;
+    int16_t xtile, ytile, xtilestep, ytilestep;
+    int32_t xintercept, yintercept;
+    uint16_t xspot, yspot, tilehit;
+    int32_t texdelta;
+    int postx;
+    const uint8_t *postsource;
+    int lastside, lastintercept, lasttilehit, lasttexture;
+};
+
+static void SaveRayState(RayState &s)
+{
+    s = {pixx, xtile, ytile, xtilestep, ytilestep, xintercept, yintercept, xspot, yspot, tilehit, texdelta, postx,
+         postsource, lastside, lastintercept, lasttilehit, lasttexture};
+}
+
+static void LoadRayState(const RayState &s)
+{
+    pixx = s.pixx;
+    xtile = s.xtile;
+    ytile = s.ytile;
+    xtilestep = s.xtilestep;
+    ytilestep = s.ytilestep;
+    xintercept = s.xintercept;
+    yintercept = s.yintercept;
+    xspot = s.xspot;
+    yspot = s.yspot;
+    tilehit = s.tilehit;
+    texdelta = s.texdelta;
+    postx = s.postx;
+    postsource = s.postsource;
+    lastside = s.lastside;
+    lastintercept = s.lastintercept;
+    lasttilehit = s.lasttilehit;
+    lasttexture = s.lasttexture;
+}
+
+// What a part's first and last columns left in the post state.
+struct alignas(64) PartEnds {
+    int firstside, firsttilehit;
+    uintptr_t firstpage;  // postsource − lasttexture: the texture page of the post
+    int lastside, lasttilehit, lastintercept;
+    uintptr_t lastpage;
+    bool failed;          // a page was missing from the file
+};
+static PartEnds partends[kMaxRenderParts * 4];
+// The ray state the last part ends with: the state one pass ends with.
+static RayState finalstate;
+// The tiles each thread's parts mark.
+alignas(64) static uint8_t threadseen[kMaxRenderParts][MAPAREA];
+// lastintercept while a part has set none.
+static constexpr int kNoIntercept = INT32_MIN;
+
+// The threads the view is drawn with this frame: one per render thread, at least 16 columns each.
+static int ViewThreads()
+{
+    return std::max(1, std::min(RenderThreadCount(), viewwidth / 16));
+}
+
+// The parts the view is split into for `threads`: a few per thread, at least 16 columns each.
+static int ViewParts(int threads)
+{
+    return std::max(1, std::min(threads * 4, viewwidth / 16));
+}
+
+static uintptr_t PostPage()
+{
+    return reinterpret_cast<uintptr_t>(postsource) - static_cast<uintptr_t>(lasttexture);
+}
+
+static void CastPart(int part, int parts, int thread, void *)
+{
+    const int first = RenderPartStart(part, parts, viewwidth, 16);
+    const int end = RenderPartStart(part + 1, parts, viewwidth, 16);
+    uint8_t *seen = threadseen[thread];
+    PartEnds &ends = partends[part];
+    castingpart = true;
+    partfailed = false;
+    lastside = -1;
+    lastintercept = kNoIntercept;
+    deferposts = true;
+    CastColumns(first, first + 1, seen);
+    ends.firstside = lastside;
+    ends.firsttilehit = lasttilehit;
+    ends.firstpage = PostPage();
+    CastColumns(first + 1, end, seen);
+    ScalePost();
+    deferposts = false;
+    castingpart = false;
+    ends.lastside = lastside;
+    ends.lasttilehit = lasttilehit;
+    ends.lastintercept = lastintercept;
+    ends.lastpage = PostPage();
+    ends.failed = partfailed;
+    if (part == parts - 1)
+        SaveRayState(finalstate);
+    if (vbuf && !partfailed)
+        DrawFrameColumns(first, end);
+}
+
+// Casts and paints the view in parts on `threads` threads; false when one pass must cast it again.
+static bool CastInParts(int threads)
+{
+    const int parts = ViewParts(threads);
+    const int interceptbefore = lastintercept;
+    for (int t = 0; t < threads; t++)
+        std::memset(threadseen[t], 0, MAPAREA);
+    RunRenderParts(parts, threads, CastPart, nullptr);
+
+    uint64_t *const marks = reinterpret_cast<uint64_t *>(&spotvis[0][0]);
+    for (int t = 0; t < threads; t++) {
+        const uint64_t *seen = reinterpret_cast<const uint64_t *>(threadseen[t]);
+        for (size_t i = 0; i < MAPAREA / sizeof(uint64_t); i++)
+            marks[i] |= seen[i];
+    }
+    LoadRayState(finalstate);
+    if (lastintercept == kNoIntercept) {
+        // The last part saw only doors: the face before them is the one an earlier part saw last.
+        lastintercept = interceptbefore;
+        for (int p = parts - 2; p >= 0; p--)
+            if (partends[p].lastintercept != kNoIntercept) {
+                lastintercept = partends[p].lastintercept;
+                break;
+            }
+    }
+    bool joined = true;
+    for (int p = 0; p < parts; p++)
+        if (partends[p].failed)
+            joined = false;
+    for (int p = 1; p < parts; p++) {
+        const PartEnds &before = partends[p - 1], &after = partends[p];
+        if (before.lastside == 2 && after.firstside == 2 && before.lasttilehit == after.firsttilehit &&
+            before.lastpage != after.firstpage)
+            joined = false;
+    }
+    if (!joined) {
+        lastintercept = interceptbefore;
+        wallrecasts++;
+    }
+    return joined;
+}
+
 void WallRefresh()
 {
     xpartialdown = viewx & 0xFFFF;
     xpartialup = 0x10000 - xpartialdown;
     ypartialdown = viewy & 0xFFFF;
     ypartialup = 0x10000 - ypartialdown;
-    lastside = -1;
     if (framepostsources.size() < static_cast<size_t>(viewwidth))
         framepostsources.resize(static_cast<size_t>(viewwidth));
+    if (vbuf && !DirectView())
+        SizeColumnBuffer();
+    const int threads = ViewThreads();
+    if (threads > 1 && CastInParts(threads))
+        return;
+    lastside = -1;
     deferposts = true;
     AsmRefresh();
     ScalePost();
     deferposts = false;
     if (vbuf)
-        DrawFrameColumns();
+        DrawFrameColumns(0, viewwidth);
 }
 
 // The part of the screen that a whole-screen view leaves uncovered (the columns past a width that is
@@ -907,8 +1103,13 @@ void ThreeDRefresh()
     // WallRefresh paints the ceiling and floor of every column with its post, the same pixels as
     // VGAClearScreen followed by the posts.
     WallRefresh();
-    DrawScaleds();
-    DrawPlayerWeapon();
+    const int threads = ViewThreads();
+    if (threads > 1) {
+        DrawScaledsInParts(ViewParts(threads), threads);
+    } else {
+        DrawScaleds();
+        DrawPlayerWeapon();
+    }
     FillOutsideView(pixels);
 
     if (Keyboard[kTabKey] && viewsize == 21 && gamestate.weapon != -1)

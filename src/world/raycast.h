@@ -32,22 +32,24 @@ extern int16_t viewtx, viewty;             // tile of the player's own position
 extern int32_t xpartialdown, xpartialup;   // viewx & 0xFFFF and 0x10000 minus it
 extern int32_t ypartialdown, ypartialup;   // the same for viewy
 
-// The ray being cast (read and changed by the hit routines).
-extern int pixx;                           // view column being cast
-extern int16_t xtile, ytile;               // tile column / row entered at the next vertical / horizontal crossing
-extern int16_t xtilestep, ytilestep;       // +1 or −1: the ray's direction along x and y
-extern int32_t xintercept, yintercept;     // 16.16 x at the next horizontal crossing, y at the next vertical one
-extern uint16_t xspot, yspot;              // linear tile index (x × 64 + y) entered at the next crossings
-extern uint16_t tilehit;                   // tile code that stopped the ray
-extern int32_t texdelta;                   // shift of the texture coordinate on the moving push wall's sides
+// The ray being cast (read and changed by the hit routines). This and the waiting post are kept per
+// thread, so that render threads can cast parts of a frame; after a frame cast in parts the main
+// thread's copy is what the last part left, as one thread casting every column leaves it.
+extern __thread int pixx;                       // view column being cast
+extern __thread int16_t xtile, ytile;           // tile column / row entered at the next vertical / horizontal crossing
+extern __thread int16_t xtilestep, ytilestep;   // +1 or −1: the ray's direction along x and y
+extern __thread int32_t xintercept, yintercept; // 16.16 x at the next horizontal crossing, y at the next vertical one
+extern __thread uint16_t xspot, yspot;          // linear tile index (x × 64 + y) entered at the next crossings
+extern __thread uint16_t tilehit;               // tile code that stopped the ray
+extern __thread int32_t texdelta;               // shift of the texture coordinate on the moving push wall's sides
 
 // The post waiting to be drawn.
-extern int postx;                          // its column
-extern const uint8_t *postsource;          // its texture column (64 texels, top first)
-extern int lastside;                       // −1 none yet, 0 horizontal wall, 1 vertical wall, 2 door
-extern int lastintercept;                  // tile row (horizontal) or column (vertical) of its face
-extern int lasttilehit;                    // its tile code
-extern int lasttexture;                    // its texture column offset (multiple of 64, 0 … 4032)
+extern __thread int postx;                      // its column
+extern __thread const uint8_t *postsource;      // its texture column (64 texels, top first)
+extern __thread int lastside;                   // −1 none yet, 0 horizontal wall, 1 vertical wall, 2 door
+extern __thread int lastintercept;              // tile row (horizontal) or column (vertical) of its face
+extern __thread int lasttilehit;                // its tile code
+extern __thread int lasttexture;                // its texture column offset (multiple of 64, 0 … 4032)
 
 extern uint8_t *vbuf;                      // top-left pixel of the view window in the locked buffer; null
                                            // outside a frame
@@ -60,6 +62,9 @@ extern int fps_frames;                     // frames drawn in the current stretc
 extern int fps_time;                       // tics of the current stretch
 
 extern const uint8_t vgaCeiling[NUMCEILINGS];  // ceiling colour of each level, episode × 10 + level
+
+extern int wallrecasts;                    // frames whose wall pass in parts (render threads) did not join
+                                           // up as one pass and was cast again in one pass
 
 // Sizes the frame's column buffers for the current view size (called when it changes), so that
 // drawing a frame allocates nothing; a frame still grows them itself should they be short.

@@ -8,6 +8,7 @@
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
 #include "data/page_file.h"
+#include "extras/render_threads.h"
 #include "frame/clock.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
@@ -170,19 +171,13 @@ static void DrawPostsInRun(const uint8_t *page, uint32_t pagesize, uint32_t post
     }
 }
 
-// Draws a sprite whose half-height is halfheight pixels centred on column xcenter; with clipheight
-// non-negative every column whose wall is nearer (wallheight > clipheight) is left alone.
-// Every offset read from the page is checked against the page's size, so a damaged shape is
-// clipped to its page instead of being read out of bounds.
-static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64_t clipheight)
+// Draws a sprite page's columns into view columns xfirst … xend − 1 only: a sprite whose half-height
+// is halfheight pixels centred on column xcenter; with clipheight non-negative every column whose wall
+// is nearer (wallheight > clipheight) is left alone. What lands in a column does not depend on the
+// others, so drawing a sprite in ranges of columns gives the pixels of drawing it whole.
+static void DrawSpritePage(const uint8_t *page, uint32_t pagesize, int xcenter, int32_t halfheight, int64_t clipheight,
+                           int xfirst, int xend)
 {
-    if (halfheight <= 0 || vbuf == nullptr)
-        return;
-    const uint8_t *page = reinterpret_cast<const uint8_t *>(PM_GetSprite(sprite));
-    const uint32_t pagesize = PM_GetPageSize(PMSpriteStart + sprite);
-    // GUARD: a page too short for its column range draws nothing.
-    if (pagesize < 4)
-        return;
     const int64_t pixheight = 2 * static_cast<int64_t>(halfheight);
     const int64_t left = static_cast<int64_t>(xcenter) - halfheight;
     const int64_t top = static_cast<int64_t>(viewheight / 2) - halfheight;
@@ -201,15 +196,15 @@ static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64
     for (uint32_t c = firstcol; c <= lastcol; c++) {
         int64_t x0 = left + ((static_cast<int64_t>(c) * pixheight) >> 6);
         int64_t x1 = left + ((static_cast<int64_t>(c + 1) * pixheight) >> 6);
-        if (x0 >= viewwidth)
+        if (x0 >= xend)
             break;
-        if (x0 == x1 || x1 <= 0)
+        if (x0 == x1 || x1 <= xfirst)
             continue;
         bool lastcolumn = false;
-        if (x0 < 0)
-            x0 = 0;
-        if (x1 > viewwidth) {
-            x1 = viewwidth;
+        if (x0 < xfirst)
+            x0 = xfirst;
+        if (x1 > xend) {
+            x1 = xend;
             lastcolumn = true;
         }
         // Each run of screen columns that no nearer wall covers gets the column's posts; every
@@ -229,6 +224,53 @@ static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64
         if (lastcolumn)
             break;
     }
+}
+
+// The sprites of a frame recorded to be drawn afterwards in parts (see DrawScaledsInParts).
+struct SpriteDraw {
+    const uint8_t *page;
+    uint32_t pagesize;
+    int xcenter;
+    int32_t halfheight;
+    int64_t clipheight;
+};
+static constexpr int kSpriteDraws = MAXVISABLE + 8;  // the visible list and the weapon's pictures
+static SpriteDraw spritedraws[kSpriteDraws];
+static int numspritedraws = 0;
+static bool recordsprites = false;
+
+// Draws the recorded sprites, in their order, into view columns xfirst … xend − 1.
+static void DrawRecordedSprites(int xfirst, int xend)
+{
+    for (int i = 0; i < numspritedraws; i++) {
+        const SpriteDraw &d = spritedraws[i];
+        DrawSpritePage(d.page, d.pagesize, d.xcenter, d.halfheight, d.clipheight, xfirst, xend);
+    }
+}
+
+// Draws a sprite whose half-height is halfheight pixels centred on column xcenter; with clipheight
+// non-negative every column whose wall is nearer (wallheight > clipheight) is left alone.
+// Every offset read from the page is checked against the page's size, so a damaged shape is
+// clipped to its page instead of being read out of bounds.
+static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64_t clipheight)
+{
+    if (halfheight <= 0 || vbuf == nullptr)
+        return;
+    const uint8_t *page = reinterpret_cast<const uint8_t *>(PM_GetSprite(sprite));
+    const uint32_t pagesize = PM_GetPageSize(PMSpriteStart + sprite);
+    // GUARD: a page too short for its column range draws nothing.
+    if (pagesize < 4)
+        return;
+    if (!recordsprites) {
+        DrawSpritePage(page, pagesize, xcenter, halfheight, clipheight, 0, viewwidth);
+        return;
+    }
+    if (numspritedraws == kSpriteDraws) {
+        // More than a frame draws: the recorded ones are drawn now, in order, before this one.
+        DrawRecordedSprites(0, viewwidth);
+        numspritedraws = 0;
+    }
+    spritedraws[numspritedraws++] = {page, pagesize, xcenter, halfheight, clipheight};
 }
 
 void ScaleShape(int xcenter, int sprite, uint32_t height, uint32_t /*flags*/)
@@ -348,4 +390,27 @@ void DrawPlayerWeapon()
                          static_cast<uint32_t>(viewheight + 1));
     if (demorecord || demoplayback)
         SimpleScaleShape(viewwidth / 2, 0, static_cast<uint32_t>(viewheight + 1));
+}
+
+static void DrawSpritePart(int part, int parts, int, void *)
+{
+    DrawRecordedSprites(RenderPartStart(part, parts, viewwidth, 16), RenderPartStart(part + 1, parts, viewwidth, 16));
+}
+
+void DrawScaledsInParts(int parts, int threads)
+{
+    // Recording stops however the passes end (a Quit inside one leaves the next frame drawing as usual).
+    struct Recording {
+        Recording()
+        {
+            recordsprites = true;
+            numspritedraws = 0;
+        }
+        ~Recording() { recordsprites = false; }
+    } recording;
+    DrawScaleds();
+    DrawPlayerWeapon();
+    recordsprites = false;
+    RunRenderParts(parts, threads, DrawSpritePart, nullptr);
+    numspritedraws = 0;
 }

@@ -60,4 +60,10 @@ void DrawScaleds();
 // Draws the weapon in hand, the demo marker, or the blinking death-cam caption.
 void DrawPlayerWeapon();
 
+// DrawScaleds and DrawPlayerWeapon with their drawing split into `parts` ranges of view columns (as
+// RenderPartStart deals them out in units of 16) over `threads` render threads: the two passes run as
+// ever on this thread and record what they draw; the parts then draw it all in the same order, each
+// in its own columns.
+void DrawScaledsInParts(int parts, int threads);
+
 #endif

@@ -9,6 +9,7 @@
 
 #include "data/graphics_file.h"
 #include "demo_support.h"
+#include "extras/render_threads.h"
 #include "extras/settings.h"
 #include "extras/smooth_motion.h"
 #include "game/demos.h"
@@ -58,6 +59,23 @@ TEST_F(BuiltinDemos, WithSmoothMotionEveryFrameStillMatchesTheStoredTrace)
         }
         SettingsReset();
     }
+}
+
+// Drawing the view on several threads changes nothing the game does, with smooth motion off and on.
+TEST_F(BuiltinDemos, WithRenderThreadsEveryFrameStillMatchesTheStoredTrace)
+{
+    for (const int smooth : {0, 1}) {
+        SCOPED_TRACE(smooth ? "smooth motion" : "a view a frame");
+        SettingChange(set_render_threads, 4);
+        SettingChange(set_smooth, smooth);
+        SettingChange(set_max_fps, 144);
+        for (int n = 0; n < NUMDEMOS; n++) {
+            SmoothMotionReset();
+            ExpectStoredTrace(n, Play(n), false);
+        }
+        SettingsReset();
+    }
+    StopRenderThreads();
 }
 
 TEST_F(BuiltinDemos, APlayedDemoPlaysTheSameTwice)

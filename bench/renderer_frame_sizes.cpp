@@ -1,0 +1,137 @@
+// The renderer's whole frame (ThreeDRefresh: ceiling and floor, walls, sprites, the weapon, and the
+// conversion of the 8-bit screen buffer to a 32-bit display) at 1920 x 1200, 2560 x 1600 and
+// 3840 x 2400, whole-screen view, in the hall of tests/extras/render_scene.h (pillars, guards and
+// pick-ups near and far, doors half open, the push wall sliding), drawn with 1 render thread and with
+// several. The dummy display's flip copies
+// nothing, so the time is the frame's own without the copy to the screen.
+//
+// Each case turns the player a full circle at the start (24 poses, then again) and prints, measured in
+// the same run:
+//   frame_us      microseconds per ThreeDRefresh
+//   convert_us    microseconds of the conversion to the display's colours alone (part of frame_us)
+//   roofline_us   the renderer's roofline over the same view: column by column like the wall posts, one
+//                 texel fetched and one pixel stored per view pixel (best of the runs)
+//   ratio         frame_us / roofline_us
+//   threads       render threads drawing (the setting's value; 0 = one a core)
+//   sprites       things in the visible list per frame
+// The cases labelled "status bar" draw the status bar over the view every frame, as while Tab is held.
+// Run with --benchmark_repetitions=5 and read the medians: the machine may be shared.
+#include <benchmark/benchmark.h>
+
+#include <SDL/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "actors/actor_pool.h"
+#include "bench_support.h"
+#include "data/cache.h"
+#include "data/map_file.h"
+#include "data/page_file.h"
+#include "extras/render_threads.h"
+#include "extras/settings.h"
+#include "frame/command_line.h"
+#include "frame/startup.h"
+#include "input/input_manager.h"
+#include "game/game_state.h"
+#include "game/level_setup.h"
+#include "../tests/extras/render_scene.h"
+#include "mkdata/fixtures.h"
+#include "video/display.h"
+#include "video/latches.h"
+#include "world/doors.h"
+#include "world/push_walls.h"
+#include "world/raycast.h"
+#include "world/sprites.h"
+#include "world/view_geometry.h"
+
+namespace {
+
+using benchsupport::Microseconds;
+
+// The graphics chunk of the status bar's picture.
+constexpr int kStatusBarPicture = 86;
+
+// The roofline over the view in the screen buffer, timed: microseconds.
+double TimedRoofline()
+{
+    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    const auto t0 = std::chrono::steady_clock::now();
+    benchsupport::Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0));
+    const auto t1 = std::chrono::steady_clock::now();
+    VL_UnlockSurface(screenBuffer);
+    return Microseconds(t0, t1);
+}
+
+void BM_Frame(benchmark::State &state)
+{
+    const unsigned width = static_cast<unsigned>(state.range(0));
+    const unsigned height = width * 10 / 16;
+    const int threads = static_cast<int>(state.range(1));
+    const bool statusbar = state.range(2) != 0;
+    SettingChange(set_render_threads, threads);
+    renderscene::OpenHall(width, height, 32);
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + (statusbar ? " status bar" : ""));
+    if (statusbar) {
+        // The status bar drawn over the view every frame, as while Tab is held: its picture, and the
+        // latched pictures of its face, numbers and keys.
+        static const bool loaded = [] {
+            LoadLatchMem();
+            CA_CacheGrChunk(kStatusBarPicture);
+            return true;
+        }();
+        (void)loaded;
+    }
+    Keyboard[SDLK_TAB] = statusbar;
+    const int16_t startangle = player->angle;
+
+    // The first frame at a size starts the threads and sizes the buffers.
+    ThreeDRefresh();
+    double sum = 0;
+    long frames = 0, sprites = 0;
+    for (auto _ : state) {
+        player->angle = static_cast<int16_t>((startangle + 15 * (frames % 24)) % 360);
+        const auto t0 = std::chrono::steady_clock::now();
+        ThreeDRefresh();
+        const auto t1 = std::chrono::steady_clock::now();
+        sum += Microseconds(t0, t1);
+        sprites += visptr - vislist;
+        frames++;
+    }
+
+    double roofbest = 1e300, convertbest = 1e300;
+    for (int i = 0; i < 8; i++) {
+        roofbest = std::min(roofbest, TimedRoofline());
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!RenderThreadsConvert(screenBuffer, screen))
+            SDL_BlitSurface(screenBuffer, nullptr, screen, nullptr);
+        const auto t1 = std::chrono::steady_clock::now();
+        convertbest = std::min(convertbest, Microseconds(t0, t1));
+    }
+    const double frame = sum / static_cast<double>(frames);
+    state.counters["frame_us"] = frame;
+    state.counters["convert_us"] = convertbest;
+    state.counters["roofline_us"] = roofbest;
+    state.counters["ratio"] = frame / roofbest;
+    state.counters["threads"] = RenderThreadCount();
+    state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(frames);
+    SettingChange(set_render_threads, 1);
+    Keyboard[SDLK_TAB] = 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{1920, 2560, 3840}, {1, 4, 8, 0}, {0}})
+    ->ArgsProduct({{1920, 2560, 3840}, {1, 0}, {1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3);
+
+int main(int argc, char **argv)
+{
+    const int result = benchsupport::RunOnDataSet(argc, argv, renderscene::WriteHallDataSet);
+    StopRenderThreads();
+    return result;
+}

@@ -1,0 +1,311 @@
+// The render threads: a pool of workers that wait for a piece of work and, beside the thread that
+// hands it out, take its parts one at a time until none is left.
+#include "extras/render_threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "extras/settings.h"
+
+namespace {
+
+// A short wait inside a spin loop.
+inline void CpuRelax()
+{
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// How long an idle worker keeps looking for the next piece of work before it sleeps: the pieces of
+// one frame (walls, sprites, the colour conversion) follow each other within this, while between
+// frames the workers sleep and leave the cores to the rest of the machine.
+constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+// How long the caller looks for its piece's last part before it sleeps until that is done.
+constexpr auto kCallerSpin = std::chrono::microseconds(50);
+
+// The piece of work handed out, in one word so that a thread takes a part of it in one step: the
+// piece's number, its threads, its parts and the next part not taken yet.
+constexpr int kPartBits = 16, kThreadBits = 8;
+constexpr uint64_t kPartMask = (uint64_t{1} << kPartBits) - 1;
+constexpr uint64_t kThreadMask = (uint64_t{1} << kThreadBits) - 1;
+constexpr int kThreadShift = 2 * kPartBits, kPieceShift = 2 * kPartBits + kThreadBits;
+
+constexpr int NextPart(uint64_t w) { return static_cast<int>(w & kPartMask); }
+constexpr int PieceParts(uint64_t w) { return static_cast<int>((w >> kPartBits) & kPartMask); }
+constexpr int PieceThreads(uint64_t w) { return static_cast<int>((w >> kThreadShift) & kThreadMask); }
+
+class RenderPool {
+public:
+    ~RenderPool() { Stop(); }
+
+    void Run(int parts, int threads, RenderPartTask task, void *context)
+    {
+        const int workers = threads - 1;
+        if (static_cast<int>(threads_.size()) < workers)
+            Start(workers);
+        task_ = task;
+        context_ = context;
+        done_.store(0, std::memory_order_relaxed);
+        Publish(static_cast<uint64_t>(threads) << kThreadShift | static_cast<uint64_t>(parts) << kPartBits);
+        TakeParts(threads - 1, true);
+        // The parts still being drawn: wait for them here a little, then asleep until the last one
+        // is done (a sleeper is woken sooner on a busy machine than a spinner gets its core back).
+        const auto until = std::chrono::steady_clock::now() + kCallerSpin;
+        for (int n = 1; done_.load(std::memory_order_acquire) != parts; n++) {
+            CpuRelax();
+            if ((n & 63) == 0 && std::chrono::steady_clock::now() > until) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == parts; });
+                break;
+            }
+        }
+    }
+
+    void Stop()
+    {
+        if (threads_.empty())
+            return;
+        stop_.store(true, std::memory_order_relaxed);
+        Publish(0);
+        for (std::thread &t : threads_)
+            t.join();
+        threads_.clear();
+        stop_.store(false, std::memory_order_relaxed);
+    }
+
+private:
+    // Hands out a new piece (threads and parts in `fields`) and wakes the sleeping workers.
+    void Publish(uint64_t fields)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const uint64_t piece = (work_.load(std::memory_order_relaxed) >> kPieceShift) + 1;
+            work_.store(piece << kPieceShift | fields, std::memory_order_release);
+        }
+        wake_.notify_all();
+    }
+
+    void Start(int workers)
+    {
+        threads_.reserve(kMaxRenderParts);
+        for (int i = static_cast<int>(threads_.size()); i < workers; i++)
+            threads_.emplace_back(&RenderPool::Work, this, i);
+    }
+
+    // Whether thread `thread` takes parts of the piece in `w`: the caller is its last thread, the
+    // workers the ones before.
+    static bool TakesPart(uint64_t w, int thread, bool caller)
+    {
+        return NextPart(w) < PieceParts(w) && (caller ? thread == PieceThreads(w) - 1 : thread < PieceThreads(w) - 1);
+    }
+
+    // Takes and runs parts of the current piece as thread `thread` while it has any left (see
+    // TakesPart). A part taken keeps its piece (its task and context) in force until the part is
+    // reported done.
+    void TakeParts(int thread, bool caller)
+    {
+        uint64_t w = work_.load(std::memory_order_acquire);
+        for (;;) {
+            if (!TakesPart(w, thread, caller))
+                return;
+            const int part = NextPart(w);
+            const int parts = PieceParts(w);
+            if (!work_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+            task_(part, parts, thread, context_);
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+                // The last part: the caller may be asleep waiting for it.
+                { std::lock_guard<std::mutex> lock(mutex_); }
+                finished_.notify_one();
+            }
+            w = work_.load(std::memory_order_acquire);
+        }
+    }
+
+    // Worker `index` is thread `index` of every piece run on more than index + 1 threads.
+    void Work(int index)
+    {
+        for (;;) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            TakeParts(index, false);
+            // Nothing left to take: wait for the word to change (a new piece, or the stop).
+            const uint64_t seen = work_.load(std::memory_order_acquire);
+            if (TakesPart(seen, index, false))
+                continue;
+            // (The stop may have been handed out before `seen` was read.)
+            const auto changed = [&] {
+                return work_.load(std::memory_order_acquire) != seen || stop_.load(std::memory_order_relaxed);
+            };
+            const auto until = std::chrono::steady_clock::now() + kWorkerSpin;
+            bool woken = false;
+            for (int n = 1; !woken; n++) {
+                CpuRelax();
+                woken = changed();
+                if ((n & 63) == 0 && !woken && std::chrono::steady_clock::now() > until)
+                    break;
+            }
+            if (!woken) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, changed);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;      // workers wait here for a piece
+    std::condition_variable finished_;  // the caller waits here for its piece's last part
+    std::vector<std::thread> threads_;
+    std::atomic<uint64_t> work_{0};  // the piece handed out last (see PieceParts)
+    std::atomic<int> done_{0};       // its parts done
+    std::atomic<bool> stop_{false};
+    // The piece's task, written before its word and kept until its parts are done.
+    RenderPartTask task_ = nullptr;
+    void *context_ = nullptr;
+};
+
+RenderPool pool;
+
+}  // namespace
+
+int RenderThreadCount()
+{
+    int n = SettingValue(set_render_threads);
+    if (n == 0)
+        n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, kMaxRenderParts);
+}
+
+void RunRenderParts(int parts, int threads, RenderPartTask task, void *context)
+{
+    // GUARD: a piece's word counts at most 65535 parts; more are run on this thread alone.
+    if (parts > static_cast<int>(kPartMask))
+        threads = 1;
+    threads = std::clamp(std::min(threads, parts), 1, kMaxRenderParts);
+    if (threads == 1) {
+        for (int part = 0; part < parts; part++)
+            task(part, parts, 0, context);
+        return;
+    }
+    pool.Run(parts, threads, task, context);
+}
+
+int RenderPartStart(int part, int parts, int count, int unit)
+{
+    if (part >= parts)
+        return count;
+    const int64_t units = count / unit;
+    return static_cast<int>(units * part / parts) * unit;
+}
+
+void StopRenderThreads()
+{
+    pool.Stop();
+}
+
+bool ConversionTable(const SDL_Surface *src, const SDL_Surface *dst, Uint32 table[256])
+{
+    const SDL_Palette *palette = src->format->palette;
+    if (!palette || palette->ncolors != 256)
+        return false;
+    const SDL_PixelFormat *f = dst->format;
+    // The display's alpha bits get the buffer's own alpha where the display has any.
+    const Uint32 alpha = f->Amask ? src->format->alpha : 0;
+    for (int i = 0; i < 256; i++) {
+        const SDL_Color &c = palette->colors[i];
+        table[i] = (static_cast<Uint32>(c.r) >> f->Rloss) << f->Rshift | (static_cast<Uint32>(c.g) >> f->Gloss) << f->Gshift |
+                   (static_cast<Uint32>(c.b) >> f->Bloss) << f->Bshift | (alpha >> f->Aloss) << f->Ashift;
+    }
+    return true;
+}
+
+namespace {
+
+// One conversion: the surfaces' pixels and the colour table.
+struct Conversion {
+    const uint8_t *src;
+    int srcpitch;
+    uint8_t *dst;
+    int dstpitch;
+    int width, height;
+    Uint32 table[256];
+};
+
+Conversion conversion;
+
+// Converts `count` pixels of one row.
+inline void ConvertRow(const uint8_t *s, Uint32 *d, int count, const Uint32 *table)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // The display is written past the cache (it is read next by the copy to the screen, not by
+    // us), 16 bytes at a time once the row is aligned; that halves the memory traffic at large sizes.
+    for (; x < count && (reinterpret_cast<uintptr_t>(d + x) & 15) != 0; x++)
+        d[x] = table[s[x]];
+    for (; x + 4 <= count; x += 4) {
+        const __m128i v = _mm_set_epi32(static_cast<int>(table[s[x + 3]]), static_cast<int>(table[s[x + 2]]),
+                                        static_cast<int>(table[s[x + 1]]), static_cast<int>(table[s[x]]));
+        _mm_stream_si128(reinterpret_cast<__m128i *>(d + x), v);
+    }
+#endif
+    for (; x < count; x++)
+        d[x] = table[s[x]];
+}
+
+void ConvertRows(int part, int parts, int, void *context)
+{
+    const Conversion &c = *static_cast<const Conversion *>(context);
+    const int y0 = RenderPartStart(part, parts, c.height, 1);
+    const int y1 = RenderPartStart(part + 1, parts, c.height, 1);
+    for (int y = y0; y < y1; y++)
+        ConvertRow(c.src + static_cast<ptrdiff_t>(y) * c.srcpitch,
+                   reinterpret_cast<Uint32 *>(c.dst + static_cast<ptrdiff_t>(y) * c.dstpitch), c.width, c.table);
+#if defined(__SSE2__)
+    // The streamed stores are seen by the other threads once the part is reported done.
+    _mm_sfence();
+#endif
+}
+
+}  // namespace
+
+bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
+{
+    const int threads = RenderThreadCount();
+    if (threads <= 1 || !src || !dst || src == dst)
+        return false;
+    if (src->format->BytesPerPixel != 1 || dst->format->BytesPerPixel != 4 || dst->format->palette)
+        return false;
+    if (src->w != dst->w || src->h != dst->h || (src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) || SDL_MUSTLOCK(src))
+        return false;
+    const SDL_Rect &clip = dst->clip_rect;
+    if (clip.x != 0 || clip.y != 0 || clip.w != dst->w || clip.h != dst->h)
+        return false;
+    if (!ConversionTable(src, dst, conversion.table))
+        return false;
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) < 0)
+        return false;
+    conversion.src = static_cast<const uint8_t *>(src->pixels);
+    conversion.srcpitch = src->pitch;
+    conversion.dst = static_cast<uint8_t *>(dst->pixels);
+    conversion.dstpitch = dst->pitch;
+    conversion.width = src->w;
+    conversion.height = src->h;
+    // Bands a few times more than threads, so that one held up costs the frame little.
+    RunRenderParts(std::min(threads * 4, std::max(src->h, 1)), threads, ConvertRows, &conversion);
+    if (SDL_MUSTLOCK(dst))
+        SDL_UnlockSurface(dst);
+    return true;
+}

@@ -1,0 +1,47 @@
+// The view drawn on several threads (the render_threads setting): a pool of worker threads, started on
+// first use and kept for the rest of the run, that each draw one part of a frame (a range of view
+// columns, or a band of screen rows for the conversion to the display's colours). Every part writes
+// pixels and table entries of its own only, and a frame waits for all of its parts before it goes on,
+// so the picture is the one a single thread draws. With the setting at 1 nothing here runs.
+#ifndef TARNVALE_EXTRAS_RENDER_THREADS_H
+#define TARNVALE_EXTRAS_RENDER_THREADS_H
+
+#include <SDL/SDL.h>
+
+// Most parts a frame is split into.
+constexpr int kMaxRenderParts = 64;
+
+// One part of a split piece of work: part `part` of `parts`, run by thread `thread` (0 … threads − 1,
+// the calling thread being the last), with the caller's context.
+using RenderPartTask = void (*)(int part, int parts, int thread, void *context);
+
+// The threads the view is drawn with: the render_threads setting, 0 meaning one a core, at most
+// kMaxRenderParts. 1 (the default): the main thread alone.
+int RenderThreadCount();
+
+// Runs task(part, parts, thread, context) once for every part 0 … parts − 1 on `threads` threads at
+// the same time and returns when all are done: the calling thread and threads − 1 of the pool's
+// workers (started on the first call that needs them; later calls allocate nothing) each take the
+// next part not yet taken until none is left, so a thread that starts late or is held up by the rest
+// of the machine takes fewer. threads ≤ 1 runs every part here, in order.
+void RunRenderParts(int parts, int threads, RenderPartTask task, void *context);
+
+// The first of `count` items (columns, rows) that part `part` of `parts` takes: the items are dealt
+// out in whole units of `unit` as evenly as they go, the last part taking what is left over.
+int RenderPartStart(int part, int parts, int count, int unit);
+
+// Ends and joins the workers (the next call of RunRenderParts starts them again). Runs by itself at
+// the program's exit.
+void StopRenderThreads();
+
+// Copies the 8-bit screen buffer `src` into the display surface `dst` converted to its colours, split
+// into bands of rows over the render threads, giving the pixels SDL's own blit gives. Does nothing and
+// returns false when the setting is 1 or the pair is not one it handles (a 32-bit `dst` of the same
+// size, unclipped, a plain 256-colour `src`): the caller then blits as usual.
+bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst);
+
+// The conversion's colour table: entry i is the 32-bit display pixel of palette index i of `src` in
+// the format of `dst`, as SDL's blit builds it. False when `src` has no 256-colour palette.
+bool ConversionTable(const SDL_Surface *src, const SDL_Surface *dst, Uint32 table[256]);
+
+#endif
