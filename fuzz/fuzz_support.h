@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,8 +36,14 @@ inline void Initialise()
     if (done)
         return;
     done = true;
-    static char pattern[] = "/tmp/tarnvale_fuzz_XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0)
+    // Every input writes its files: in memory when the machine has a memory file system (a disk
+    // file system flushes a rewritten file at its close), and the data sets the engine-level targets
+    // build go there too.
+    struct stat shm;
+    if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
+    static std::string pattern = std::filesystem::temp_directory_path().string() + "/tarnvale_fuzz_XXXXXX";
+    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0)
         abort();
     // The directory goes again when the run ends normally (a crash leaves it for inspection).
     atexit([] {
