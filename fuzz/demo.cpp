@@ -15,8 +15,8 @@
 
 namespace {
 
-// Longest demo taken from an input: 64 frames after the header, so a run stays short.
-const size_t kMaxDemoBytes = DEMOHEADERBYTES + 64 * DEMOFRAMEBYTES;
+// Longest demo taken from an input: 32 frames after the header, so a run stays short.
+const size_t kMaxDemoBytes = DEMOHEADERBYTES + 32 * DEMOFRAMEBYTES;
 
 uint32_t sleeps = 0;
 
@@ -99,7 +99,8 @@ void InstallDemo(const mkdata::Bytes &demo)
 
     mkdata::Bytes chunk;
     mkdata::PutU32(chunk, uint32_t(demo.size()));
-    const mkdata::Bytes coded = mkdata::HuffmanEncode(original.tree, demo);
+    static const mkdata::HuffmanCoder coder(original.tree);
+    const mkdata::Bytes coded = coder.Encode(demo);
     chunk.insert(chunk.end(), coded.begin(), coded.end());
 
     mkdata::Bytes graph(original.graph.begin(), original.graph.begin() + start);

@@ -73,10 +73,12 @@ inline void WriteAll(const Files &files)
     }
 }
 
-// Turns the input into the files of `baseline`. First byte even: the rest of the input is split
-// evenly between the files, raw. Odd: the rest is a list of 5-byte edits applied to the baseline:
-// file index (bit 7 set: cut the file at the offset instead), 24-bit offset (taken modulo the size),
-// new byte value.
+// Turns the input into the files of `baseline`. First byte even: the rest of the input is the files
+// raw, one after the other, each but the last after its length in 4 bytes, least significant first
+// (a length beyond what is left takes the rest; the files after it are then empty) — the form the
+// builder's seed corpus writes (mkdata/fuzz_corpus.h). Odd: the rest is a list of 5-byte edits
+// applied to the baseline: file index (bit 7 set: cut the file at the offset instead), 24-bit offset
+// (taken modulo the size), new byte value.
 inline Files FromInput(const uint8_t *data, size_t size, const Files &baseline)
 {
     Files files = baseline;
@@ -86,11 +88,24 @@ inline Files FromInput(const uint8_t *data, size_t size, const Files &baseline)
     size_t left = size - 1;
     if ((data[0] & 1) == 0)
     {
-        size_t share = left / files.size();
         for (size_t i = 0; i < files.size(); i++)
         {
-            size_t take = i + 1 == files.size() ? left - share * i : share;
-            files[i].second.assign(p + share * i, p + share * i + take);
+            size_t take = left;
+            if (i + 1 < files.size())
+            {
+                take = 0;
+                if (left >= 4)
+                {
+                    take = size_t(p[0]) | size_t(p[1]) << 8 | size_t(p[2]) << 16 | size_t(p[3]) << 24;
+                    p += 4;
+                    left -= 4;
+                }
+                if (take > left)
+                    take = left;
+            }
+            files[i].second.assign(p, p + take);
+            p += take;
+            left -= take;
         }
         return files;
     }

@@ -13,8 +13,13 @@
 
 namespace {
 
-// Map 0 set up as a new game, the engine started first at the first input (it stays up from input
-// to input: fuzz_engine.h).
+// Whether the level in progress is map 0 as a new game sets it up: a refused body changes nothing
+// the next input sees, so only an input that loaded a game (or ended in a Quit) makes the next one
+// set the level up again.
+bool levelFresh = false;
+
+// Map 0 set up as a new game (unless it still is), the engine started first at the first input (it
+// stays up from input to input: fuzz_engine.h).
 void StartLevel()
 {
     fuzzengine::Start([](mkdata::DataSetFixture &data) {
@@ -25,8 +30,11 @@ void StartLevel()
     if (viewsize != MINVIEWSIZE)
         NewViewSize(MINVIEWSIZE);
     fuzzengine::BeginInput();
+    savetest::AckRequests() = 0;
     SetSleepHook(savetest::PressReturnHook);
-    playengine::StartLevel(0);
+    if (!levelFresh)
+        playengine::StartLevel(0);
+    levelFresh = true;
     // The corruption message is drawn as the control panel draws its boxes.
     CA_CacheGrChunk(STARTFONT + 1);
     fontnumber = 1;
@@ -41,6 +49,7 @@ const fuzzdata::Files &Baseline()
     static fuzzdata::Files baseline;
     if (baseline.empty()) {
         StartLevel();
+        levelFresh = false;
         for (int f = 0; f < 40; f++) {
             if (f == 30)
                 OpenDoor(0);
@@ -67,11 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         loadedgame = true;
         const bool taken = LoadTheGame(file, 0, 0);
         loadedgame = false;
+        levelFresh = !taken;
         std::fclose(file);
         if (taken)
             for (int f = 0; f < 6; f++)
                 savetest::StepFrame(f);
     } catch (const QuitCalled &) {
+        levelFresh = false;
         fuzzengine::AfterQuit();
     }
     return 0;

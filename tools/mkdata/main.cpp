@@ -3,7 +3,8 @@
 // and music are converted in. "--levels playable" draws the levels with the playable generator, each
 // checked by the solver (a refused level ends the command with exit code 1, naming the level);
 // "fixed" (the default) writes the fixed layout the test fixtures use. "--record-demos" then records
-// the four built-in demos by playing the written set headless (demo_recorder.h).
+// the four built-in demos by playing the written set headless (demo_recorder.h). "mkdata
+// --fuzz-corpus DIR" writes the fuzz targets' seed inputs instead (fuzz_corpus.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/fuzz_corpus.h"
 #include "mkdata/freedoom/convert.h"
 
 static int Usage() {
@@ -27,6 +29,11 @@ int main(int argc, char **argv) {
     return mkdata::RunDemoRecorderChild(argv[2], argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
   if (argc == 4 && std::strcmp(argv[1], mkdata::kVerifyDemosChildOption) == 0)
     return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
+  // mkdata --fuzz-corpus DIR: the fuzz targets' seed inputs (fuzz_corpus.h).
+  if (argc == 3 && std::strcmp(argv[1], "--fuzz-corpus") == 0) {
+    std::printf("mkdata: %d seed inputs written\n", mkdata::WriteFuzzCorpus(argv[2]));
+    return 0;
+  }
   std::string dir;
   bool record_demos = false;
   mkdata::DataSetOptions options;
