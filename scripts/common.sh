@@ -31,3 +31,12 @@ configure_and_build() {
   cmake -S "$TARNVALE_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$TARNVALE_JOBS"
 }
+
+# fuzz_max_len_option TARGET: the file readers' inputs stay below 64 KiB (their seeds include small
+# complete files), so each run stays short; the engine-level targets take what their seeds need.
+fuzz_max_len_option() {
+  case "$1" in
+    page_file | map_file | graphics_file | audio_file | expansions) echo "-max_len=65536" ;;
+    *) echo "" ;;
+  esac
+}

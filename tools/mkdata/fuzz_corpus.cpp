@@ -1,11 +1,16 @@
 // The fuzz targets' seed inputs: each data file of the three sets whole, a small but complete page
 // file and map file of each set, the demos (also moved onto other maps), the articles, configuration
-// files the program writes itself with varied settings, and the three expansions' streams.
+// files the program writes itself with varied settings, saved games of levels in progress made by
+// the game itself, and the three expansions' streams.
 #include "mkdata/fuzz_corpus.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,9 +18,11 @@
 #include "data/map_file.h"
 #include "frame/command_line.h"
 #include "frame/config_file.h"
+#include "frame/saved_game.h"
 #include "frame/startup.h"
 #include "game/high_scores.h"
 #include "game/play_loop.h"
+#include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
 #include "sound/sound_manager.h"
 #include "world/view_geometry.h"
@@ -186,6 +193,50 @@ void AddConfigurations(TargetFolder &folder)
   std::memcpy(configname, savedname, sizeof configname);
 }
 
+// Saved-game bodies made by the game itself: in a child process (the game's start-up and play
+// leave nothing behind in this one) the full bk6 set is played headless by the demo recorder's
+// scripted player for a few seconds on each of the first maps, and the body of the level in
+// progress is taken then. Returns false when the child fails.
+bool AddSavedGames(TargetFolder &folder)
+{
+  TempDir home;
+  DataSetFixture data(DataSet::bk6);
+  data.WriteTo(home.path());
+  const std::string out = home.file("bodies");
+  const int maps[] = {0, 1, 2, 4};
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!freopen("/dev/null", "w", stdout) || !StartHeadlessGame(home.path())) _exit(1);
+    Bytes all;
+    for (int map : maps) {
+      PlayLevelToItsExit(map, 7, 3 * 70 + map * 35);
+      const std::vector<uint8_t> body = BuildSavedGameBody();
+      PutU32(all, static_cast<uint32_t>(body.size()));
+      all.insert(all.end(), body.begin(), body.end());
+    }
+    WriteFileBytes(out, all);
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  const Bytes all = ReadFileBytes(out);
+  size_t at = 0;
+  for (int map : maps) {
+    if (all.size() - at < 4) return false;
+    const size_t size = GetU32(all, at);
+    at += 4;
+    if (all.size() - at < size) return false;
+    folder.Add("bk6-map" + std::to_string(map), Concat(0, Bytes(all.begin() + at, all.begin() + at + size)));
+    at += size;
+  }
+  return true;
+}
+
 }  // namespace
 
 Bytes RawFilesInput(uint8_t mode, const std::vector<Bytes> &files)
@@ -247,6 +298,7 @@ int WriteFuzzCorpus(const std::string &directory)
     }
   }
   AddConfigurations(config);
+  if (!AddSavedGames(saved)) throw std::runtime_error("the game did not make the saved-game seeds");
   return count;
 }
 

@@ -31,7 +31,12 @@ int main(int argc, char **argv) {
     return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
   // mkdata --fuzz-corpus DIR: the fuzz targets' seed inputs (fuzz_corpus.h).
   if (argc == 3 && std::strcmp(argv[1], "--fuzz-corpus") == 0) {
-    std::printf("mkdata: %d seed inputs written\n", mkdata::WriteFuzzCorpus(argv[2]));
+    try {
+      std::printf("mkdata: %d seed inputs written\n", mkdata::WriteFuzzCorpus(argv[2]));
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "mkdata: %s\n", e.what());
+      return 1;
+    }
     return 0;
   }
   std::string dir;
