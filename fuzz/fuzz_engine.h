@@ -2,8 +2,8 @@
 // configuration): the engine starts once per process and stays up from one input to the next. A
 // Quit still goes through the replaceable handler (which throws), but no longer shuts the managers
 // down; every input instead starts from the same state: the clock, the random table, the keys, the
-// palette, the font and the sleep hook are reset before it, and what a Quit part-way through left
-// behind (a demo playing, music, an open window) is cleared after it.
+// sounds, the palette, the font and the sleep hook are reset before it, and what a Quit part-way
+// through left behind (a demo playing, music, a saved game loading) is cleared after it.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -126,6 +126,9 @@ inline void BeginInput()
     }
     IN_ClearKeysDown();
     US_InitRndT(false);
+    // An effect still sounding would decide by its priority whether the input's first one plays.
+    SD_StopSound();
+    SD_StopDigitized();
     fontnumber = 0;
     VL_SetPalette(gamepal, false);
     screenfaded = false;
