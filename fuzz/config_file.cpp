@@ -1,5 +1,5 @@
 // Fuzz target: the configuration file and the high-score table inside it. The engine runs on the
-// play-loop tests' data set; every input becomes config.bk6 (raw, or as byte edits and cuts of the
+// full placeholder data set; every input becomes config.bk6 (raw, or as byte edits and cuts of the
 // file the program writes itself), which is read as at start-up, and the settings it gives are then
 // used as the program uses them: the view size set, the high-score table, the key bindings and the
 // mouse sensitivity drawn. Writing the settings and reading them back must give the same file again,
@@ -7,7 +7,8 @@
 // names the file.
 #include "fuzz_support.h"
 
-#include "../tests/game/play_loop_engine.h"
+#include "fuzz_engine.h"
+
 #include "frame/config_file.h"
 #include "game/high_scores.h"
 #include "game/intermission.h"
@@ -20,14 +21,15 @@ namespace {
 
 const char *const kConfigName = "config.bk6";
 
-void StartEngineIfNeeded()
+// Once per process: the engine, kept up from input to input (fuzz_engine.h).
+void StartEngineOnce()
 {
-    if (playengine::Home().started)
+    static bool started = false;
+    if (started)
         return;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    fontnumber = 0;
-    playengine::StartEngine(320, 200);
+    started = true;
+    // The settings, not the pictures of the screens they are drawn on, are what is looked at.
+    fuzzengine::Start([](mkdata::DataSetFixture &data) { fuzzengine::ShrinkPictures(data, STARTPICS); });
     // Both devices present, so the corrections that depend on them are the ones read from the file.
     MousePresent = true;
     // The control panel's pictures stay loaded from input to input.
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzdata::Initialise();
     try
     {
-        StartEngineIfNeeded();
+        StartEngineOnce();
+        fuzzengine::BeginInput();
         const fuzzdata::Files &baseline = Baseline();
         const fuzzdata::Files files = fuzzdata::FromInput(data, size, baseline);
         SetDefaultBindings();
@@ -116,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Only a message naming the damaged file is a sound end.
         if (quit.message.find(kConfigName) == std::string::npos)
             abort();
-        playengine::StopEngine();
-        SetQuitHandler(QuitThrowingHandler);
+        fuzzengine::AfterQuit();
     }
     return 0;
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Longest demo taken from an input: 64 frames after the header, so a run stays short.
-const size_t kMaxDemoBytes = DEMOHEADERBYTES + 64 * DEMOFRAMEBYTES;
+// Longest demo taken from an input: 32 frames after the header, so a run stays short.
+const size_t kMaxDemoBytes = DEMOHEADERBYTES + 32 * DEMOFRAMEBYTES;
 
 uint32_t sleeps = 0;
 
@@ -99,7 +99,8 @@ void InstallDemo(const mkdata::Bytes &demo)
 
     mkdata::Bytes chunk;
     mkdata::PutU32(chunk, uint32_t(demo.size()));
-    const mkdata::Bytes coded = mkdata::HuffmanEncode(original.tree, demo);
+    static const mkdata::HuffmanCoder coder(original.tree);
+    const mkdata::Bytes coded = coder.Encode(demo);
     chunk.insert(chunk.end(), coded.begin(), coded.end());
 
     mkdata::Bytes graph(original.graph.begin(), original.graph.begin() + start);
@@ -131,8 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzdata::Initialise();
     try
     {
-        fuzzengine::Start(nullptr);
-        NewViewSize(10);  // a small view: the frames played, not the pixels, are what is looked at
+        fuzzengine::Start([](mkdata::DataSetFixture &data) { fuzzengine::ShrinkPictures(data, STARTPICS); });
+        // The smallest view: the frames played, not the pixels, are what is looked at.
+        if (viewsize != MINVIEWSIZE)
+            NewViewSize(MINVIEWSIZE);
         const Graphics &original = Original();
         mkdata::Bytes demo = fuzzdata::FromInput(data, size, original.baseline)[0].second;
         // An empty chunk is the graphics file's own damage (its length says nothing), not a demo's.
@@ -142,11 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             demo.resize(kMaxDemoBytes);
         InstallDemo(demo);
 
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain))
-        {
-        }
-        IN_ClearKeysDown();
+        fuzzengine::BeginInput();
         sleeps = 0;
         gamestate.leveltics = 0;
         SetSleepHook(PlaybackHook);
@@ -168,7 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Only a message naming the damaged file is a sound end.
         if (quit.message.find("vgagraph.bk6") == std::string::npos)
             abort();
-        demoplayback = false;
         fuzzengine::AfterQuit();
     }
     return 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,8 +36,14 @@ inline void Initialise()
     if (done)
         return;
     done = true;
-    static char pattern[] = "/tmp/tarnvale_fuzz_XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0)
+    // Every input writes its files: in memory when the machine has a memory file system (a disk
+    // file system flushes a rewritten file at its close), and the data sets the engine-level targets
+    // build go there too.
+    struct stat shm;
+    if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
+    static std::string pattern = std::filesystem::temp_directory_path().string() + "/tarnvale_fuzz_XXXXXX";
+    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0)
         abort();
     // The directory goes again when the run ends normally (a crash leaves it for inspection).
     atexit([] {
@@ -66,10 +73,12 @@ inline void WriteAll(const Files &files)
     }
 }
 
-// Turns the input into the files of `baseline`. First byte even: the rest of the input is split
-// evenly between the files, raw. Odd: the rest is a list of 5-byte edits applied to the baseline:
-// file index (bit 7 set: cut the file at the offset instead), 24-bit offset (taken modulo the size),
-// new byte value.
+// Turns the input into the files of `baseline`. First byte even: the rest of the input is the files
+// raw, one after the other, each but the last after its length in 4 bytes, least significant first
+// (a length beyond what is left takes the rest; the files after it are then empty) — the form the
+// builder's seed corpus writes (mkdata/fuzz_corpus.h). Odd: the rest is a list of 5-byte edits
+// applied to the baseline: file index (bit 7 set: cut the file at the offset instead), 24-bit offset
+// (taken modulo the size), new byte value.
 inline Files FromInput(const uint8_t *data, size_t size, const Files &baseline)
 {
     Files files = baseline;
@@ -79,11 +88,24 @@ inline Files FromInput(const uint8_t *data, size_t size, const Files &baseline)
     size_t left = size - 1;
     if ((data[0] & 1) == 0)
     {
-        size_t share = left / files.size();
         for (size_t i = 0; i < files.size(); i++)
         {
-            size_t take = i + 1 == files.size() ? left - share * i : share;
-            files[i].second.assign(p + share * i, p + share * i + take);
+            size_t take = left;
+            if (i + 1 < files.size())
+            {
+                take = 0;
+                if (left >= 4)
+                {
+                    take = size_t(p[0]) | size_t(p[1]) << 8 | size_t(p[2]) << 16 | size_t(p[3]) << 24;
+                    p += 4;
+                    left -= 4;
+                }
+                if (take > left)
+                    take = left;
+            }
+            files[i].second.assign(p, p + take);
+            p += take;
+            left -= take;
         }
         return files;
     }

@@ -1,5 +1,6 @@
 // Fuzz target: the Huffman dictionary, the chunk offsets, the picture table, every chunk through the
-// cache (fonts and pictures with their size checks) and both full screens drawn onto a surface.
+// cache (fonts and pictures with their size checks) and, for half the inputs, both full screens
+// drawn onto a surface.
 #include "fuzz_support.h"
 
 #include "video/display.h"
@@ -12,15 +13,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzdata::WriteAll(fuzzdata::FromInput(data, size, baseline));
     curSurface = surface;
     scaleFactor = 1;
-    fuzzdata::Survive([] {
+    // Bit 1 of the first byte: the two full screens are expanded (as chunks and as screens) and
+    // drawn too; they are most of the bytes, so inputs without them run several times faster.
+    const bool screens = size > 0 && (data[0] & 2) != 0;
+    fuzzdata::Survive([screens] {
         CAL_SetupGrFile();
         for (int chunk = 0; chunk < NUMCHUNKS; chunk++)
-            CA_CacheGrChunk(chunk);
+            if (screens || (chunk != TitleScreenChunk && chunk != CreditsScreenChunk))
+                CA_CacheGrChunk(chunk);
         for (int i = 0; i < NUMPICS; i++)
             if (grsegs[STARTPICS + i])
                 fuzzdata::Touch(grsegs[STARTPICS + i], (size_t)pictable[i].width * pictable[i].height);
-        CA_CacheScreen(TitleScreenChunk);
-        CA_CacheScreen(CreditsScreenChunk);
+        if (screens)
+        {
+            CA_CacheScreen(TitleScreenChunk);
+            CA_CacheScreen(CreditsScreenChunk);
+        }
     });
     CAL_ShutdownGrFile();
     curSurface = nullptr;

@@ -76,20 +76,11 @@ const fuzzdata::Files &Baseline()
     return baseline;
 }
 
-// Pictures the articles do not use become 8 x 1, so the start-up after a Quit (which loads the
-// latched pictures) stays short.
+// Pictures the articles do not use become 8 x 1, so an article that names any picture number
+// still draws quickly.
 void ShrinkOtherPictures(mkdata::DataSetFixture &data)
 {
-    mkdata::Bytes &table = *data.content.graphics[PictureTableChunk];
-    for (int chunk = LastPageFramePic + 1; chunk <= LASTPIC; chunk++)
-    {
-        const size_t entry = 4 * size_t(chunk - STARTPICS);
-        table[entry] = 8;
-        table[entry + 1] = 0;
-        table[entry + 2] = 1;
-        table[entry + 3] = 0;
-        data.SetGraphicsChunk(chunk, mkdata::Bytes(8, uint8_t(chunk)));
-    }
+    fuzzengine::ShrinkPictures(data, LastPageFramePic + 1);
 }
 
 // First byte even: the rest of the input is the body of the help article, between a ^P line and
@@ -127,11 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try
     {
         fuzzengine::Start(ShrinkOtherPictures);
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain))
-        {
-        }
-        IN_ClearKeysDown();
+        fuzzengine::BeginInput();
         fuzzdata::WriteAll(Articles(data, size));
         ShowBoth();
     }

@@ -45,3 +45,12 @@ configure_and_build_targets() {
   # shellcheck disable=SC2086 # the target names are words
   cmake --build "$dir" -j "$TARNVALE_JOBS" --target $targets
 }
+
+# fuzz_max_len_option TARGET: the file readers' inputs stay below 64 KiB (their seeds include small
+# complete files), so each run stays short; the engine-level targets take what their seeds need.
+fuzz_max_len_option() {
+  case "$1" in
+    page_file | map_file | graphics_file | audio_file | expansions) echo "-max_len=65536" ;;
+    *) echo "" ;;
+  esac
+}

@@ -14,6 +14,7 @@
 #include "frame/startup.h"
 
 static QuitHandler quitHandler = nullptr;
+static QuitShutdown quitShutdown = nullptr;
 
 // True while Quit is running, so a fatal error raised during shut-down does not recurse.
 static bool quitting = false;
@@ -23,6 +24,21 @@ QuitHandler SetQuitHandler(QuitHandler handler)
     QuitHandler previous = quitHandler;
     quitHandler = handler;
     return previous;
+}
+
+QuitShutdown SetQuitShutdown(QuitShutdown shutdown)
+{
+    QuitShutdown previous = quitShutdown;
+    quitShutdown = shutdown;
+    return previous;
+}
+
+static void ShutDownManagers()
+{
+    if (quitShutdown)
+        quitShutdown();
+    else
+        ShutdownId();
 }
 
 void QuitThrowingHandler(int exitCode, const char *message)
@@ -84,7 +100,7 @@ void Quit(const char *format, ...)
     {
         // QUIRK: before the picture table is loaded even a normal exit has code 1 and writes no
         // configuration (nothing worth keeping has been read yet).
-        ShutdownId();
+        ShutDownManagers();
         if (message[0])
         {
             puts(message);
@@ -100,7 +116,7 @@ void Quit(const char *format, ...)
         WriteConfig();
         SettingsShutdown();
     }
-    ShutdownId();
+    ShutDownManagers();
     if (message[0])
     {
         puts(message);

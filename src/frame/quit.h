@@ -28,6 +28,14 @@ using QuitHandler = void (*)(int exitCode, const char *message);
 // Installs `handler` (null restores the default) and returns the one it replaces.
 QuitHandler SetQuitHandler(QuitHandler handler);
 
+// What Quit runs to shut the managers down before it prints and ends: ShutdownId unless replaced.
+// A fuzz target that keeps the engine up from one input to the next replaces it (its handler then
+// undoes what the input touched itself); the handler is still what ends the call.
+using QuitShutdown = void (*)();
+
+// Installs `shutdown` (null restores ShutdownId) and returns the one it replaces.
+QuitShutdown SetQuitShutdown(QuitShutdown shutdown);
+
 // Thrown by QuitThrowingHandler: the exit code and the message Quit formatted ("" for none).
 struct QuitCalled
 {

@@ -485,6 +485,20 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
             return Refuse("door %d has the lock %u and the phase %d", d, door.lock, door.phase);
     }
     r.Sum(from);
+    // GUARD: a door's mark in the occupant grid stands on that door's tile and only while it is not
+    // fully open (opening clears it there). A mark elsewhere, or one an open door left, is never
+    // cleared: an actor facing it would wait for the door, find it open and face the mark again, for
+    // ever within one frame.
+    for (int x = 0; x < MAPSIZE; x++)
+        for (int y = 0; y < MAPSIZE; y++) {
+            const uint16_t c = sg.cells[x][y];
+            if ((c & kActorCellBit) || c < kDoorTileBit || c > 0xFF || (c & 0x7F) >= MAXDOORS)
+                continue;
+            const doorstruct &door = sg.doors[c & 0x7F];
+            if (door.tilex != x || door.tiley != y || door.phase == dp_open)
+                return Refuse("the occupant grid marks door %d at (%d, %d), where it does not stand closed", c & 0x7F, x,
+                              y);
+        }
     DiskFlopAnim(animx, animy);
 
     from = r.p;

@@ -490,6 +490,16 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
         {"door tile", [&](Bytes &b) { b[doors] = 200; }, "door 0 stands on tile (200"},
         {"door lock", [&](Bytes &b) { b[doors + 3] = 9; }, "lock 9"},
         {"door phase", [&](Bytes &b) { Put32(b, doors + 4, 4); }, "phase 4"},
+        // Door 0 stands closed at (7, 1): its mark must stay on its tile and go when it is open (an
+        // actor facing a mark that never goes waited for ever within one frame).
+        {"door mark left by an open door",
+         [&](Bytes &b) {
+             Put16(b, SG_OFS_ACTORAT + 2 * (7 * 64 + 1), 0x80);
+             Put32(b, doors + 4, dp_open);
+         },
+         "marks door 0 at (7, 1)"},
+        {"door mark away from its door", [&](Bytes &b) { Put16(b, SG_OFS_ACTORAT + 2 * (3 * 64 + 3), 0x80); },
+         "marks door 0 at (3, 3)"},
         {"push-wall tile", [&](Bytes &b) { Put16(b, pwall + 3, 70); }, "push wall"},
         {"push-wall direction", [&](Bytes &b) { b[pwall + 7] = 7; }, "push wall"},
         {"push-wall code with the door bit", [&](Bytes &b) { b[pwall + 2] = 0x85; }, "push wall"},

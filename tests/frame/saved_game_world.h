@@ -50,14 +50,20 @@ inline const char *kRepairLevel =
     "E = floor area 25\n"
     "r = raw 110 98\n";
 
-// Starts the engine (stopping one already running) at 320 x 200 on a data set whose maps 0 and 1 are
-// the two levels above, without map 59.
-inline void StartSaveEngine()
+// Makes maps 0 and 1 of `data` the two levels above, and removes map 59.
+inline void SetSaveLevels(mkdata::DataSetFixture &data)
 {
-    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
     data.SetLevel(0, kLevel);
     data.SetLevel(1, kRepairLevel);
     data.RemoveLevel(59);
+}
+
+// Starts the engine (stopping one already running) at 320 x 200 on a data set with SetSaveLevels'
+// levels.
+inline void StartSaveEngine()
+{
+    mkdata::DataSetFixture data(mkdata::DataSet::bk6);
+    SetSaveLevels(data);
     demotest::StartEngineWith(data, 320, 200);
 }
 

@@ -239,4 +239,29 @@ TEST_F(ExitPaths, DirectExitsReachTheHandlerWithTheirCode)
     EXPECT_EQ(quit.exitCode, 0);
 }
 
+TEST_F(ExitPaths, AReplacedShutDownRunsInPlaceOfTheManagersAndTheHandlerStillEnds)
+{
+    // The fuzz targets keep the engine up through a Quit: their shut-down runs once per Quit, for a
+    // message and for a normal exit alike, and the handler still gets the message and the code.
+    static int calls;
+    calls = 0;
+    const QuitShutdown counting = [] { calls++; };
+    const QuitShutdown previous = SetQuitShutdown(counting);
+    EXPECT_EQ(previous, nullptr);
+    std::string output;
+    QuitCalled quit = ExpectQuit([] { Quit("Broken chunk %d", 7); }, &output);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(quit.exitCode, 1);
+    EXPECT_EQ(quit.message, "Broken chunk 7");
+    EXPECT_EQ(output, "Broken chunk 7\n");
+    quit = ExpectQuit([] { Quit(nullptr); }, &output);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(quit.message, "");
+    // Null puts the managers' own shut-down back.
+    EXPECT_EQ(SetQuitShutdown(nullptr), counting);
+    quit = ExpectQuit([] { Quit("Again"); }, &output);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(quit.message, "Again");
+}
+
 } // namespace

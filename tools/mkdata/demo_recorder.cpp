@@ -482,6 +482,8 @@ std::vector<std::string> ReadLines(const std::string &path) {
 
 }  // namespace
 
+bool StartHeadlessGame(const std::string &dir) { return StartHeadless(dir); }
+
 std::string DemoOutcome() {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   auto add = [&hash](const uint8_t *p, size_t n) {

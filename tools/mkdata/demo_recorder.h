@@ -34,6 +34,10 @@ enum class LevelExit {
 // time ran out).
 int32_t PlayLevelToItsExit(int map, uint32_t seed, int32_t maxtics, LevelExit exit = LevelExit::elevator);
 
+// Starts the game headless on virtual time in `dir` (a written data set), as the title loop would
+// run it; false with a message on stderr when `dir` cannot be entered.
+bool StartHeadlessGame(const std::string &dir);
+
 // The hidden options of the mkdata command that run the child sides: recording, and playing the
 // recorded demos back to check them.
 constexpr const char *kRecordDemosChildOption = "--record-demos-child";

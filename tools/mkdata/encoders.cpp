@@ -283,8 +283,12 @@ static std::array<std::vector<uint8_t>, 256> HuffmanCodes(const HuffTree &tree) 
   return codes;
 }
 
-Bytes HuffmanEncode(const HuffTree &tree, const Bytes &data) {
-  const auto codes = HuffmanCodes(tree);
+Bytes HuffmanEncode(const HuffTree &tree, const Bytes &data) { return HuffmanCoder(tree).Encode(data); }
+
+HuffmanCoder::HuffmanCoder(const HuffTree &tree) : codes_(HuffmanCodes(tree)) {}
+
+Bytes HuffmanCoder::Encode(const Bytes &data) const {
+  const auto &codes = codes_;
   Bytes out;
   out.reserve(data.size());
   uint8_t cur = 0;

@@ -69,6 +69,17 @@ void CountBytes(const Bytes &data, std::array<uint64_t, 256> &frequencies);
 Bytes EncodeHuffmanDictionary(const HuffTree &tree);
 // Encodes `data` with the tree (the last byte is padded with zero bits).
 Bytes HuffmanEncode(const HuffTree &tree, const Bytes &data);
+// The codes of one tree worked out once, for many encodings with it (HuffmanEncode works them out
+// at every call).
+class HuffmanCoder {
+ public:
+  explicit HuffmanCoder(const HuffTree &tree);
+  // As HuffmanEncode(tree, data).
+  Bytes Encode(const Bytes &data) const;
+
+ private:
+  std::array<std::vector<uint8_t>, 256> codes_;
+};
 // Reference expansion of exactly `length` bytes; nullopt when the source runs out or a
 // node reference is out of range.
 std::optional<Bytes> HuffmanExpand(const HuffTree &tree, const Bytes &source, size_t length);

@@ -11,6 +11,7 @@
 // of every level (level_stats.h) and their medians; the playable levels of bk6 unless told otherwise.
 // "--music-table" prints the converted music's loudness before and after it is brought to one level
 // (music_loudness.h). "mkdata --icon SIZE FILE.png" draws the program's icon (icon.h) at SIZE x SIZE pixels.
+// "mkdata --fuzz-corpus DIR" writes the fuzz targets' seed inputs instead (fuzz_corpus.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/freedoom/convert.h"
+#include "mkdata/fuzz_corpus.h"
 #include "mkdata/icon.h"
 #include "mkdata/level_folder.h"
 #include "mkdata/level_stats.h"
@@ -40,6 +42,16 @@ int main(int argc, char **argv) {
     return mkdata::RunDemoRecorderChild(argv[2], argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
   if (argc == 4 && std::strcmp(argv[1], mkdata::kVerifyDemosChildOption) == 0)
     return mkdata::RunDemoVerifierChild(argv[2], argv[3]);
+  // mkdata --fuzz-corpus DIR: the fuzz targets' seed inputs (fuzz_corpus.h).
+  if (argc == 3 && std::strcmp(argv[1], "--fuzz-corpus") == 0) {
+    try {
+      std::printf("mkdata: %d seed inputs written\n", mkdata::WriteFuzzCorpus(argv[2]));
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "mkdata: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc >= 2 && std::strcmp(argv[1], "--icon") == 0) {
     if (argc != 4) return Usage();
     char *end = nullptr;

@@ -1,0 +1,128 @@
+// The fuzz targets' seed corpus: every target gets its folder, the raw form carries each file whole,
+// and the small page and map files it makes for the readers are files the readers take.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/map_file.h"
+#include "data/page_file.h"
+#include "frame/config_file.h"
+#include "mkdata/fixtures.h"
+#include "mkdata/fuzz_corpus.h"
+#include "readers_on.h"
+
+namespace {
+
+using mkdata::Bytes;
+
+// The files of a raw input (fuzz/fuzz_support.h's reading of an even first byte), `count` of them.
+std::vector<Bytes> SplitRaw(const Bytes &input, size_t count)
+{
+  std::vector<Bytes> files;
+  size_t at = 1;
+  for (size_t i = 0; i < count; i++) {
+    size_t take = input.size() - at;
+    if (i + 1 < count) {
+      take = mkdata::GetU32(input, at);
+      at += 4;
+    }
+    files.emplace_back(input.begin() + at, input.begin() + at + take);
+    at += take;
+  }
+  return files;
+}
+
+class FuzzCorpus : public testing::Test {
+ protected:
+  static void SetUpTestSuite()
+  {
+    dir_ = new mkdata::TempDir;
+    written_ = mkdata::WriteFuzzCorpus(dir_->path());
+  }
+  static void TearDownTestSuite()
+  {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static Bytes Input(const std::string &target, const std::string &name)
+  {
+    return mkdata::ReadFileBytes(dir_->path() + "/" + target + "/" + name);
+  }
+  static mkdata::TempDir *dir_;
+  static int written_;
+};
+mkdata::TempDir *FuzzCorpus::dir_ = nullptr;
+int FuzzCorpus::written_ = 0;
+
+TEST_F(FuzzCorpus, EveryTargetHasItsBaselineAndValidInputs)
+{
+  int counted = 0;
+  for (const char *target : {"audio_file", "config_file", "demo", "expansions", "graphics_file", "map_file",
+                             "page_file", "saved_game", "text_pages"}) {
+    const std::string folder = dir_->path() + "/" + target;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << target;
+    int inputs = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_GT(entry.file_size(), 0u) << entry.path();
+      inputs++;
+    }
+    counted += inputs;
+    EXPECT_GE(inputs, 3) << target;
+    if (std::string(target) != "expansions") {
+      EXPECT_EQ(Input(target, "baseline"), Bytes{1}) << target;
+    }
+  }
+  EXPECT_EQ(counted, written_);
+}
+
+TEST_F(FuzzCorpus, RawInputsCarryTheDataSetsFilesWhole)
+{
+  for (mkdata::DataSet set : {mkdata::DataSet::bk6, mkdata::DataSet::bk1}) {
+    const std::string name = set == mkdata::DataSet::bk6 ? "bk6" : "bk1";
+    const mkdata::FileSet files = mkdata::DataSetFixture(set).Encode();
+    const auto file = [&](const char *stem) { return files.at(mkdata::FileName(stem, set)); };
+    EXPECT_EQ(SplitRaw(Input("page_file", name + "-vswap"), 1), std::vector<Bytes>{file("vswap")});
+    EXPECT_EQ(SplitRaw(Input("map_file", name + "-maps"), 2), (std::vector<Bytes>{file("maphead"), file("gamemaps")}));
+    const std::vector<Bytes> graphics{file("vgadict"), file("vgahead"), file("vgagraph")};
+    EXPECT_EQ(SplitRaw(Input("graphics_file", name + "-graphics"), 3), graphics);
+    EXPECT_EQ(Input("graphics_file", name + "-graphics-screens")[0], 2);  // the full screens drawn too
+    EXPECT_EQ(SplitRaw(Input("audio_file", name + "-audio"), 2), (std::vector<Bytes>{file("audiohed"), file("audiot")}));
+  }
+  for (const char *variant : {"defaults", "smallest-view", "largest-view", "mid"})
+    EXPECT_EQ(Input("config_file", std::string("config-") + variant).size(), 1 + ConfigFileSize) << variant;
+  // A saved-game body is far longer than the input's mode byte.
+  EXPECT_GT(Input("saved_game", "bk6-map0").size(), 1000u);
+}
+
+TEST_F(FuzzCorpus, SmallPageAndMapFilesAreTakenByTheReaders)
+{
+  mkdata::TempDir home;
+  mkdata::ScopedChdir here(home.path());
+  mkdata::DataSetFixture(mkdata::DataSet::bk6).WriteTo(home.path());
+  const Bytes vswap = SplitRaw(Input("page_file", "bk6-vswap-small"), 1)[0];
+  const std::vector<Bytes> maps = SplitRaw(Input("map_file", "bk6-maps-small"), 2);
+  mkdata::WriteFileBytes("vswap.bk6", vswap);
+  mkdata::WriteFileBytes("maphead.bk6", maps[0]);
+  mkdata::WriteFileBytes("gamemaps.bk6", maps[1]);
+  try {
+    mkdatatest::ReadersOn readers(mkdata::DataSet::bk6);
+    EXPECT_EQ(PMSpriteStart, 4);
+    EXPECT_EQ(PMSoundStart, 8);
+    EXPECT_GT(ChunksInFile, PMSoundStart + 1);  // sound pages, then the sound-info page
+    for (int page = 0; page < ChunksInFile; page++) EXPECT_NE(PM_GetPage(page), nullptr) << page;
+    int levels = 0;
+    for (int map = 0; map < NUMMAPS; map++)
+      if (mapheaderseg[map]) {
+        CA_CacheMap(map);
+        levels++;
+      }
+    EXPECT_EQ(levels, 3);
+  } catch (const QuitCalled &quit) {
+    ADD_FAILURE() << quit.message;
+  }
+}
+
+}  // namespace
