@@ -885,25 +885,13 @@ void VGAClearScreen()
 // before; that gives the same post except on a door that the two columns meet from different grid
 // lines, which the parts' ends show, and then the frame is cast again in one pass.
 
-// Everything the ray caster keeps per thread.
-struct RayState {
-    int pixx;
-    int16_t xtile, ytile, xtilestep, ytilestep;
-    int32_t xintercept, yintercept;
-    uint16_t xspot, yspot, tilehit;
-    int32_t texdelta;
-    int postx;
-    const uint8_t *postsource;
-    int lastside, lastintercept, lasttilehit, lasttexture;
-};
-
-static void SaveRayState(RayState &s)
+void SaveRayState(RayState &s)
 {
     s = {pixx, xtile, ytile, xtilestep, ytilestep, xintercept, yintercept, xspot, yspot, tilehit, texdelta, postx,
          postsource, lastside, lastintercept, lasttilehit, lasttexture};
 }
 
-static void LoadRayState(const RayState &s)
+void LoadRayState(const RayState &s)
 {
     pixx = s.pixx;
     xtile = s.xtile;

@@ -90,4 +90,22 @@ int CalcHeight();
 // Draws the waiting post (column postx) into vbuf.
 void ScalePost();
 
+// Everything the ray caster keeps per thread (the variables above from pixx to lasttexture).
+struct RayState {
+    int pixx;
+    int16_t xtile, ytile, xtilestep, ytilestep;
+    int32_t xintercept, yintercept;
+    uint16_t xspot, yspot, tilehit;
+    int32_t texdelta;
+    int postx;
+    const uint8_t *postsource;
+    int lastside, lastintercept, lasttilehit, lasttexture;
+};
+
+// Copies the calling thread's ray variables into `s`.
+void SaveRayState(RayState &s);
+
+// Sets the calling thread's ray variables from `s`.
+void LoadRayState(const RayState &s);
+
 #endif
