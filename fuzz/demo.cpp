@@ -85,8 +85,24 @@ const Graphics &Original()
     return graphics;
 }
 
+// Whether vgagraph and vgahead are laid out as written at start (a demo too long for the slot of the
+// data set's own demo moves the chunks after it).
+bool originalLayout = true;
+
+// Writes `bytes` over vgagraph from `offset` on, in the file the engine has open.
+void WriteIntoGraph(int32_t offset, const mkdata::Bytes &bytes)
+{
+    FILE *file = fopen("vgagraph.bk6", "r+b");
+    if (!file || fseek(file, offset, SEEK_SET) != 0 || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        abort();
+    fclose(file);
+}
+
 // Writes vgagraph and vgahead with chunk 139 holding `demo` (expanded), the other chunks as they
-// were, and reads the graphics header again.
+// were. A coded demo that fits the slot of the data set's own demo (as every demo of up to 32 frames
+// does) is written over the slot's start, the rest of the slot left as it was: the expansion stops
+// at the chunk's stated length, and as the header and the other chunks stay, nothing needs reading
+// again. A longer one moves the chunks after it, and the header is read again.
 void InstallDemo(const mkdata::Bytes &demo)
 {
     const Graphics &original = Original();
@@ -102,6 +118,20 @@ void InstallDemo(const mkdata::Bytes &demo)
     static const mkdata::HuffmanCoder coder(original.tree);
     const mkdata::Bytes coded = coder.Encode(demo);
     chunk.insert(chunk.end(), coded.begin(), coded.end());
+
+    if (chunk.size() <= size_t(end - start))
+    {
+        if (!originalLayout)
+        {
+            fuzzdata::WriteAll({{"vgagraph.bk6", original.graph}, {"vgahead.bk6", original.header}});
+            CAL_SetupGrFile();
+            CA_CacheGrChunk(STARTFONT);
+            CA_CacheGrChunk(StatusBarPic);
+            originalLayout = true;
+        }
+        WriteIntoGraph(start, chunk);
+        return;
+    }
 
     mkdata::Bytes graph(original.graph.begin(), original.graph.begin() + start);
     graph.insert(graph.end(), chunk.begin(), chunk.end());
@@ -123,6 +153,7 @@ void InstallDemo(const mkdata::Bytes &demo)
     // What start-up keeps loaded.
     CA_CacheGrChunk(STARTFONT);
     CA_CacheGrChunk(StatusBarPic);
+    originalLayout = false;
 }
 
 }  // namespace

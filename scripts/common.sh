@@ -46,6 +46,13 @@ configure_and_build_targets() {
   cmake --build "$dir" -j "$TARNVALE_JOBS" --target $targets
 }
 
+# The libFuzzer options every run shares. The engine-level targets keep the engine's memory from one
+# input to the next, so leaks are not looked for (ASAN_OPTIONS=detect_leaks=0 with every run), and
+# libFuzzer's own leak pass, which runs every input that allocates more than it frees a second
+# time, is off as well.
+# shellcheck disable=SC2034 # used by scripts/test and scripts/fuzz
+TARNVALE_FUZZ_OPTIONS=(-detect_leaks=0 -rss_limit_mb=2048 -timeout=10)
+
 # fuzz_max_len_option TARGET: the file readers' inputs stay below 64 KiB (their seeds include small
 # complete files), so each run stays short; the engine-level targets take what their seeds need.
 fuzz_max_len_option() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "data/cache.h"
 #include "data/compression.h"
@@ -77,11 +78,22 @@ static int32_t ChunkSize(int chunk, const char *caller)
     return audiostarts[chunk + 1] - audiostarts[chunk];
 }
 
+// A stretch of the audio file read ahead in one go (CA_LoadAllSounds): the bytes from file offset
+// `from` on. Empty outside such a load.
+static std::vector<uint8_t> readahead;
+static int64_t readaheadfrom = 0;
+
 // Reads chunk `chunk` (`size` bytes) into a new block of at least `minimum` bytes.
 static uint8_t *ReadChunk(int chunk, int32_t size, size_t minimum)
 {
     uint8_t *block = (uint8_t *)CA_ALLOCATE((size_t)size > minimum ? (size_t)size : minimum);
-    if (size > 0 && !CAL_ReadAt(audiohandle, audiostarts[chunk], block, (size_t)size))
+    const int64_t at = audiostarts[chunk];
+    if (size > 0 && at >= readaheadfrom && at + size <= readaheadfrom + (int64_t)readahead.size())
+    {
+        memcpy(block, readahead.data() + (at - readaheadfrom), (size_t)size);
+        return block;
+    }
+    if (size > 0 && !CAL_ReadAt(audiohandle, at, block, (size_t)size))
     {
         free(block);
         Quit("%s: read error in chunk %i", audiotname, chunk);
@@ -225,6 +237,26 @@ void CA_LoadAllSounds()
         SDL_ALStopSound();
     FreeSoundSet(oldsoundmode);
     oldsoundmode = SoundMode;
+    // The set's chunks follow one another in the file: they are read in one go, and each chunk is
+    // taken from there. Should that read fail, or the set be larger than any real one, each chunk
+    // reads itself (and names itself in a message). The read-ahead goes at the end, or when a
+    // damaged chunk ends the program.
+    const int first = SoundMode == sfx_PC ? STARTPCSOUNDS : STARTADLIBSOUNDS;
+    struct ReadAhead
+    {
+        explicit ReadAhead(int first)
+        {
+            const int64_t from = audiostarts ? audiostarts[first] : 0;
+            const int64_t to = audiostarts ? audiostarts[first + NUMSOUNDS] : 0;
+            if (to - from <= 0 || to - from > (1 << 20))
+                return;
+            readahead.resize(size_t(to - from));
+            readaheadfrom = from;
+            if (!CAL_ReadAt(audiohandle, from, readahead.data(), readahead.size()))
+                readahead.clear();
+        }
+        ~ReadAhead() { readahead.clear(); }
+    } ahead(first);
     // With effects off the AdLib set is loaded all the same: digitized sounds take their priorities
     // from it.
     for (int i = 0; i < NUMSOUNDS; i++)

@@ -66,17 +66,18 @@ int64_t CAL_FileSize(int handle)
 
 bool CAL_ReadAt(int handle, int64_t offset, void *dest, size_t length)
 {
-    if (handle < 0 || offset < 0 || lseek(handle, (off_t)offset, SEEK_SET) != (off_t)offset)
+    if (handle < 0 || offset < 0)
         return false;
     uint8_t *out = (uint8_t *)dest;
     while (length > 0)
     {
-        ssize_t got = read(handle, out, length);
+        ssize_t got = pread(handle, out, length, (off_t)offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return false;
         out += got;
+        offset += got;
         length -= (size_t)got;
     }
     return true;

@@ -16,6 +16,7 @@ huffnode grhuffman[HuffNodeCount];
 int32_t grstarts[GraphicsHeaderEntries];
 uint8_t *grsegs[NUMCHUNKS] = {};
 int32_t grsegsize[NUMCHUNKS] = {};
+uint32_t grsegschanges = 0;
 pictabletype *pictable = nullptr;
 int grhandle = -1;
 int32_t chunkcomplen = 0;
@@ -176,6 +177,7 @@ void CAL_ExpandGrChunk(int chunk, const uint8_t *source, int32_t compressedlengt
     }
     grsegs[chunk] = block;
     grsegsize[chunk] = expanded;
+    grsegschanges++;
 }
 
 void CAL_GetGrChunkLength(int chunk)
@@ -323,6 +325,7 @@ void CA_UnCacheGrChunk(int chunk)
     free(grsegs[chunk]);
     grsegs[chunk] = nullptr;
     grsegsize[chunk] = 0;
+    grsegschanges++;
 }
 
 void CA_CacheScreen(int chunk)
@@ -390,6 +393,7 @@ void CAL_ShutdownGrFile()
         grsegs[i] = nullptr;
         grsegsize[i] = 0;
     }
+    grsegschanges++;
     free(pictable);
     pictable = nullptr;
     std::vector<uint8_t>().swap(chunkscratch);

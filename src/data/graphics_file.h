@@ -67,6 +67,10 @@ extern int32_t grstarts[GraphicsHeaderEntries];
 extern uint8_t *grsegs[NUMCHUNKS];
 // The size in bytes of each cached block in grsegs (its expanded length), 0 when not cached.
 extern int32_t grsegsize[NUMCHUNKS];
+// Goes up by one whenever a block is put into grsegs or freed from it, so code that checks a cached
+// block once can tell whether the block it checked is still the one there. Code that puts a block
+// into grsegs itself adds one as well.
+extern uint32_t grsegschanges;
 // The picture table, NUMPICS records (picture chunk c is entry c - STARTPICS); null until
 // CAL_SetupGrFile has read it and again after CA_Shutdown.
 extern pictabletype *pictable;

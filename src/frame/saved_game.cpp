@@ -43,14 +43,6 @@ static_assert(DOORSTRUCT_FILE_SIZE == 1 + 1 + 1 + 1 + 4 + 2, "a saved door recor
 static_assert(SG_PWALL_BYTES == 2 + 1 + 2 + 2 + 1 + 2, "the push-wall fields are 10 bytes");
 static_assert(SG_ACTORAT_BYTES == MAPAREA * 2 && SG_TILEMAP_BYTES == MAPAREA, "grids are 64 x 64");
 
-int32_t DoChecksum(const uint8_t *block, unsigned size, int32_t checksum)
-{
-    uint32_t sum = static_cast<uint32_t>(checksum);
-    for (unsigned i = 0; i + 1 < size; i++)
-        sum += static_cast<uint32_t>(block[i] ^ block[i + 1]);
-    return static_cast<int32_t>(sum);
-}
-
 // Which disk picture the next DiskFlopAnim draws.
 static bool diskflip = false;
 

@@ -29,7 +29,10 @@ static int MapNumber()
 InfoPlaneSpawn DecodeInfoPlaneCode(uint16_t code, int difficulty)
 {
     InfoPlaneSpawn none{is_nothing, 0, 0};
-    if (code >= 19 && code <= 22)
+    // Most tiles hold nothing (code 0); no code below the player starts means anything.
+    if (code < 19)
+        return none;
+    if (code <= 22)
         return {is_player, 0, code - 19};
     if (code >= 23 && code <= 72)
         return {is_static, code - 23, 0};
@@ -100,15 +103,17 @@ InfoPlaneSpawn DecodeInfoPlaneCode(uint16_t code, int difficulty)
 static void CheckPlayerStarts()
 {
     int found = 0;
-    for (int y = 0; y < MAPSIZE; y++)
+    for (int y = 0; y < MAPSIZE; y++) {
+        const uint16_t *row = MapPlaneRow(1, y);
         for (int x = 0; x < MAPSIZE; x++) {
-            const uint16_t code = MapPlaneCode(1, x, y);
+            const uint16_t code = row[x];
             if (code >= 19 && code <= 22) {
                 if (++found > 1)
                     Quit("%s: SetupGameLevel: map %d has a second player start at tile (%d, %d)!", CA_MapFileName(),
                          MapNumber(), x, y);
             }
         }
+    }
     if (found == 0)
         Quit("%s: SetupGameLevel: map %d has no player start!", CA_MapFileName(), MapNumber());
 }
@@ -117,8 +122,9 @@ void ScanInfoPlane()
 {
     CheckPlayerStarts();
     for (int y = 0; y < MAPSIZE; y++) {
+        const uint16_t *row = MapPlaneRow(1, y);
         for (int x = 0; x < MAPSIZE; x++) {
-            const InfoPlaneSpawn s = DecodeInfoPlaneCode(MapPlaneCode(1, x, y), gamestate.difficulty);
+            const InfoPlaneSpawn s = DecodeInfoPlaneCode(row[x], gamestate.difficulty);
             switch (s.what) {
             case is_player:
                 SpawnPlayer(x, y, s.dir);
@@ -193,8 +199,9 @@ void SetupLevelGrids()
 
     // The planes are row-major (y outer), the grids x-major.
     for (int y = 0; y < MAPSIZE; y++) {
+        const uint16_t *row = MapPlaneRow(0, y);
         for (int x = 0; x < MAPSIZE; x++) {
-            const uint16_t code = MapPlaneCode(0, x, y);
+            const uint16_t code = row[x];
             CheckPlaneZeroCode(code, x, y);
             if (code <= AMBUSHTILE) {
                 tilemap[x][y] = static_cast<uint8_t>(code);
@@ -208,8 +215,9 @@ void SetupLevelGrids()
     InitStaticList();
 
     for (int y = 0; y < MAPSIZE; y++) {
+        const uint16_t *row = MapPlaneRow(0, y);
         for (int x = 0; x < MAPSIZE; x++) {
-            const uint16_t code = MapPlaneCode(0, x, y);
+            const uint16_t code = row[x];
             if (code >= FIRSTDOORTILE && code <= LASTDOORTILE) {
                 const bool vertical = (code & 1) == 0;
                 const int lock = (code - (vertical ? FIRSTDOORTILE : FIRSTDOORTILE + 1)) / 2;
@@ -242,8 +250,9 @@ void SetupGameLevel()
     ScanInfoPlane();
 
     for (int y = 0; y < MAPSIZE; y++) {
+        const uint16_t *row = MapPlaneRow(0, y);
         for (int x = 0; x < MAPSIZE; x++) {
-            if (MapPlaneCode(0, x, y) != AMBUSHTILE)
+            if (row[x] != AMBUSHTILE)
                 continue;
             tilemap[x][y] = 0;
             if (actorat[x][y] == AMBUSHTILE)

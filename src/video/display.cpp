@@ -200,9 +200,41 @@ static void ClampFadeRange(int &start, int &end, int &steps)
         steps = 1;
 }
 
-static Uint8 FadeComponent(int from, int to, int i, int steps)
+// Fades of fewer steps than this divide by a multiplication (FadeStep).
+constexpr int MultiplyingFadeSteps = 4096;
+
+// One component at a step of a fade: from + (to − from) × i / steps, the quotient truncated toward
+// zero, in unsigned arithmetic. `scaled` is i × ⌈2^32 / steps⌉: the product with |to − from| shifted
+// down 32 bits is the exact quotient as long as 255 × steps² stays below 2^32.
+static Uint8 FadeComponent(uint32_t from, uint32_t to, uint64_t scaled)
 {
-    return (Uint8)(from + (to - from) * i / steps);
+    const uint32_t negative = to < from ? ~0u : 0u;
+    const uint32_t distance = ((to - from) ^ negative) - negative;
+    const uint32_t part = uint32_t((distance * scaled) >> 32);
+    return Uint8(from + ((part ^ negative) - negative));
+}
+
+// Fills palette2 entries start..end with step i of the fade from palette1 to `target` (a fade
+// changes 768 components on every step, so the division by the step count is a multiplication).
+static void FadeStep(int start, int end, const SDL_Color *target, int i, int steps)
+{
+    if (steps < MultiplyingFadeSteps)
+    {
+        const uint64_t scaled = uint64_t(i) * (((uint64_t(1) << 32) + uint64_t(steps) - 1) / uint64_t(steps));
+        for (int j = start; j <= end; j++)
+        {
+            const SDL_Color from = palette1[j], to = target[j];
+            palette2[j] = {FadeComponent(from.r, to.r, scaled), FadeComponent(from.g, to.g, scaled),
+                           FadeComponent(from.b, to.b, scaled), from.unused};
+        }
+        return;
+    }
+    for (int j = start; j <= end; j++)
+    {
+        palette2[j].r = Uint8(palette1[j].r + (target[j].r - palette1[j].r) * int64_t(i) / steps);
+        palette2[j].g = Uint8(palette1[j].g + (target[j].g - palette1[j].g) * int64_t(i) / steps);
+        palette2[j].b = Uint8(palette1[j].b + (target[j].b - palette1[j].b) * int64_t(i) / steps);
+    }
 }
 
 // The steps both fades share: after an 8 ms wait, step i (0 ... steps - 1) shows entries
@@ -217,12 +249,7 @@ static void FadeSteps(int start, int end, const SDL_Color *target, int steps)
     memcpy(palette2, palette1, sizeof palette2);
     for (int i = 0; i < steps; i++)
     {
-        for (int j = start; j <= end; j++)
-        {
-            palette2[j].r = FadeComponent(palette1[j].r, target[j].r, i, steps);
-            palette2[j].g = FadeComponent(palette1[j].g, target[j].g, i, steps);
-            palette2[j].b = FadeComponent(palette1[j].b, target[j].b, i, steps);
-        }
+        FadeStep(start, end, target, i, steps);
         FadeStepDelay();
         VL_SetPalette(palette2, true);
     }

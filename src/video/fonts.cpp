@@ -46,6 +46,11 @@ static inline int GlyphLocation(const uint8_t *font, uint8_t c)
     return ReadInt16(font + 2 + 2 * c);
 }
 
+// The block of each font last found sound, and grsegschanges then: a string is drawn with the same
+// font block again and again, and it is checked again only once the cache has changed.
+static const uint8_t *checkedfont[NUMFONT];
+static uint32_t checkedat[NUMFONT];
+
 const uint8_t *VWL_CurrentFont()
 {
     // GUARD: a font is checked whole before any of it is read: a missing chunk, a header cut short,
@@ -58,6 +63,8 @@ const uint8_t *VWL_CurrentFont()
     if (!font)
         Quit("vgagraph.%s: font %d (graphics chunk %d) is absent or not loaded!", graphext,
              fontnumber, chunk);
+    if (font == checkedfont[fontnumber] && checkedat[fontnumber] == grsegschanges)
+        return font;
     const int32_t size = VWL_ChunkSize(chunk);
     if (size >= 0 && size < FONTHEADERSIZE)
         Quit("vgagraph.%s: font %d (graphics chunk %d) is cut short: %li bytes!", graphext,
@@ -79,6 +86,8 @@ const uint8_t *VWL_CurrentFont()
                  "wide)!",
                  graphext, fontnumber, chunk, c, location, width);
     }
+    checkedfont[fontnumber] = font;
+    checkedat[fontnumber] = grsegschanges;
     return font;
 }
 

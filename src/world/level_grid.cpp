@@ -12,6 +12,11 @@ uint16_t MapPlaneCode(int plane, int x, int y)
     return mapsegs[plane][y * MAPSIZE + x];
 }
 
+const uint16_t *MapPlaneRow(int plane, int y)
+{
+    return mapsegs[plane] + y * MAPSIZE;
+}
+
 void SetMapPlaneCode(int plane, int x, int y, uint16_t code)
 {
     mapsegs[plane][y * MAPSIZE + x] = code;

@@ -34,6 +34,9 @@ inline uintptr_t ActorAtCell(objstruct *ob) { return reinterpret_cast<uintptr_t>
 // The plane-0 / plane-1 code of tile (x, y) of the loaded map (row-major planes: index y × 64 + x).
 // Both need 0 ≤ x, y < 64 and a loaded map.
 uint16_t MapPlaneCode(int plane, int x, int y);
+// Row y (0 ≤ y < 64) of a plane of the loaded map: the codes of tiles (0, y) … (63, y), for the
+// scans of the whole map.
+const uint16_t *MapPlaneRow(int plane, int y);
 // Writes a plane code of the loaded map (ambush tiles, push-wall repair).
 void SetMapPlaneCode(int plane, int x, int y, uint16_t code);
 

@@ -94,6 +94,22 @@ TEST_F(AudioFileTest, SoundModeSwitchesSwapTheEffectSets)
     EXPECT_EQ(loaded(STARTPCSOUNDS), NUMSOUNDS);
 }
 
+TEST_F(AudioFileTest, AnEffectSetIsReadInOneGoAndACutNamesTheFirstChunkPastIt)
+{
+    datatest::WriteAudio(directory->path(), chunks);
+    CAL_SetupAudioFile();
+    SoundMode = sfx_PC;
+    CA_LoadAllSounds();
+    for (int s = 0; s < NUMSOUNDS; s++)
+        ASSERT_EQ(Bytes(audiosegs[s], audiosegs[s] + chunks[s].size()), chunks[s]) << "effect " << s;
+
+    // The file cut inside AdLib effect 40 after start-up: the message names chunk 127, as reading
+    // chunk by chunk would.
+    ASSERT_EQ(truncate(directory->file("audiot.bk6").c_str(), audiostarts[STARTADLIBSOUNDS + 40] + 1), 0);
+    SoundMode = sfx_AdLib;
+    EXPECT_QUIT_WITH(CA_LoadAllSounds(), "audiot.bk6: read error in chunk 127");
+}
+
 TEST_F(AudioFileTest, MusicWithoutALengthWordIsAccepted)
 {
     // First word 0: the commands fill the whole chunk from its start (12 bytes, 3 commands).

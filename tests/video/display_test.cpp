@@ -150,6 +150,37 @@ TEST_F(Display, FadeOutToMenuRedFollowsTheStepFormula)
     EXPECT_TRUE(screenfaded);
 }
 
+TEST_F(Display, FadeStepsAreExactForEveryDistanceAndStepCount)
+{
+    // Every distance from -255 to 255 in each component, step counts on both sides of the longest
+    // fade whose division is a multiplication (4095 steps), at 8 bits where a step costs little.
+    screenBits = 8;
+    OpenMode(320, 200);
+    SDL_Color start[256];
+    for (int j = 0; j < 256; j++)
+        start[j] = {Uint8(j), Uint8(255 - j), Uint8(j * 37 % 256), 0};
+    const int target[3] = {255, 0, 31 * 255 / 63};
+    for (int steps : {1, 2, 7, 30, 4095, 4096})
+    {
+        VL_SetPalette(start, true);
+        recordedSteps.clear();
+        SetSleepHook(RecordStep);
+        VL_FadeOut(0, 255, 63, 0, 31, steps);
+        SetSleepHook(nullptr);
+        ASSERT_EQ(recordedSteps.size(), size_t(steps) + 1);
+        size_t wrong = 0;
+        for (int i = 0; i < steps; i++)
+            for (int j = 0; j < 256; j++)
+            {
+                const Uint8 *shown = &recordedSteps[size_t(i) + 1][size_t(j)].r;
+                const Uint8 *from = &start[j].r;
+                for (int k = 0; k < 3; k++)
+                    wrong += shown[k] != from[k] + (target[k] - from[k]) * i / steps;
+            }
+        EXPECT_EQ(wrong, 0u) << steps << " steps";
+    }
+}
+
 TEST_F(Display, FadeOutOfPartOfThePaletteStillFillsAll)
 {
     OpenMode(320, 200);

@@ -108,6 +108,7 @@ inline void InstallChunk(int chunk, const std::vector<uint8_t> &bytes)
     grsegs[chunk] = static_cast<uint8_t *>(malloc(bytes.size() ? bytes.size() : 1));
     memcpy(grsegs[chunk], bytes.data(), bytes.size());
     grsegsize[chunk] = int32_t(bytes.size());
+    grsegschanges++;
 }
 
 // Sets the picture-table entry of picture chunk `chunk`, allocating the table when needed.

@@ -258,6 +258,16 @@ TEST_F(Text, DamagedOrAbsentFontsAreRefused)
         }
     };
     std::vector<uint8_t> font = TestFont();
+    // A font already found sound is checked again once the cache has changed: here the same block,
+    // damaged where it lies and then counted as a change.
+    InstallChunk(STARTFONT, font);
+    uint16_t w, h;
+    VW_MeasurePropString("A", &w, &h);
+    grsegs[STARTFONT][2 + 512 + 'Q'] = uint8_t(-3);
+    grsegschanges++;
+    expectQuit("vgagraph.bk6: font 0 (graphics chunk 1) has a damaged glyph 81 (at " +
+               std::to_string(int16_t(font[2 + 2 * 'Q'] | font[3 + 2 * 'Q'] << 8)) +
+               ", -3 wide)!");
     font[2 + 512 + 'Q'] = uint8_t(-3); // a negative width
     InstallChunk(STARTFONT, font);
     expectQuit("vgagraph.bk6: font 0 (graphics chunk 1) has a damaged glyph 81 (at " +
