@@ -1,6 +1,6 @@
 // Fuzz target: the Huffman dictionary, the chunk offsets, the picture table, every chunk through the
-// cache (fonts and pictures with their size checks) and, for half the inputs, both full screens
-// drawn onto a surface.
+// cache (fonts and pictures with their size checks) and, for a quarter of the inputs, both full
+// screens drawn onto a surface.
 #include "fuzz_support.h"
 
 #include "video/display.h"
@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzdata::WriteAll(fuzzdata::FromInput(data, size, baseline));
     curSurface = surface;
     scaleFactor = 1;
-    // Bit 1 of the first byte: the two full screens are expanded (as chunks and as screens) and
-    // drawn too; they are most of the bytes, so inputs without them run several times faster.
-    const bool screens = size > 0 && (data[0] & 2) != 0;
+    // Bits 1 and 2 of the first byte both set: the two full screens are expanded (as chunks and as
+    // screens) and drawn too; they are most of the bytes, so inputs without them run several times
+    // faster.
+    const bool screens = size > 0 && (data[0] & 6) == 6;
     fuzzdata::Survive([screens] {
         CAL_SetupGrFile();
         for (int chunk = 0; chunk < NUMCHUNKS; chunk++)

@@ -1,6 +1,7 @@
 // The graphics file reader: dictionary, chunk offsets, picture table, chunk cache and full screens.
 #include "data/graphics_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -358,27 +359,31 @@ void CA_CacheScreen(int chunk)
     const unsigned factor = scaleFactor ? scaleFactor : 1;
     const unsigned pitch = surface->pitch;
     // GUARD: the image is clipped to the surface.
-    const unsigned width = (unsigned)surface->w;
-    const unsigned height = (unsigned)surface->h;
-    for (unsigned y = 0; y < 200; y++)
+    const unsigned columns = std::min(320u * factor, (unsigned)surface->w);
+    const unsigned rows = std::min(200u * factor, (unsigned)surface->h);
+    for (unsigned py = 0; py < rows; py++)
     {
-        for (unsigned x = 0; x < 320; x++)
+        uint8_t *row = pixels + py * pitch;
+        // The rows of a scaled pixel after its first repeat the first.
+        if (py % factor != 0)
         {
-            uint8_t color = screenimage[(x & 3) * 16000 + y * 80 + (x >> 2)];
-            for (unsigned dy = 0; dy < factor; dy++)
-            {
-                unsigned py = y * factor + dy;
-                if (py >= height)
-                    break;
-                uint8_t *row = pixels + py * pitch;
-                for (unsigned dx = 0; dx < factor; dx++)
-                {
-                    unsigned px = x * factor + dx;
-                    if (px >= width)
-                        break;
-                    row[px] = color;
-                }
-            }
+            memcpy(row, row - pitch, columns);
+            continue;
+        }
+        // Pixel x of the image row is byte x / 4 of plane x % 4.
+        const uint8_t *planes = screenimage + (py / factor) * 80;
+        if (factor == 1)
+        {
+            for (unsigned x = 0; x < columns; x++)
+                row[x] = planes[(x & 3) * 16000 + (x >> 2)];
+            continue;
+        }
+        unsigned px = 0;
+        for (unsigned x = 0; px < columns; x++)
+        {
+            const uint8_t color = planes[(x & 3) * 16000 + (x >> 2)];
+            for (unsigned dx = 0; dx < factor && px < columns; dx++)
+                row[px++] = color;
         }
     }
     VL_UnlockSurface(surface);

@@ -127,28 +127,42 @@ TEST_F(GraphicsFileTest, HeaderSizeFollowsTheEpisodeCount)
     }
 }
 
-TEST_F(GraphicsFileTest, FullScreenIsDrawnScaled)
+TEST_F(GraphicsFileTest, FullScreenIsDrawnScaledAndClippedToTheSurface)
 {
     datatest::WriteGraphics(directory->path(), chunks);
     CAL_SetupGrFile();
-    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 400, 8, 0, 0, 0, 0);
-    ASSERT_NE(surface, nullptr);
-    SDL_Surface *previousSurface = curSurface;
-    unsigned previousFactor = scaleFactor;
-    curSurface = surface;
-    scaleFactor = 2;
-    CA_CacheScreen(TitleScreenChunk);
-    curSurface = previousSurface;
-    scaleFactor = previousFactor;
+    // Scale, surface size: exactly the scaled screen, cut inside a scaled pixel, larger than it.
+    struct Case
+    {
+        unsigned factor;
+        int width, height;
+    };
+    for (const Case &c : {Case{1, 320, 200}, Case{2, 640, 400}, Case{3, 701, 499}, Case{1, 330, 210}, Case{2, 100, 7}})
+    {
+        SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, c.width, c.height, 8, 0, 0, 0, 0);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, 7);
+        SDL_Surface *previousSurface = curSurface;
+        unsigned previousFactor = scaleFactor;
+        curSurface = surface;
+        scaleFactor = c.factor;
+        CA_CacheScreen(TitleScreenChunk);
+        curSurface = previousSurface;
+        scaleFactor = previousFactor;
 
-    int wrong = 0;
-    const uint8_t *pixels = (const uint8_t *)surface->pixels;
-    for (int y = 0; y < 400; y++)
-        for (int x = 0; x < 640; x++)
-            wrong += pixels[y * surface->pitch + x] != (uint8_t)((x / 2 + y / 2) & 0xFF);
-    EXPECT_EQ(wrong, 0);
+        int wrong = 0;
+        const int f = int(c.factor);
+        const uint8_t *pixels = (const uint8_t *)surface->pixels;
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++)
+            {
+                const bool inside = x < 320 * f && y < 200 * f;
+                wrong += pixels[y * surface->pitch + x] != (inside ? (uint8_t)((x / f + y / f) & 0xFF) : 7);
+            }
+        EXPECT_EQ(wrong, 0) << "scale " << c.factor << ", " << c.width << " x " << c.height;
+        SDL_FreeSurface(surface);
+    }
     EXPECT_EQ(grsegs[TitleScreenChunk], nullptr); // not kept
-    SDL_FreeSurface(surface);
 }
 
 TEST_F(GraphicsFileTest, MissingFilesAreReported)

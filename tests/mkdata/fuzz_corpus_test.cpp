@@ -88,7 +88,7 @@ TEST_F(FuzzCorpus, RawInputsCarryTheDataSetsFilesWhole)
     EXPECT_EQ(SplitRaw(Input("map_file", name + "-maps"), 2), (std::vector<Bytes>{file("maphead"), file("gamemaps")}));
     const std::vector<Bytes> graphics{file("vgadict"), file("vgahead"), file("vgagraph")};
     EXPECT_EQ(SplitRaw(Input("graphics_file", name + "-graphics"), 3), graphics);
-    EXPECT_EQ(Input("graphics_file", name + "-graphics-screens")[0], 2);  // the full screens drawn too
+    EXPECT_EQ(Input("graphics_file", name + "-graphics-screens")[0], 6);  // the full screens drawn too
     EXPECT_EQ(SplitRaw(Input("audio_file", name + "-audio"), 2), (std::vector<Bytes>{file("audiohed"), file("audiot")}));
   }
   for (const char *variant : {"defaults", "smallest-view", "largest-view", "mid"})

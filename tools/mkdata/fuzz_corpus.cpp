@@ -274,7 +274,7 @@ int WriteFuzzCorpus(const std::string &directory)
     const MapFiles small = SmallMapFiles(data.content);
     map.Add(name + "-maps-small", RawFilesInput(0, {small.maphead, small.gamemaps}));
     graphics.Add(name + "-graphics", RawFilesInput(0, {file("vgadict"), file("vgahead"), file("vgagraph")}));
-    graphics.Add(name + "-graphics-screens", RawFilesInput(2, {file("vgadict"), file("vgahead"), file("vgagraph")}));
+    graphics.Add(name + "-graphics-screens", RawFilesInput(6, {file("vgadict"), file("vgahead"), file("vgagraph")}));
     audio.Add(name + "-audio", RawFilesInput(0, {file("audiohed"), file("audiot")}));
     AddExpansions(expansions, data.content, name);
 
