@@ -15,8 +15,10 @@
 
 namespace {
 
-// Longest demo taken from an input: 32 frames after the header, so a run stays short.
-const size_t kMaxDemoBytes = DEMOHEADERBYTES + 32 * DEMOFRAMEBYTES;
+// Longest demo taken from an input: 16 frames after the header (64 tics of play), so a run stays
+// short: the header, the end of the data and every kind of frame record are met within them, and
+// each further frame is the play loop's work (a view drawn, the actors moved), not the demo's.
+const size_t kMaxDemoBytes = DEMOHEADERBYTES + 16 * DEMOFRAMEBYTES;
 
 uint32_t sleeps = 0;
 
@@ -99,7 +101,7 @@ void WriteIntoGraph(int32_t offset, const mkdata::Bytes &bytes)
 }
 
 // Writes vgagraph and vgahead with chunk 139 holding `demo` (expanded), the other chunks as they
-// were. A coded demo that fits the slot of the data set's own demo (as every demo of up to 32 frames
+// were. A coded demo that fits the slot of the data set's own demo (as every demo of up to 16 frames
 // does) is written over the slot's start, the rest of the slot left as it was: the expansion stops
 // at the chunk's stated length, and as the header and the other chunks stay, nothing needs reading
 // again. A longer one moves the chunks after it, and the header is read again.
