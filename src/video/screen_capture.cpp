@@ -1,8 +1,11 @@
 // Hash and BMP dump of the screen buffer with the palette in force.
 #include "video/screen_capture.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
+#include "data/cache.h"
 #include "video/display.h"
 
 static const uint64_t fnvOffset = 0xcbf29ce484222325ull;
@@ -58,12 +61,16 @@ bool SaveScreenBMP(const char *path)
     if (!copy)
         return false;
     SDL_SetColors(copy, curpal, 0, 256);
-    std::string temporary = std::string(path) + ".tmp";
-    bool ok = SDL_SaveBMP(copy, temporary.c_str()) == 0;
+    // The picture is made in memory (room for the headers, a 256-colour palette and rows of up to
+    // four bytes a pixel, padded) and written as the program writes every file (CA_WriteFile: a
+    // temporary name, flushed, renamed).
+    const size_t room = 14 + 40 + 256 * 4 + (size_t(copy->w) * 4 + 3) / 4 * 4 * size_t(copy->h);
+    std::vector<uint8_t> bytes(room);
+    SDL_RWops *out = room <= size_t(INT32_MAX) ? SDL_RWFromMem(bytes.data(), int(room)) : nullptr;
+    const bool made = out && SDL_SaveBMP_RW(copy, out, 0) == 0;
+    const int length = made ? SDL_RWtell(out) : 0;
+    if (out)
+        SDL_RWclose(out);
     SDL_FreeSurface(copy);
-    if (ok && rename(temporary.c_str(), path) != 0)
-        ok = false;
-    if (!ok)
-        remove(temporary.c_str());
-    return ok;
+    return made && length > 0 && CA_WriteFile(path, bytes.data(), length);
 }

@@ -14,8 +14,9 @@ uint64_t HashScreenPixels(SDL_Surface *surface, const SDL_Color *palette);
 // HashScreenPixels(screenBuffer, curpal) as 16 lower-case hex digits; "none" without a screen buffer.
 std::string ScreenHash();
 
-// Writes screenBuffer with the palette in force as an 8-bit BMP file (written to a temporary name
-// and renamed). Returns false when there is no screen buffer or writing failed.
+// Writes screenBuffer with the palette in force as an 8-bit BMP file, as CA_WriteFile writes (a
+// stale temporary file removed, a new one flushed and renamed). Returns false when there is no
+// screen buffer or writing failed.
 bool SaveScreenBMP(const char *path);
 
 #endif

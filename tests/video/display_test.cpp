@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "frame/builtin_art.h"
@@ -278,6 +280,27 @@ TEST_F(Display, BmpDumpHoldsPixelsAndThePaletteInForce)
     ASSERT_EQ(loaded->format->BitsPerPixel, 8);
     EXPECT_EQ(HashScreenPixels(loaded, loaded->format->palette->colors), HashScreenPixels(screenBuffer, curpal));
     SDL_FreeSurface(loaded);
+
+    // A stale temporary name that is a link to another file: the link goes, the file it names is
+    // not written through it, and the picture is still saved.
+    char victim[] = "/tmp/tarnvale-victim-XXXXXX";
+    int victimfd = mkstemp(victim);
+    ASSERT_GE(victimfd, 0);
+    ASSERT_EQ(write(victimfd, "keep", 4), 4);
+    close(victimfd);
+    const std::string temporary = std::string(path) + ".tmp";
+    ASSERT_EQ(symlink(victim, temporary.c_str()), 0);
+    remove(path);
+    ASSERT_TRUE(SaveScreenBMP(path));
+    struct stat info;
+    EXPECT_NE(lstat(temporary.c_str(), &info), 0) << "the temporary name is gone";
+    ASSERT_EQ(stat(victim, &info), 0);
+    EXPECT_EQ(info.st_size, 4) << "the linked file is untouched";
+    loaded = SDL_LoadBMP(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(HashScreenPixels(loaded, loaded->format->palette->colors), HashScreenPixels(screenBuffer, curpal));
+    SDL_FreeSurface(loaded);
+    remove(victim);
     remove(path);
 }
 
