@@ -47,6 +47,7 @@ struct Graphics
     mkdata::Bytes dictionary, header, graph;
     mkdata::HuffTree tree;
     std::vector<int32_t> offsets;  // -1 for an absent chunk
+    int32_t demoStart = 0, demoEnd = 0;  // the slot of demo 0 (chunk 139) in vgagraph
     fuzzdata::Files baseline;
 };
 
@@ -77,7 +78,9 @@ const Graphics &Original()
     size_t next = STARTDEMOS + 1;
     while (graphics.offsets.at(next) < 0)
         next++;
-    const mkdata::Bytes coded(graphics.graph.begin() + start + 4, graphics.graph.begin() + graphics.offsets[next]);
+    graphics.demoStart = start;
+    graphics.demoEnd = graphics.offsets[next];
+    const mkdata::Bytes coded(graphics.graph.begin() + start + 4, graphics.graph.begin() + graphics.demoEnd);
     const size_t expanded = graphics.graph[start] | graphics.graph[start + 1] << 8 | graphics.graph[start + 2] << 16 |
                             size_t(graphics.graph[start + 3]) << 24;
     const std::optional<mkdata::Bytes> demo = mkdata::HuffmanExpand(graphics.tree, coded, expanded);
@@ -90,6 +93,14 @@ const Graphics &Original()
 // Whether vgagraph and vgahead are laid out as written at start (a demo too long for the slot of the
 // data set's own demo moves the chunks after it).
 bool originalLayout = true;
+
+// The graphics header read again, and what start-up keeps loaded cached again.
+void ReadGraphicsAgain()
+{
+    CAL_SetupGrFile();
+    CA_CacheGrChunk(STARTFONT);
+    CA_CacheGrChunk(StatusBarPic);
+}
 
 // Writes `bytes` over vgagraph from `offset` on, in the file the engine has open.
 void WriteIntoGraph(int32_t offset, const mkdata::Bytes &bytes)
@@ -108,12 +119,7 @@ void WriteIntoGraph(int32_t offset, const mkdata::Bytes &bytes)
 void InstallDemo(const mkdata::Bytes &demo)
 {
     const Graphics &original = Original();
-    std::vector<int32_t> offsets = original.offsets;
-    const int32_t start = offsets[STARTDEMOS];
-    size_t next = STARTDEMOS + 1;
-    while (offsets[next] < 0)
-        next++;
-    const int32_t end = offsets[next];
+    const int32_t start = original.demoStart, end = original.demoEnd;
 
     mkdata::Bytes chunk;
     mkdata::PutU32(chunk, uint32_t(demo.size()));
@@ -126,9 +132,7 @@ void InstallDemo(const mkdata::Bytes &demo)
         if (!originalLayout)
         {
             fuzzdata::WriteAll({{"vgagraph.bk6", original.graph}, {"vgahead.bk6", original.header}});
-            CAL_SetupGrFile();
-            CA_CacheGrChunk(STARTFONT);
-            CA_CacheGrChunk(StatusBarPic);
+            ReadGraphicsAgain();
             originalLayout = true;
         }
         WriteIntoGraph(start, chunk);
@@ -140,9 +144,9 @@ void InstallDemo(const mkdata::Bytes &demo)
     graph.insert(graph.end(), original.graph.begin() + end, original.graph.end());
     const int32_t shift = int32_t(chunk.size()) - (end - start);
     mkdata::Bytes header;
-    for (size_t i = 0; i < offsets.size(); i++)
+    for (size_t i = 0; i < original.offsets.size(); i++)
     {
-        int32_t value = offsets[i];
+        int32_t value = original.offsets[i];
         if (value >= 0 && i > size_t(STARTDEMOS))
             value += shift;
         const uint32_t stored = value < 0 ? 0xFFFFFFu : uint32_t(value);
@@ -151,10 +155,7 @@ void InstallDemo(const mkdata::Bytes &demo)
         header.push_back(uint8_t(stored >> 16));
     }
     fuzzdata::WriteAll({{"vgagraph.bk6", graph}, {"vgahead.bk6", header}});
-    CAL_SetupGrFile();
-    // What start-up keeps loaded.
-    CA_CacheGrChunk(STARTFONT);
-    CA_CacheGrChunk(StatusBarPic);
+    ReadGraphicsAgain();
     originalLayout = false;
 }
 

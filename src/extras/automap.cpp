@@ -28,7 +28,6 @@ static int32_t automapleveltics;                  // the level clock at the last
 static uint8_t wallcolour[NUMWALLCODES];
 static bool wallcolourknown[NUMWALLCODES];
 
-static const uint8_t MOVINGPUSHWALL = 64;  // tilemap value of both tiles of a moving push wall
 static const int TEXTUREBYTES = 64 * 64;   // bytes of a wall texture page
 
 // The game palette's index nearest to a colour (squared distance).
@@ -200,7 +199,7 @@ static uint8_t TileColour(int x, int y, bool *isdoor)
         const bool locked = door < doornum && doorobjlist[door].lock != 0;
         return locked ? MapColour(mc_lockeddoor) : MapColour(mc_door);
     }
-    if (tile == MOVINGPUSHWALL || automappushed[x][y])
+    if (tile == PWALLMARK || automappushed[x][y])
         return MapColour(mc_pushwall);
     return WallColour(tile);
 }

@@ -18,7 +18,7 @@ static const int MOVEPERTIC = 35;  // the keyboard's movement per tic, walking (
 
 static bool layoutapplied;
 static int32_t filedirscan[4], filebuttonscan[NUMBUTTONS];        // the configuration file's bindings
-static int32_t applieddirscan[4], appliedbuttonscan[NUMBUTTONS];  // what the layout made of them
+static int32_t appliedbuttonscan[NUMBUTTONS];                     // what the layout made of them
 
 void KeyLayoutStartup()
 {
@@ -38,7 +38,6 @@ void KeyLayoutStartup()
             buttonscan[i] = 0;
     }
     buttonscan[btn_use] = wasduse;
-    std::memcpy(applieddirscan, dirscan, sizeof applieddirscan);
     std::memcpy(appliedbuttonscan, buttonscan, sizeof appliedbuttonscan);
     layoutapplied = true;
 }
@@ -47,7 +46,7 @@ void KeyLayoutShutdown()
 {
     if (!layoutapplied)
         return;
-    if (std::memcmp(dirscan, applieddirscan, sizeof applieddirscan) == 0 &&
+    if (std::memcmp(dirscan, wasddirscan, sizeof wasddirscan) == 0 &&
         std::memcmp(buttonscan, appliedbuttonscan, sizeof appliedbuttonscan) == 0)
     {
         std::memcpy(dirscan, filedirscan, sizeof filedirscan);

@@ -316,8 +316,6 @@ int CheckParameters(int argc, char **argv)
             {
                 const bool isNumber = ReadNumber(value, &number);
                 sampleRateGiven = true;
-                if (isNumber && number >= minimumSampleRate && number <= maximumSampleRate)
-                    param_samplerate = (int)number;
                 // GUARD: a rate of 0 would divide by zero in the buffer rule, and the mixer
                 // cannot run at a rate this low (text is no rate at all).
                 if (!isNumber || number < minimumSampleRate)
@@ -331,6 +329,8 @@ int CheckParameters(int argc, char **argv)
                     printf("The sample rate must be at most %i Hz!\n", maximumSampleRate);
                     hasError = true;
                 }
+                else
+                    param_samplerate = (int)number;
             }
         }
         else if (!strcmp(arg, "--audiobuffer"))

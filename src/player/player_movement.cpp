@@ -29,7 +29,6 @@ static const int32_t ANGLESCALE = 20;      // controlx units per degree of turn
 static const int32_t MOVESCALE = 150;      // speed per unit of controlx / forward controly
 static const int32_t BACKMOVESCALE = 100;  // speed per unit of backward controly
 
-static const uint8_t PWALLMARK = 64;       // tilemap value of a moving push wall's tiles
 static const uint8_t DOORMARK = 0x80;      // tilemap bit of a door tile
 
 static bool InsideMap(int x, int y)

@@ -62,9 +62,9 @@ bool SaveScreenBMP(const char *path)
         return false;
     SDL_SetColors(copy, curpal, 0, 256);
     // The picture is made in memory (room for the headers, a 256-colour palette and rows of up to
-    // four bytes a pixel, padded) and written as the program writes every file (CA_WriteFile: a
+    // four bytes a pixel) and written as the program writes every file (CA_WriteFile: a
     // temporary name, flushed, renamed).
-    const size_t room = 14 + 40 + 256 * 4 + (size_t(copy->w) * 4 + 3) / 4 * 4 * size_t(copy->h);
+    const size_t room = 14 + 40 + 256 * 4 + size_t(copy->w) * 4 * size_t(copy->h);
     std::vector<uint8_t> bytes(room);
     SDL_RWops *out = room <= size_t(INT32_MAX) ? SDL_RWFromMem(bytes.data(), int(room)) : nullptr;
     const bool made = out && SDL_SaveBMP_RW(copy, out, 0) == 0;

@@ -16,6 +16,7 @@ constexpr int LASTDOORTILE = 101;
 constexpr int AMBUSHTILE = 106;            // plane-0 ambush marker: floor whose actor waits in ambush
 constexpr int FIRSTAREATILE = 107;         // plane-0 floor of area 0 (code 107: the secret-elevator floor)
 constexpr int LASTAREATILE = 143;          // plane-0 floor of area 36
+constexpr int PWALLMARK = 64;              // tilemap value of both tiles of a moving push wall
 constexpr int PUSHABLETILE = 98;           // plane-1 code of a secret push wall
 constexpr int EXITTILE = 99;               // plane-1 code of the victory-run trigger
 constexpr int FIRSTARROWTILE = 90;         // plane-1 patrol turning arrows 90 … 97 (dir_t = code − 90)

@@ -27,7 +27,6 @@ const int32_t dirs[4][2] = {
 
 static const int SND_NOWAY = 6;
 static const int SND_PUSHWALL = 46;
-static const uint8_t PWALLMARK = 64;          // tilemap value of both tiles of a moving wall
 static const int32_t PLAYERBODY = 0x5800;     // half side of the player's body
 
 static bool InsideMap(int x, int y)

@@ -81,8 +81,6 @@ const uint8_t vgaCeiling[NUMCEILINGS] = {
 
 // Key code of the Tab key, which shows the status bar over a whole-screen view.
 static constexpr int kTabKey = 9;
-// tilemap value of a tile covered by the moving push wall.
-static constexpr uint16_t kPushWallTile = 64;
 
 // Arithmetic right shift of a signed value without shifting a negative number.
 static inline int32_t Sar(int32_t v, int n)
@@ -643,7 +641,7 @@ static void CastColumns(int first, int end, uint8_t *seen)
 {
     uint8_t *const tiles = &tilemap[0][0];
     // The eye is in a tile the moving push wall has left or is entering.
-    const bool eyeinpushwall = TileOrSolid(focaltx, focalty) == kPushWallTile;
+    const bool eyeinpushwall = TileOrSolid(focaltx, focalty) == PWALLMARK;
 
     for (pixx = first; pixx < end; pixx++) {
         int a = static_cast<int16_t>(midangle + pixelangle[pixx]);
@@ -768,7 +766,7 @@ static void CastColumns(int first, int end, uint8_t *seen)
                         HitVertDoor();
                         break;
                     }
-                } else if (tilehit == kPushWallTile) {
+                } else if (tilehit == PWALLMARK) {
                     if (PushWallVertical(xstep, ystep) == PushWallResult::hit)
                         break;
                 } else {
@@ -826,7 +824,7 @@ static void CastColumns(int first, int end, uint8_t *seen)
                         HitHorizDoor();
                         break;
                     }
-                } else if (tilehit == kPushWallTile) {
+                } else if (tilehit == PWALLMARK) {
                     if (PushWallHorizontal(xstep, ystep) == PushWallResult::hit)
                         break;
                 } else {

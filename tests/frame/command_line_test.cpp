@@ -314,7 +314,9 @@ TEST(CommandLine, NumbersMustBeWholeAndInRange)
     };
     ExpectErrors(cases);
     // A refused value is not taken: the start stays as it would be without it.
-    Parse({"--tedlevel", "-1"});
+    Parse({"--tedlevel", "60"});
+    EXPECT_EQ(param_tedlevel, -1);
+    Parse({"--tedlevel", "12x"});
     EXPECT_EQ(param_tedlevel, -1);
     Parse({"--extravbls", "2147483647"});
     EXPECT_EQ(extravbls, 0);

@@ -198,13 +198,12 @@ inline std::vector<uint64_t> PlayDemoTrace(int n, void (*eachFrame)(size_t frame
   return run.hashes;
 }
 
-// Compares the trace of built-in demo `n` with the stored one (tests/game/golden/demo_<n>.txt under
-// `sourceDir`): "" when they agree, else what differs, naming the first frame. With the environment
-// variable TARNVALE_UPDATE_GOLDEN set it writes the stored trace instead.
-inline std::string GoldenDemoDifference(const std::string &sourceDir, int n, const std::vector<uint64_t> &hashes,
-                                        bool mayUpdate = true)
+// Compares the per-frame trace of `hashes` line by line with the golden trace at `path`: "" when
+// they agree, else what differs, naming the first frame. With the environment variable
+// TARNVALE_UPDATE_GOLDEN set (and `mayUpdate`) it writes the golden trace instead.
+inline std::string GoldenTraceDifference(const std::string &path, const std::vector<uint64_t> &hashes,
+                                         bool mayUpdate = true)
 {
-  const std::string path = sourceDir + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
   const std::string text = TraceText(hashes);
   if (mayUpdate && std::getenv("TARNVALE_UPDATE_GOLDEN")) {
     std::ofstream(path, std::ios::trunc) << text;
@@ -216,18 +215,27 @@ inline std::string GoldenDemoDifference(const std::string &sourceDir, int n, con
   std::istringstream actual(text);
   std::string expected, line;
   size_t frame = 0;
-  const std::string demo = "demo " + std::to_string(n);
   while (std::getline(in, expected)) {
     if (!std::getline(actual, line))
-      return demo + " ends early, at frame " + std::to_string(frame);
+      return "the trace ends early, at frame " + std::to_string(frame);
     if (line != expected)
-      return demo + ": first frame that differs from the golden trace: " + std::to_string(frame) + " (" + line +
+      return "first frame that differs from the golden trace: " + std::to_string(frame) + " (" + line +
              " instead of " + expected + ")";
     frame++;
   }
   if (std::getline(actual, line))
-    return demo + " runs longer than its trace";
+    return "the trace runs longer than the golden one";
   return "";
+}
+
+// GoldenTraceDifference for built-in demo `n` and its stored trace (tests/game/golden/demo_<n>.txt
+// under `sourceDir`), the difference naming the demo.
+inline std::string GoldenDemoDifference(const std::string &sourceDir, int n, const std::vector<uint64_t> &hashes,
+                                        bool mayUpdate = true)
+{
+  const std::string path = sourceDir + "/tests/game/golden/demo_" + std::to_string(n) + ".txt";
+  const std::string difference = GoldenTraceDifference(path, hashes, mayUpdate);
+  return difference.empty() ? "" : "demo " + std::to_string(n) + ": " + difference;
 }
 
 }  // namespace demotest

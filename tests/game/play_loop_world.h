@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "actors/actor_pool.h"
+#include "demo_support.h"
 #include "data/map_file.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -176,36 +177,12 @@ inline void EnsureSdl()
     SDL_SetVideoMode(static_cast<int>(screenWidth), static_cast<int>(screenHeight), 8, SDL_SWSURFACE);
 }
 
-// A per-frame trace of state hashes as the golden files hold it: one line a frame, "<frame> <hash in hex>".
-inline std::string HashTrace(const std::vector<uint64_t> &hashes)
-{
-  std::ostringstream out;
-  for (size_t i = 0; i < hashes.size(); i++)
-    out << i << ' ' << std::hex << hashes[i] << std::dec << '\n';
-  return out.str();
-}
-
-// Compares the per-frame trace of `hashes` line by line with the golden trace at `path`, naming the
-// first frame that differs. With the environment variable TARNVALE_UPDATE_GOLDEN set it writes the
-// golden trace instead.
+// Compares the per-frame trace of `hashes` with the golden trace at `path`, naming the first frame
+// that differs (demotest::GoldenTraceDifference). With the environment variable
+// TARNVALE_UPDATE_GOLDEN set it writes the golden trace instead.
 inline void ExpectGoldenTrace(const std::string &path, const std::vector<uint64_t> &hashes)
 {
-  const std::string trace = HashTrace(hashes);
-  if (getenv("TARNVALE_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::trunc) << trace;
-    return;
-  }
-  std::ifstream in(path);
-  ASSERT_TRUE(in.good()) << "no golden trace " << path;
-  std::string line, expected;
-  std::istringstream actual(trace);
-  size_t frame = 0;
-  while (std::getline(in, expected)) {
-    ASSERT_TRUE(static_cast<bool>(std::getline(actual, line))) << "trace ends early at frame " << frame;
-    ASSERT_EQ(line, expected) << "first frame that differs from the golden trace: " << frame;
-    frame++;
-  }
-  EXPECT_FALSE(static_cast<bool>(std::getline(actual, line))) << "trace longer than the golden one";
+  EXPECT_EQ(demotest::GoldenTraceDifference(path, hashes), "") << path;
 }
 
 }  // namespace playtest

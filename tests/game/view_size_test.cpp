@@ -3,6 +3,7 @@
 // whole-screen size draws the view over those rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,22 +46,17 @@ TEST(ViewSizes, TheStatusBarStaysBelowEveryViewButTheWholeScreen)
             for (int frame = 0; frame < 3; frame++)
                 ThreeDRefresh();
             const std::vector<uint8_t> after = RowsFrom(barTop);
+            auto marked = [](const std::vector<uint8_t> &rows) { return size_t(std::count(rows.begin(), rows.end(), 0x77)); };
             if (size < MAXVIEWSIZE) {
                 EXPECT_LE(static_cast<unsigned>(viewheight), barTop) << "the view ends above the bar";
                 // The bar's rows hold what the play screen drew there, and it drew over all of them.
                 EXPECT_EQ(after, bar);
-                size_t marked = 0;
-                for (uint8_t p : bar)
-                    marked += p == 0x77;
-                EXPECT_EQ(marked, 0u) << "the status bar fills its rows";
+                EXPECT_EQ(marked(bar), 0u) << "the status bar fills its rows";
             } else {
                 // The whole-screen view covers those rows: no status bar and no mark is left.
                 EXPECT_EQ(static_cast<unsigned>(viewheight), screen.height);
                 EXPECT_NE(after, bar);
-                size_t marked = 0;
-                for (uint8_t p : after)
-                    marked += p == 0x77;
-                EXPECT_EQ(marked, 0u);
+                EXPECT_EQ(marked(after), 0u);
             }
         }
         ingame = false;

@@ -418,22 +418,6 @@ HuffTree ReadDictionary(const Bytes &dictionary) {
   return tree;
 }
 
-// Starts the engine headless on virtual time in `dir`, as the title loop would run it.
-bool StartHeadless(const std::string &dir) {
-  if (chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "mkdata: cannot enter %s to play the demos\n", dir.c_str());
-    return false;
-  }
-  SetVirtualClock(true, 1000);
-  ResetParameters();
-  param_nowait = true;
-  screenWidth = 320;
-  screenHeight = 200;
-  CheckForEpisodes();
-  InitGame();
-  NewViewSize(19);
-  return true;
-}
 
 // Writes `data` to `path` through a temporary name.
 bool WriteRenamed(const std::string &path, const Bytes &data) {
@@ -482,7 +466,21 @@ std::vector<std::string> ReadLines(const std::string &path) {
 
 }  // namespace
 
-bool StartHeadlessGame(const std::string &dir) { return StartHeadless(dir); }
+bool StartHeadlessGame(const std::string &dir) {
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "mkdata: cannot enter %s to play the demos\n", dir.c_str());
+    return false;
+  }
+  SetVirtualClock(true, 1000);
+  ResetParameters();
+  param_nowait = true;
+  screenWidth = 320;
+  screenHeight = 200;
+  CheckForEpisodes();
+  InitGame();
+  NewViewSize(19);
+  return true;
+}
 
 std::string DemoOutcome() {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
@@ -509,7 +507,7 @@ std::string DemoOutcome() {
 }
 
 int RunDemoVerifierChild(const std::string &dir, const std::string &outfile) {
-  if (!StartHeadless(dir)) return 1;
+  if (!StartHeadlessGame(dir)) return 1;
   std::string out;
   for (int d = 0; d < 4; d++) {
     SDL_Event drain;
@@ -531,7 +529,7 @@ int RunDemoVerifierChild(const std::string &dir, const std::string &outfile) {
 }
 
 int RunDemoRecorderChild(const std::string &dir, const std::string &outfile, uint32_t seed) {
-  if (!StartHeadless(dir)) return 1;
+  if (!StartHeadlessGame(dir)) return 1;
   Bytes all;
   std::string outcomes;
   for (int d = 0; d < 4; d++) {

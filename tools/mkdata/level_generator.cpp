@@ -22,6 +22,7 @@
 
 #include "mkdata/level_solver.h"
 #include "mkdata/level_stats.h"
+#include "mkdata/level_text.h"
 #include "mkdata/levels.h"
 #include "mkdata/room_library.h"
 
@@ -32,9 +33,9 @@ namespace {
 constexpr int kDx[4] = {1, 0, -1, 0};  // east, north, west, south
 constexpr int kDy[4] = {0, -1, 0, 1};
 constexpr int kSecretWing = 3;
-constexpr int kMaxRooms = 36;
+constexpr int kMaxRooms = 36;  // areas 1..36; area 0 is the secret elevator's cabin
 constexpr int kMinRoomKinds = 8;       // kinds of designed room a level mixes, at least
-constexpr int kMinShapedPercent = 40;  // of its rooms not plain rectangles, at least  // areas 1..36; area 0 is the secret elevator's cabin
+constexpr int kMinShapedPercent = 40;  // of its rooms not plain rectangles, at least
 
 struct Rng {
   uint32_t s;
@@ -440,15 +441,6 @@ void Grow(Level &L, int wing, int count) {
   }
 }
 
-// Code of a soldier, dog or mutant: `base` the kind's all-tier standing code, tier 1..3.
-uint16_t EnemyCode(int base, bool patrol, int tier, int facing) {
-  const bool mutant = base == 216;
-  int code = base + (patrol ? 4 : 0) + facing;
-  if (tier == 2) code += mutant ? 18 : 36;
-  if (tier == 3) code += mutant ? 36 : 72;
-  return static_cast<uint16_t>(code);
-}
-
 // The enemy kinds a level may hold, by how far into the game it lies.
 bool KindAvailable(int base, int episode, int level) {
   switch (base) {
@@ -459,10 +451,6 @@ bool KindAvailable(int base, int episode, int level) {
     case 216: return episode >= 1 && level >= 2;
     default: return false;
   }
-}
-
-int KindBase(const std::string &k) {
-  return k == "guard" ? 108 : k == "officer" ? 116 : k == "ss" ? 126 : k == "dog" ? 134 : k == "mutant" ? 216 : 108;
 }
 
 // A free floor tile of room `ri` for an object: bare room floor, not in front of a door.
@@ -503,7 +491,7 @@ void Populate(Level &L) {
     const Shape &s = *r.shape;
     std::vector<int> kinds;
     for (const std::string &k : s.room->enemies)
-      if (KindAvailable(KindBase(k), L.episode, L.level)) kinds.push_back(KindBase(k));
+      if (KindAvailable(EnemyBase(k), L.episode, L.level)) kinds.push_back(EnemyBase(k));
     if (kinds.empty()) kinds.push_back(108);
     for (int y = 0; y < s.h; y++)
       for (int x = 0; x < s.w; x++) {

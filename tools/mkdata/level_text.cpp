@@ -47,16 +47,6 @@ int IndexOf(const std::string &w, const char *const *names, int n) {
   return -1;
 }
 
-// The all-tier standing code of each enemy kind; mutants step by 18 a tier, the others by 36.
-int EnemyBase(const std::string &kind) {
-  if (kind == "guard") return 108;
-  if (kind == "officer") return 116;
-  if (kind == "ss") return 126;
-  if (kind == "dog") return 134;
-  if (kind == "mutant") return 216;
-  return -1;
-}
-
 // Glyphs that put an object on floor by default.
 struct GlyphObject {
   char glyph;
@@ -173,9 +163,7 @@ struct Parser {
       if (what == "enemy") {
         c.p1 = static_cast<uint16_t>(kTextEnemy | (patrol ? 0x100 : 0) | (tier << 4) | f);
       } else {
-        const int base = EnemyBase(what);
-        const int step = what == "mutant" ? 18 : 36;
-        c.p1 = static_cast<uint16_t>(base + (patrol ? 4 : 0) + f + (tier - 1) * step);
+        c.p1 = EnemyCode(EnemyBase(what), patrol, tier, f);
       }
     } else if (what == "boss") {
       if (room) {
@@ -365,7 +353,25 @@ const int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, -1, 0, 1};  // east, north, west,
 
 }  // namespace
 
-const std::vector<std::pair<std::string, uint16_t>> &StaticNames() {
+int EnemyBase(const std::string &kind) {
+  if (kind == "guard") return 108;
+  if (kind == "officer") return 116;
+  if (kind == "ss") return 126;
+  if (kind == "dog") return 134;
+  if (kind == "mutant") return 216;
+  return -1;
+}
+
+uint16_t EnemyCode(int base, bool patrol, int tier, int facing) {
+  const bool mutant = base == 216;
+  int code = base + (patrol ? 4 : 0) + facing;
+  if (tier == 2) code += mutant ? 18 : 36;
+  if (tier == 3) code += mutant ? 36 : 72;
+  return static_cast<uint16_t>(code);
+}
+
+// The static-object names of the legend and their codes.
+static const std::vector<std::pair<std::string, uint16_t>> &StaticNames() {
   static const std::vector<std::pair<std::string, uint16_t>> kNames = {
       {"puddle", 23},      {"barrel", 24},       {"table", 25},        {"floor-lamp", 26},  {"chandelier", 27},
       {"hanging-cage", 28}, {"food", 29},        {"column", 30},       {"plant", 31},       {"bones", 32},

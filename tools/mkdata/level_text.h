@@ -69,9 +69,16 @@ LevelPlanes ParseLevelText(const std::string &file, const std::string &text);
 // Reads a room file. Throws LevelTextError.
 RoomTemplate ParseRoomText(const std::string &file, const std::string &text);
 
-// The static-object names of the legend ("barrel" -> 24, ...), for the documentation's table
-// and the tests; 0 when unknown.
+// The all-tier standing code of an enemy kind: "guard" 108, "officer" 116, "ss" 126, "dog" 134,
+// "mutant" 216; -1 for any other word.
+int EnemyBase(const std::string &kind);
+// The plane-1 code of a soldier, dog or mutant: `base` its kind's all-tier standing code, standing
+// or patrolling, tier 1 (all difficulties) to 3, facing 0..3 (east, north, west, south); mutants
+// step by 18 a tier, the others by 36.
+uint16_t EnemyCode(int base, bool patrol, int tier, int facing);
+
+// The code of a static-object name of the legend ("barrel" -> 24, ...), for the documentation's
+// table and the tests; 0 when unknown.
 uint16_t StaticCodeByName(const std::string &name);
-const std::vector<std::pair<std::string, uint16_t>> &StaticNames();
 
 }  // namespace mkdata

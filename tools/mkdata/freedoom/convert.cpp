@@ -665,7 +665,7 @@ void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &o
         rows.push_back(row);
       }
       std::fputs(MusicLoudnessTable(rows, kMusicTargetDb, kLoudnessRate, kLoudnessSeconds,
-                                    DigitizedPeak(MakeDataSetContent(options).digitized)).c_str(), stdout);
+                                    DigitizedPeak(MakeDigitizedSounds())).c_str(), stdout);
     }
     return;
   }
