@@ -61,7 +61,7 @@ void PrepareLevel(int size)
 void BM_PlayFrame(benchmark::State &state)
 {
     const int size = static_cast<int>(state.range(0));
-    SettingChange(set_render_threads, static_cast<int>(state.range(1)));
+    settings::render_threads.Change(static_cast<int>(state.range(1)));
     playengine::StartEngine(1920, 1200, false);
     state.SetLabel("1920x1200 view size " + std::to_string(size) + ", " + std::to_string(RenderThreadCount()) +
                    " render threads");
@@ -125,7 +125,7 @@ void BM_PlayFrame(benchmark::State &state)
     state.counters["news_first"] = static_cast<double>(first);
     state.counters["news_later"] = static_cast<double>(news - first);
     IN_ClearKeysDown();
-    SettingChange(set_render_threads, 1);
+    settings::render_threads.Change(1);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void BM_Frame(benchmark::State &state)
     const unsigned height = width * 10 / 16;
     const int threads = static_cast<int>(state.range(1));
     const bool statusbar = state.range(2) != 0;
-    SettingChange(set_render_threads, threads);
+    settings::render_threads.Change(threads);
     renderscene::OpenHall(width, height, 32);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + (statusbar ? " status bar" : ""));
     if (statusbar) {
@@ -117,7 +117,7 @@ void BM_Frame(benchmark::State &state)
     state.counters["ratio"] = frame / roofbest;
     state.counters["threads"] = RenderThreadCount();
     state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(frames);
-    SettingChange(set_render_threads, 1);
+    settings::render_threads.Change(1);
     Keyboard[SDLK_TAB] = 0;
 }
 

@@ -266,7 +266,7 @@ static void DrawMap(const mapcanvas_t &c)
 
 void AutomapFrame(uint8_t *pixels)
 {
-    if (!SettingValue(set_automap) || !player)
+    if (!settings::automap.Value() || !player)
         return;
     RecordSeen();
     if (LastScan == AutomapKey)

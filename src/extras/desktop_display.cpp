@@ -19,7 +19,7 @@ static SDL_Rect area;                    // the centred rectangle handed to SDL'
 
 static bool DesktopOn()
 {
-    return SettingValue(set_fullscreen) == 1;
+    return settings::fullscreen.Value() == fs_desktop;
 }
 
 void DesktopGameSize(int width, int height, bool any, unsigned *gamewidth, unsigned *gameheight)
@@ -82,7 +82,7 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
 {
     // Only a hardware double buffer's flip waits for the retrace (SDL 1.2 has no other way for a
     // surface that is not OpenGL); without one, no flip waits.
-    if (!SettingValue(set_vsync))
+    if (!settings::vsync.Value())
         *flags &= ~(SDL_HWSURFACE | SDL_DOUBLEBUF);
     modeflags = *flags;
     if (!DesktopOn())
@@ -90,7 +90,7 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
     AskDesktopSize();
     if (!(*flags & SDL_FULLSCREEN) || desktopwidth < 320 || desktopheight < 200)
         return;
-    DesktopGameSize(desktopwidth, desktopheight, SettingValue(set_desktop_scale) == 1, &screenWidth, &screenHeight);
+    DesktopGameSize(desktopwidth, desktopheight, settings::desktop_scale.Value() == ds_any, &screenWidth, &screenHeight);
     *modewidth = desktopwidth;
     *modeheight = desktopheight;
 }

@@ -23,7 +23,7 @@ static int32_t appliedbuttonscan[NUMBUTTONS];                     // what the la
 void KeyLayoutStartup()
 {
     layoutapplied = false;
-    if (SettingValue(set_keys) != 1)
+    if (settings::keys.Value() != kl_wasd)
         return;
     std::memcpy(filedirscan, dirscan, sizeof filedirscan);
     std::memcpy(filebuttonscan, buttonscan, sizeof filebuttonscan);
@@ -72,7 +72,7 @@ static bool InMovementRow(int32_t key)
 
 bool KeyLayoutMove()
 {
-    if (SettingValue(set_keys) != 1)
+    if (settings::keys.Value() != kl_wasd)
         return false;
     const int32_t delta = tics * (buttonstate[btn_run] ? 2 * MOVEPERTIC : MOVEPERTIC);
     if (Held(dirscan[0]) || (!InMovementRow(SDLK_UP) && Held(SDLK_UP)))

@@ -17,13 +17,13 @@ static constexpr int32_t MaxPending = 360 * 20 * 16;
 
 bool MouseLookActive()
 {
-    return SettingValue(set_mouse_look) || SettingValue(set_keys) == 1;
+    return settings::mouse_look.Value() || settings::keys.Value() == kl_wasd;
 }
 
 bool MouseLookPoll()
 {
     const bool look = MouseLookActive();
-    const bool move = SettingValue(set_mouse_move) != 0;
+    const bool move = settings::mouse_move.Value();
     if (!look && move)
         return false;
     // The position PollMouseMove reads (reading does not move the pointer; PollMouseMove re-centres it).
@@ -35,7 +35,7 @@ bool MouseLookPoll()
     {
         controlx = x;
         const int32_t dx = mousex - static_cast<int>(screenWidth / 2);
-        mouselookpending += dx * SettingValue(set_mouse_look_speed);
+        mouselookpending += dx * settings::mouse_look_speed.Value();
         if (mouselookpending > MaxPending)
             mouselookpending = MaxPending;
         if (mouselookpending < -MaxPending)

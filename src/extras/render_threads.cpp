@@ -183,7 +183,7 @@ RenderPool pool;
 
 int RenderThreadCount()
 {
-    int n = SettingValue(set_render_threads);
+    int n = settings::render_threads.Value();
     if (n == 0)
         n = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(n, 1, kMaxRenderParts);

@@ -16,43 +16,24 @@
 
 const char settingsname[] = "tarnvale.ini";
 
-enum settingkind_t
+#include <utility>
+
+// Constant initialisation: the defaults are in the values before any static initialiser runs.
+template <std::size_t... Index>
+static constexpr settingvalues_t DefaultValues(std::index_sequence<Index...>)
 {
-    sk_onoff,   // "on" or "off"
-    sk_number,  // a whole number from min to max
-    sk_choice   // one of the words of `choices`, separated by '|'
-};
+    return settingvalues_t{{settinginfo[Index].defaultvalue...}};
+}
+#if defined(__clang__)
+[[clang::require_constant_initialization]]
+#endif
+settingvalues_t settingvalues = DefaultValues(std::make_index_sequence<NUMSETTINGS>());
 
-struct settinginfo_t
+static void StoreValue(setting_t setting, int value)
 {
-    const char *key;
-    settingkind_t kind;
-    int min, max;         // sk_number: the range
-    const char *choices;  // sk_choice: the words, '|' between them
-    int defaultvalue;
-    const char *comment;  // written above the key when the writer adds it
-};
+    settingvalues.value[setting].store(value, std::memory_order_relaxed);
+}
 
-static const settinginfo_t settinginfo[NUMSETTINGS] = {
-    {"smooth", sk_onoff, 0, 1, nullptr, 0, "Draw the view between tics at the display's rate (on/off)."},  // set_smooth
-    {"max_fps", sk_number, 0, 1000, nullptr, 0, "With smooth motion, frames a second at most (0 = no cap)."},  // set_max_fps
-    {"vsync", sk_onoff, 0, 1, nullptr, 1, "With smooth motion, wait for the display's retrace where it gives one (on/off)."},  // set_vsync
-    {"fullscreen", sk_choice, 0, 1, "mode|desktop", 0,
-     "mode: switch the screen to the size asked for; desktop: keep the screen's own size, the game centred."},  // set_fullscreen
-    {"desktop_scale", sk_choice, 0, 1, "multiple|any", 0,
-     "With fullscreen = desktop: multiple (of 320x200 or 320x240) or any size that fits."},  // set_desktop_scale
-    {"render_threads", sk_number, 0, 64, nullptr, 1, "Threads that draw the view (0 = one a core, 1 = none besides the game's own)."},  // set_render_threads
-    {"mouse_look", sk_onoff, 0, 1, nullptr, 0, "Turn the view by the mouse's horizontal movement at full resolution (on/off)."},  // set_mouse_look
-    {"mouse_look_speed", sk_number, 1, 100, nullptr, 20, "Mouse look sensitivity (1 ... 100)."},  // set_mouse_look_speed
-    {"mouse_move", sk_onoff, 0, 1, nullptr, 1, "Vertical mouse movement walks forward and back (on/off)."},  // set_mouse_move
-    {"keys", sk_choice, 0, 1, "classic|wasd", 0, "classic: the game's own keys; wasd: W/S walk, A/D strafe, E uses, the mouse turns."},  // set_keys
-    {"music_volume", sk_number, 0, 100, nullptr, 100, "Music volume (0 ... 100)."},  // set_music_volume
-    {"effects_volume", sk_number, 0, 100, nullptr, 100, "Sound effect volume (0 ... 100)."},  // set_effects_volume
-    {"volume_keys", sk_onoff, 0, 1, nullptr, 0, "The volume keys step the music and effect volumes (on/off)."},  // set_volume_keys
-    {"automap", sk_onoff, 0, 1, nullptr, 0, "The automap key shows a map of what you have seen (on/off)."},  // set_automap
-};
-
-static int settingvalue[NUMSETTINGS];
 static bool settingchanged;     // a setting was changed since the file was read
 static bool settingsfilefound;  // the file existed when it was read
 static std::string settingspath;
@@ -100,7 +81,7 @@ static std::string ChoiceWord(const char *choices, int index)
 static std::string ValueText(setting_t setting)
 {
     const settinginfo_t &info = settinginfo[setting];
-    int value = settingvalue[setting];
+    int value = SettingValue(setting);
     switch (info.kind)
     {
     case sk_onoff:
@@ -212,7 +193,7 @@ static std::vector<std::string> SplitLines(const std::string &text)
 void SettingsReset()
 {
     for (int i = 0; i < NUMSETTINGS; i++)
-        settingvalue[i] = settinginfo[i].defaultvalue;
+        StoreValue((setting_t)i, settinginfo[i].defaultvalue);
     settingchanged = false;
     settingsfilefound = false;
     settingspath.clear();
@@ -245,7 +226,7 @@ int SettingsParse(const std::string &text, const std::string &path)
             bad++;
             continue;
         }
-        settingvalue[setting] = parsed;
+        StoreValue((setting_t)setting, parsed);
     }
     return bad;
 }
@@ -351,7 +332,7 @@ bool SettingsShutdown()
 
 int SettingValue(setting_t setting)
 {
-    return settingvalue[setting];
+    return settingvalues.value[setting].load(std::memory_order_relaxed);
 }
 
 void SettingChange(setting_t setting, int value)
@@ -361,20 +342,12 @@ void SettingChange(setting_t setting, int value)
         value = info.min;
     if (value > info.max)
         value = info.max;
-    if (settingvalue[setting] != value)
+    if (SettingValue(setting) != value)
         settingchanged = true;
-    settingvalue[setting] = value;
-}
-
-const char *SettingKey(setting_t setting)
-{
-    return settinginfo[setting].key;
+    StoreValue(setting, value);
 }
 
 const std::string &SettingsPath()
 {
     return settingspath;
 }
-
-// The defaults hold from the start, before SettingsStartup (tests that never read a file).
-static const bool settingsdefaulted = (SettingsReset(), true);

@@ -4,64 +4,186 @@
 // touched by them.
 //
 // The file is plain text, one `key = value` a line; `#` or `;` begins a comment line; blank lines
-// are allowed. A bad line (no `=`, an unknown key, a value out of range) is reported on standard
-// error as "PATH:LINE: what is wrong" and that setting keeps its default. Writing keeps every line
-// of the user's file that it does not set, and goes through a temporary file and a rename.
+// are allowed, and so is a UTF-8 byte-order mark at the start. A bad line (no `=`, an unknown key, a
+// value out of range) is reported on standard error as "PATH:LINE: what is wrong" and that setting
+// keeps what it had before the line. A key set twice takes the later value, and that is reported
+// too. Writing keeps every line of the user's file that it does not set, and goes through a temporary
+// file and a rename. A file that is there but cannot be read (no permission, not a plain file, a link
+// to nothing) is reported and never written over in that run; only a file that does not exist is
+// made afresh.
+//
+// Each setting is read through a typed handle in namespace `settings`, named as the file's key:
+// `settings::smooth.Value()` is a bool, `settings::keys.Value()` a keylayout_t. The defaults are in
+// the values from the program's first instruction (constant initialisation), so a static initialiser
+// of any other file reads them; the values are atomic, so the audio thread may read the volumes while
+// the main thread changes them.
 #ifndef TARNVALE_EXTRAS_SETTINGS_H
 #define TARNVALE_EXTRAS_SETTINGS_H
 
+#include <atomic>
 #include <string>
 
-// The settings, in the order the file lists them. Each is an integer: on/off settings are 0 or 1,
-// choice settings the index of the choice in the table (see settings.cpp).
+// The settings, in the order the file lists them (the rows of settinginfo).
 enum setting_t
 {
-    set_smooth,            // on: the view is drawn between tics at the display's rate
-    set_max_fps,           // frames a second at most with smooth motion, 0 = no cap
-    set_vsync,             // on: wait for the display's vertical retrace where it gives one
-    set_fullscreen,        // choice: mode (the size asked for) or desktop (the screen's own size)
-    set_desktop_scale,     // choice: multiple (of 320 x 200 or 320 x 240) or any (in the --resf manner)
-    set_render_threads,    // threads that draw the view, 0 = one a core; 1 draws on the main thread
-    set_mouse_look,        // on: the mouse's horizontal movement turns the view at full resolution
-    set_mouse_look_speed,  // mouse look sensitivity, 1 ... 100
-    set_mouse_move,        // off: vertical mouse movement does not walk
-    set_keys,              // choice: classic or wasd
-    set_music_volume,      // 0 ... 100
-    set_effects_volume,    // 0 ... 100
-    set_volume_keys,       // on: the volume keys step the volumes in play and in the menus
-    set_automap,           // on: the automap key shows the overhead map of what the player has seen
+    set_smooth,
+    set_max_fps,
+    set_vsync,
+    set_fullscreen,
+    set_desktop_scale,
+    set_render_threads,
+    set_mouse_look,
+    set_mouse_look_speed,
+    set_mouse_move,
+    set_keys,
+    set_music_volume,
+    set_effects_volume,
+    set_volume_keys,
+    set_automap,
     NUMSETTINGS
 };
+
+// The choices of the choice settings, in the order of their words in settinginfo.
+enum fullscreen_t
+{
+    fs_mode,    // switch the screen to the size asked for
+    fs_desktop  // keep the screen's own size, the game centred
+};
+enum desktopscale_t
+{
+    ds_multiple,  // a whole multiple of 320 x 200 or 320 x 240
+    ds_any        // any size that fits, in the --resf manner
+};
+enum keylayout_t
+{
+    kl_classic,  // the game's own keys
+    kl_wasd      // W/S walk, A/D strafe, E uses, the mouse turns
+};
+
+enum settingkind_t
+{
+    sk_onoff,   // "on" or "off"; the value is 0 or 1
+    sk_number,  // a whole number from min to max
+    sk_choice   // one of the words of `choices`, separated by '|'; the value is the word's index
+};
+
+struct settinginfo_t
+{
+    const char *key;
+    settingkind_t kind;
+    int min, max;         // the range of the value (sk_choice: 0 ... words - 1)
+    const char *choices;  // sk_choice: the words, '|' between them
+    int defaultvalue;
+    const char *comment;  // written above the key when the writer adds it
+};
+
+// Every setting: its key, kind, range, default and the comment the writer puts above it.
+inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
+    {"smooth", sk_onoff, 0, 1, nullptr, 0, "Draw the view between tics at the display's rate (on/off)."},  // set_smooth
+    {"max_fps", sk_number, 0, 1000, nullptr, 0, "With smooth motion, frames a second at most (0 = no cap)."},  // set_max_fps
+    {"vsync", sk_onoff, 0, 1, nullptr, 1, "With smooth motion, wait for the display's retrace where it gives one (on/off)."},  // set_vsync
+    {"fullscreen", sk_choice, 0, 1, "mode|desktop", fs_mode,
+     "mode: switch the screen to the size asked for; desktop: keep the screen's own size, the game centred."},  // set_fullscreen
+    {"desktop_scale", sk_choice, 0, 1, "multiple|any", ds_multiple,
+     "With fullscreen = desktop: multiple (of 320x200 or 320x240) or any size that fits."},  // set_desktop_scale
+    {"render_threads", sk_number, 0, 64, nullptr, 1, "Threads that draw the view (0 = one a core, 1 = none besides the game's own)."},  // set_render_threads
+    {"mouse_look", sk_onoff, 0, 1, nullptr, 0, "Turn the view by the mouse's horizontal movement at full resolution (on/off)."},  // set_mouse_look
+    {"mouse_look_speed", sk_number, 1, 100, nullptr, 20, "Mouse look sensitivity (1 ... 100)."},  // set_mouse_look_speed
+    {"mouse_move", sk_onoff, 0, 1, nullptr, 1, "Vertical mouse movement walks forward and back (on/off)."},  // set_mouse_move
+    {"keys", sk_choice, 0, 1, "classic|wasd", kl_classic, "classic: the game's own keys; wasd: W/S walk, A/D strafe, E uses, the mouse turns."},  // set_keys
+    {"music_volume", sk_number, 0, 100, nullptr, 100, "Music volume (0 ... 100)."},  // set_music_volume
+    {"effects_volume", sk_number, 0, 100, nullptr, 100, "Sound effect volume (0 ... 100)."},  // set_effects_volume
+    {"volume_keys", sk_onoff, 0, 1, nullptr, 0, "The volume keys step the music and effect volumes (on/off)."},  // set_volume_keys
+    {"automap", sk_onoff, 0, 1, nullptr, 0, "The automap key shows a map of what you have seen (on/off)."},  // set_automap
+};
+
+// The values in force, one a setting. Constant-initialised to the defaults (see settings.cpp); read
+// through the handles below, never written but by SettingChange, the reader and SettingsReset.
+struct settingvalues_t
+{
+    std::atomic<int> value[NUMSETTINGS];
+};
+extern settingvalues_t settingvalues;
+
+// Sets a setting (clamped to its range) for the rest of the run; it is written at shut-down. The
+// handles' Change calls it; code that uses a setting goes through its handle, and only a table over
+// every setting (the tests) reaches a setting by index.
+void SettingChange(setting_t setting, int value);
+
+// The value of a setting by index, as the file stores it (0/1, the number, the choice's index).
+int SettingValue(setting_t setting);
+
+// A setting read as its own type: bool (on/off), int (a number) or the choice's enumeration. Value
+// may be called from any thread; Change from the main thread only.
+template <typename Type, settingkind_t Kind>
+struct TypedSetting
+{
+    setting_t id;
+    Type Value() const { return static_cast<Type>(settingvalues.value[id].load(std::memory_order_relaxed)); }
+    void Change(Type value) const { SettingChange(id, static_cast<int>(value)); }
+    constexpr Type Default() const { return static_cast<Type>(settinginfo[id].defaultvalue); }
+    constexpr const char *Key() const { return settinginfo[id].key; }
+};
+using OnOffSetting = TypedSetting<bool, sk_onoff>;
+using NumberSetting = TypedSetting<int, sk_number>;
+template <typename Choice>
+using ChoiceSetting = TypedSetting<Choice, sk_choice>;
+
+namespace settings
+{
+inline constexpr OnOffSetting smooth{set_smooth};                      // draw between tics
+inline constexpr NumberSetting max_fps{set_max_fps};                   // 0 = no cap
+inline constexpr OnOffSetting vsync{set_vsync};                        // wait for the retrace
+inline constexpr ChoiceSetting<fullscreen_t> fullscreen{set_fullscreen};
+inline constexpr ChoiceSetting<desktopscale_t> desktop_scale{set_desktop_scale};
+inline constexpr NumberSetting render_threads{set_render_threads};     // 0 = one a core
+inline constexpr OnOffSetting mouse_look{set_mouse_look};
+inline constexpr NumberSetting mouse_look_speed{set_mouse_look_speed}; // 1 ... 100
+inline constexpr OnOffSetting mouse_move{set_mouse_move};
+inline constexpr ChoiceSetting<keylayout_t> keys{set_keys};
+inline constexpr NumberSetting music_volume{set_music_volume};         // 0 ... 100, read by the audio thread
+inline constexpr NumberSetting effects_volume{set_effects_volume};     // 0 ... 100, read by the audio thread
+inline constexpr OnOffSetting volume_keys{set_volume_keys};
+inline constexpr OnOffSetting automap{set_automap};
+}  // namespace settings
+
+// Each handle's type agrees with its row's kind.
+template <typename Type, settingkind_t Kind>
+constexpr bool SettingKindMatches(TypedSetting<Type, Kind> setting)
+{
+    return settinginfo[setting.id].kind == Kind;
+}
+static_assert(SettingKindMatches(settings::smooth) && SettingKindMatches(settings::max_fps) &&
+              SettingKindMatches(settings::vsync) && SettingKindMatches(settings::fullscreen) &&
+              SettingKindMatches(settings::desktop_scale) && SettingKindMatches(settings::render_threads) &&
+              SettingKindMatches(settings::mouse_look) && SettingKindMatches(settings::mouse_look_speed) &&
+              SettingKindMatches(settings::mouse_move) && SettingKindMatches(settings::keys) &&
+              SettingKindMatches(settings::music_volume) && SettingKindMatches(settings::effects_volume) &&
+              SettingKindMatches(settings::volume_keys) && SettingKindMatches(settings::automap),
+              "a setting's handle and its row disagree on its kind");
 
 // The name of the settings file in the configuration directory.
 extern const char settingsname[];
 
 // Reads the settings file from `dir` (the current directory when empty). A missing file leaves every
-// setting at its default and says nothing; bad lines are reported on standard error.
+// setting at its default and says nothing; bad lines, and a file that is there but cannot be read,
+// are reported on standard error.
 void SettingsStartup(const char *dir);
 
 // Writes the file when a setting was changed since it was read, or when it does not exist yet (so the
-// player finds every setting listed with its comment). Returns false when the write failed (the old
-// file is then kept, and the failure reported on standard error).
+// player finds every setting listed with its comment). Never writes over a file that could not be
+// read, or one too large to be ours. Returns false when the write failed (reported on standard error
+// saying what is left).
 bool SettingsShutdown();
 
 // Every setting back to its default and nothing read (tests; the program calls SettingsStartup once).
 void SettingsReset();
 
-// The value of a setting.
-int SettingValue(setting_t setting);
-
-// Sets a setting (clamped to its range) for the rest of the run; it is written at shut-down.
-void SettingChange(setting_t setting, int value);
-
-// The setting's key as the file names it.
-const char *SettingKey(setting_t setting);
-
 // The full path of the settings file read last ("" before SettingsStartup).
 const std::string &SettingsPath();
 
 // Parses the text of a settings file into the settings, reporting bad lines under the name `path`;
-// returns the number of bad lines. (SettingsStartup reads the file and calls this.)
+// returns the number of lines reported. (SettingsStartup reads the file and calls this.)
 int SettingsParse(const std::string &text, const std::string &path);
 
 // The text SettingsShutdown writes: `text` (the old file, or "") with the value of every setting put

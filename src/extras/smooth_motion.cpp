@@ -64,7 +64,7 @@ static constexpr uint32_t JUMPMILLISECONDS = 1000;
 
 static bool SmoothOn()
 {
-    return SettingValue(set_smooth) != 0;
+    return settings::smooth.Value();
 }
 
 static void TakePlaces(TicPlaces &p)
@@ -294,7 +294,7 @@ static void TicStateWithoutDrawing()
 // Returns 0 without a cap.
 static uint32_t DueAfterAnchor(uint32_t frames)
 {
-    const uint32_t maxfps = static_cast<uint32_t>(SettingValue(set_max_fps));
+    const uint32_t maxfps = static_cast<uint32_t>(settings::max_fps.Value());
     return maxfps ? static_cast<uint32_t>((static_cast<uint64_t>(frames) * 1000 + maxfps - 1) / maxfps) : 0;
 }
 
@@ -302,9 +302,9 @@ static uint32_t DueAfterAnchor(uint32_t frames)
 // since the last frame starts the count anew.
 static bool FrameDue(uint32_t now)
 {
-    if (capfps != SettingValue(set_max_fps))
+    if (capfps != settings::max_fps.Value())
     {
-        capfps = SettingValue(set_max_fps);
+        capfps = settings::max_fps.Value();
         capanchorms = now;
         capframes = 0;
     }
@@ -315,7 +315,7 @@ static bool FrameDue(uint32_t now)
 static void DrawNow(int32_t countedtics)
 {
     const uint32_t now = GetMilliseconds();
-    const uint32_t maxfps = static_cast<uint32_t>(SettingValue(set_max_fps));
+    const uint32_t maxfps = static_cast<uint32_t>(settings::max_fps.Value());
     if (!maxfps || now - capanchorms > DueAfterAnchor(capframes + 1) || capframes >= maxfps)
     {
         capanchorms = now;
@@ -369,7 +369,7 @@ void SmoothMotionWait(uint32_t ms)
         SleepMilliseconds(ms);
         return;
     }
-    const bool capped = SettingValue(set_max_fps) > 0;
+    const bool capped = settings::max_fps.Value() > 0;
     const uint32_t end = GetMilliseconds() + ms;
     for (;;)
     {

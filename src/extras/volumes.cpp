@@ -48,7 +48,8 @@ int VolumeAttenuationSteps(int volume)
 
 static int ChannelVolume(int channel)
 {
-    return SettingValue(channel == EFFECTCHANNEL ? set_effects_volume : set_music_volume);
+    // Called on the audio thread (inside the register write hook): the values are atomic.
+    return (channel == EFFECTCHANNEL ? settings::effects_volume : settings::music_volume).Value();
 }
 
 // The channel of operator register offset `slot` (0 ... 0x15) and whether it is the carrier; false
@@ -110,6 +111,9 @@ static void VolumeWrite(int chip, int reg, int value)
 
 void VolumesApply()
 {
+    // The mixer's callback calls oplsynth.write on the audio thread: the hook is put in, and the
+    // levels given again, under the audio lock, so no write of the callback is half-hooked.
+    SDL_LockAudio();
     if (!hookinstalled)
     {
         // The registers written before the hook are those of the reset chip (all zero).
@@ -118,7 +122,6 @@ void VolumesApply()
         oplsynth.write = VolumeWrite;
         hookinstalled = true;
     }
-    SDL_LockAudio();
     for (int reg = 0x40; reg <= 0x55; reg++)
         passwrite(0, reg, VolumeRegisterValue(reg, written[reg]));
     for (int reg = 0x80; reg <= 0x95; reg++)
@@ -129,43 +132,43 @@ void VolumesApply()
     // GUARD: the mixer's channel table is gone while no audio device is open (none found, or after
     // shut-down); its volume call would then read freed channels.
     if (Mix_QuerySpec(nullptr, nullptr, nullptr))
-        Mix_Volume(-1, SettingValue(set_effects_volume) * MIX_MAX_VOLUME / MAXVOLUME);
+        Mix_Volume(-1, settings::effects_volume.Value() * MIX_MAX_VOLUME / MAXVOLUME);
 }
 
 void VolumesStartup()
 {
-    if (SettingValue(set_volume_keys) || SettingValue(set_music_volume) < MAXVOLUME ||
-        SettingValue(set_effects_volume) < MAXVOLUME)
+    if (settings::volume_keys.Value() || settings::music_volume.Value() < MAXVOLUME ||
+        settings::effects_volume.Value() < MAXVOLUME)
         VolumesApply();
 }
 
 bool VolumeKeyDown(SDLKey key)
 {
-    if (!SettingValue(set_volume_keys))
+    if (!settings::volume_keys.Value())
         return false;
-    setting_t setting;
+    NumberSetting setting{set_music_volume};
     int step;
     switch (key)
     {
     case MusicVolumeDownKey:
-        setting = set_music_volume, step = -VOLUMESTEP;
+        setting = settings::music_volume, step = -VOLUMESTEP;
         break;
     case MusicVolumeUpKey:
-        setting = set_music_volume, step = VOLUMESTEP;
+        setting = settings::music_volume, step = VOLUMESTEP;
         break;
     case EffectsVolumeDownKey:
-        setting = set_effects_volume, step = -VOLUMESTEP;
+        setting = settings::effects_volume, step = -VOLUMESTEP;
         break;
     case EffectsVolumeUpKey:
-        setting = set_effects_volume, step = VOLUMESTEP;
+        setting = settings::effects_volume, step = VOLUMESTEP;
         break;
     default:
         return false;
     }
-    SettingChange(setting, SettingValue(setting) + step);
+    setting.Change(setting.Value() + step);
     VolumesApply();
-    std::snprintf(notetext, sizeof notetext, "%s hangereje: %d", setting == set_music_volume ? "Zene" : "Effektek",
-                  SettingValue(setting));
+    std::snprintf(notetext, sizeof notetext, "%s hangereje: %d", setting.id == set_music_volume ? "Zene" : "Effektek",
+                  setting.Value());
     noteshown = GetTimeCount();
     noteup = true;
     VH_UpdateScreen();
@@ -234,9 +237,11 @@ void VolumeNoteUndraw()
 
 void VolumesReset()
 {
+    SDL_LockAudio();
     if (hookinstalled && oplsynth.write == VolumeWrite)
         oplsynth.write = passwrite;
     hookinstalled = false;
+    SDL_UnlockAudio();
     noteup = false;
     notesaved.clear();
 }

@@ -34,7 +34,7 @@ class AutomapDemos : public ::testing::Test {
     void SetUp() override
     {
         SettingsReset();
-        SettingChange(set_automap, 1);
+        settings::automap.Change(true);
         AutomapReset();
         AutomapShow(false);
     }
@@ -114,7 +114,7 @@ TEST_F(AutomapFrames, TheKeyDoesNothingWithTheSettingOff)
 
 TEST_F(AutomapFrames, MapIsDrawnOverTheViewOnlyAndTheKeysAreTaken)
 {
-    SettingChange(set_automap, 1);
+    settings::automap.Change(true);
     const std::vector<uint8_t> view = Frame();
     EXPECT_TRUE(AutomapSeen(player->tilex, player->tiley));
     EXPECT_TRUE(AutomapSeen(3, 1)) << "the floor ahead, in view";
@@ -143,7 +143,7 @@ TEST_F(AutomapFrames, MapIsDrawnOverTheViewOnlyAndTheKeysAreTaken)
 
 TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
 {
-    SettingChange(set_automap, 1);
+    settings::automap.Change(true);
     gamestate.leveltics = 100;  // some time into the level
     Frame();
     ASSERT_TRUE(AutomapSeen(3, 1));
@@ -158,7 +158,7 @@ TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
 
 TEST_F(AutomapFrames, APushWallIsShownOnceItWasPushed)
 {
-    SettingChange(set_automap, 1);
+    settings::automap.Change(true);
     gamestate.leveltics = 10;
     Frame();
     EXPECT_FALSE(AutomapPushed(9, 1)) << "the secret is not given away";

@@ -98,8 +98,8 @@ TEST_F(MouseLook, EveryPixelTurnsAndTheRemainderIsCarried)
     for (const Row &row : rows) {
         SCOPED_TRACE("look " + std::to_string(row.look) + ", speed " + std::to_string(row.speed) + ", dx " +
                      std::to_string(row.dx) + " × " + std::to_string(row.frames));
-        SettingChange(set_mouse_look, row.look);
-        SettingChange(set_mouse_look_speed, row.speed);
+        settings::mouse_look.Change(row.look);
+        settings::mouse_look_speed.Change(row.speed);
         MouseLookReset();
         player->angle = 0;
         anglefrac = 0;
@@ -116,8 +116,8 @@ TEST_F(MouseLook, VerticalMovementWalksOnlyWithMouseMoveOn)
 {
     for (int look = 0; look <= 1; look++)
         for (int move = 0; move <= 1; move++) {
-            SettingChange(set_mouse_look, look);
-            SettingChange(set_mouse_move, move);
+            settings::mouse_look.Change(look);
+            settings::mouse_move.Change(move);
             MouseAt(0, 8);
             PollControls();
             EXPECT_EQ(controly, move ? 8 * 20 / 8 : 0) << "look " << look << ", move " << move;
@@ -163,15 +163,15 @@ void MouseHook(uint32_t)
     }
     if (run.moveMouse) {
         const int dx = PatternAt(run.frame++);
-        run.sixteenths += dx * SettingValue(set_mouse_look_speed);
+        run.sixteenths += dx * settings::mouse_look_speed.Value();
         MouseAt(dx, 0);
     }
 }
 
 TEST_F(MouseLook, RecordedDemoPlaysBackToTheSameTrace)
 {
-    SettingChange(set_mouse_look, 1);
-    SettingChange(set_mouse_look_speed, 60);
+    settings::mouse_look.Change(true);
+    settings::mouse_look_speed.Change(60);
     std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
     demobuffer = buffer.data();
     demoptr = demobuffer + 4;
@@ -249,7 +249,7 @@ TEST_F(WasdLayout, IsPutInAtStartAndTheFileKeepsItsOwnBindings)
     KeyLayoutStartup();
     EXPECT_EQ(std::memcmp(dirscan, filedirscan, sizeof filedirscan), 0) << "classic: nothing changes";
 
-    SettingChange(set_keys, 1);
+    settings::keys.Change(kl_wasd);
     KeyLayoutStartup();
     // The control settings screen's movement row (left, right, forward, backward) and its use column.
     const char *expected[4] = {"a", "d", "w", "s"};
@@ -275,7 +275,7 @@ TEST_F(WasdLayout, IsPutInAtStartAndTheFileKeepsItsOwnBindings)
 TEST_F(WasdLayout, KeysWalkStrafeAndTurn)
 {
     EXPECT_FALSE(KeyLayoutMove()) << "classic: the game's own keyboard movement";
-    SettingChange(set_keys, 1);
+    settings::keys.Change(kl_wasd);
     KeyLayoutStartup();
     struct Row {
         SDLKey key;

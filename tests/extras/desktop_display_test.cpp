@@ -51,26 +51,27 @@ TEST(DesktopModeFlags, VsyncOffAsksForNoHardwareDoubleBuffer)
 {
     const Uint32 asked = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
     struct Case {
-        int fullscreensetting, vsync;
+        fullscreen_t fullscreensetting;
+        bool vsync;
         Uint32 expected;
     };
     const Case cases[] = {
-        {0, 1, asked},
-        {1, 1, asked},
-        {0, 0, SDL_FULLSCREEN},
-        {1, 0, SDL_FULLSCREEN},
+        {fs_mode, true, asked},
+        {fs_desktop, true, asked},
+        {fs_mode, false, SDL_FULLSCREEN},
+        {fs_desktop, false, SDL_FULLSCREEN},
     };
     for (const Case &c : cases) {
         SettingsReset();
-        SettingChange(set_fullscreen, c.fullscreensetting);
-        SettingChange(set_vsync, c.vsync);
+        settings::fullscreen.Change(c.fullscreensetting);
+        settings::vsync.Change(c.vsync);
         DesktopDisplaySetScreenSize(1000, 700);
         const unsigned oldwidth = screenWidth, oldheight = screenHeight;
         Uint32 flags = asked;
         int w = 640, h = 400;
         DesktopDisplayChooseSizes(&flags, &w, &h);
         EXPECT_EQ(flags, c.expected) << "fullscreen " << c.fullscreensetting << " vsync " << c.vsync;
-        EXPECT_EQ(w, c.fullscreensetting ? 1000 : 640);
+        EXPECT_EQ(w, c.fullscreensetting == fs_desktop ? 1000 : 640);
         screenWidth = oldwidth;
         screenHeight = oldheight;
     }
@@ -164,7 +165,7 @@ class DesktopFullscreen : public ::testing::Test {
 
 TEST_F(DesktopFullscreen, OpensAtTheScreensSizeWithTheGameCentred)
 {
-    SettingChange(set_fullscreen, 1);
+    settings::fullscreen.Change(fs_desktop);
     fullscreen = true;
     OpenAndPaint();
     ASSERT_NE(screen, nullptr);
@@ -191,7 +192,7 @@ TEST_F(DesktopFullscreen, OpensAtTheScreensSizeWithTheGameCentred)
 
 TEST_F(DesktopFullscreen, AltEnterFlipsWindowAndFullScreenKeepingThePicture)
 {
-    SettingChange(set_fullscreen, 1);
+    settings::fullscreen.Change(fs_desktop);
     fullscreen = true;
     OpenAndPaint();
     // A palette in force that is not the game's: it must survive the flips.
@@ -233,7 +234,7 @@ TEST_F(DesktopFullscreen, OffTheModeIsTheSizeAskedForAndAltEnterIsAKey)
 
 TEST_F(DesktopFullscreen, AWindowKeepsItsSizeUntilFlipped)
 {
-    SettingChange(set_fullscreen, 1);
+    settings::fullscreen.Change(fs_desktop);
     fullscreen = false;
     OpenAndPaint();
     EXPECT_EQ(screen->w, 640);
@@ -249,7 +250,7 @@ TEST_F(DesktopFullscreen, AWindowKeepsItsSizeUntilFlipped)
 // seen down for at least one poll even when released at once.
 TEST_F(DesktopFullscreen, AnAltPressReachesTheGameUnlessEnterFollows)
 {
-    SettingChange(set_fullscreen, 1);
+    settings::fullscreen.Change(fs_desktop);
     fullscreen = true;
     SetVirtualClock(true, 1000);
     OpenAndPaint();

@@ -94,9 +94,9 @@ TEST(RenderPool, ThreadCountFollowsTheSetting)
 {
     SettingsReset();
     EXPECT_EQ(RenderThreadCount(), 1);
-    SettingChange(set_render_threads, 7);
+    settings::render_threads.Change(7);
     EXPECT_EQ(RenderThreadCount(), 7);
-    SettingChange(set_render_threads, 0);
+    settings::render_threads.Change(0);
     EXPECT_EQ(RenderThreadCount(), std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxRenderParts));
     SettingsReset();
 }
@@ -133,7 +133,7 @@ TEST(RenderConversion, GivesSdlsPixelsForEveryThirtyTwoBitLayout)
     const int sizes[][2] = {{1001, 7}, {3, 2}, {64, 64}, {321, 201}};
     std::mt19937 random(11);
     for (int threads : {2, 3, 7}) {
-        SettingChange(set_render_threads, threads);
+        settings::render_threads.Change(threads);
         for (const Layout &l : layouts)
             for (const auto &size : sizes) {
                 SDL_Surface *src = RandomBuffer(size[0], size[1], random);
@@ -167,7 +167,7 @@ TEST(RenderConversion, LeavesToSdlWhatItDoesNotHandle)
     SDL_Surface *paletted = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 30, 8, 0, 0, 0, 0);
 
     EXPECT_FALSE(RenderThreadsConvert(src, rgb32)) << "one thread: SDL's blit";
-    SettingChange(set_render_threads, 4);
+    settings::render_threads.Change(4);
     EXPECT_TRUE(RenderThreadsConvert(src, rgb32));
     EXPECT_FALSE(RenderThreadsConvert(src, rgb16));
     EXPECT_FALSE(RenderThreadsConvert(src, smaller));
@@ -325,7 +325,7 @@ protected:
     // `threads`.
     static Frame Draw(unsigned width, unsigned height, unsigned bits, const Pose &pose, int threads, int size = 21)
     {
-        SettingChange(set_render_threads, threads);
+        settings::render_threads.Change(threads);
         renderscene::OpenHall(width, height, bits);
         if (size != 21)
             NewViewSize(size);
@@ -383,7 +383,7 @@ TEST_F(RenderThreadFrames, DoorsMetFromBothGridLinesStillGiveOnePassFrames)
     // Around the yard's door, which has floor on three sides, neighbouring columns meet the same door
     // across a vertical and a horizontal grid line; where that falls on a boundary between two parts
     // the frame is cast again in one pass.
-    SettingChange(set_render_threads, 7);
+    settings::render_threads.Change(7);
     renderscene::OpenHall(640, 400, 8);
     const int recastsbefore = wallrecasts;
     int frames = 0;
@@ -393,11 +393,11 @@ TEST_F(RenderThreadFrames, DoorsMetFromBothGridLinesStillGiveOnePassFrames)
                 if (x > 14 && x < 19)
                     continue;  // the ammunition there would be picked up by the first of the two frames
                 renderscene::PlacePlayer(Global(x), Global(y), angle);
-                SettingChange(set_render_threads, 1);
+                settings::render_threads.Change(1);
                 ThreeDRefresh();  // wakes and marks what this pose sees, so the next two start alike
                 ThreeDRefresh();
                 const Frame single = Capture();
-                SettingChange(set_render_threads, 7);
+                settings::render_threads.Change(7);
                 ThreeDRefresh();
                 ExpectSameFrame(single, Capture(), "at " + std::to_string(x) + ", " + std::to_string(y) + " angle " + std::to_string(angle));
                 frames++;
@@ -413,7 +413,7 @@ TEST_F(RenderThreadFrames, AMissingWallPageEndsTheProgramFromTheMainThreadAsOneT
     const Pose pose{"down the hall", 1.5, 7.5, 0};
     std::string messages[2];
     for (int i = 0; i < 2; i++) {
-        SettingChange(set_render_threads, i == 0 ? 1 : 4);
+        settings::render_threads.Change(i == 0 ? 1 : 4);
         renderscene::OpenHall(640, 400, 32);
         renderscene::PlacePlayer(Global(pose.x), Global(pose.y), pose.angle);
         const uint16_t kept = vertwall[1];

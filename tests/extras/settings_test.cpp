@@ -32,16 +32,20 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, DefaultsKeepTheGameAsItWasMade) {
   SettingsStartup(dir.path().c_str());
-  EXPECT_EQ(SettingValue(set_smooth), 0);
-  EXPECT_EQ(SettingValue(set_fullscreen), 0);
-  EXPECT_EQ(SettingValue(set_render_threads), 1);
-  EXPECT_EQ(SettingValue(set_mouse_look), 0);
-  EXPECT_EQ(SettingValue(set_mouse_move), 1);
-  EXPECT_EQ(SettingValue(set_keys), 0);
-  EXPECT_EQ(SettingValue(set_music_volume), 100);
-  EXPECT_EQ(SettingValue(set_effects_volume), 100);
-  EXPECT_EQ(SettingValue(set_volume_keys), 0);
-  EXPECT_EQ(SettingValue(set_automap), 0);
+  EXPECT_FALSE(settings::smooth.Value());
+  EXPECT_EQ(settings::max_fps.Value(), 0);
+  EXPECT_TRUE(settings::vsync.Value());
+  EXPECT_EQ(settings::fullscreen.Value(), fs_mode);
+  EXPECT_EQ(settings::desktop_scale.Value(), ds_multiple);
+  EXPECT_EQ(settings::render_threads.Value(), 1);
+  EXPECT_FALSE(settings::mouse_look.Value());
+  EXPECT_EQ(settings::mouse_look_speed.Value(), 20);
+  EXPECT_TRUE(settings::mouse_move.Value());
+  EXPECT_EQ(settings::keys.Value(), kl_classic);
+  EXPECT_EQ(settings::music_volume.Value(), 100);
+  EXPECT_EQ(settings::effects_volume.Value(), 100);
+  EXPECT_FALSE(settings::volume_keys.Value());
+  EXPECT_FALSE(settings::automap.Value());
   EXPECT_EQ(SettingsPath(), dir.path() + "/tarnvale.ini");
 }
 
@@ -87,14 +91,14 @@ TEST_F(SettingsFile, ValuesAreReadAndBadLinesKeepTheDefaultNamingFileAndLine) {
 
 TEST_F(SettingsFile, AMissingFileIsWrittenWithEveryKeyAndReadsBackTheSame) {
   SettingsStartup(dir.path().c_str());
-  SettingChange(set_music_volume, 250);  // clamped to 100
-  EXPECT_EQ(SettingValue(set_music_volume), 100);
-  SettingChange(set_effects_volume, 40);
+  settings::music_volume.Change(250);  // clamped to 100
+  EXPECT_EQ(settings::music_volume.Value(), 100);
+  settings::effects_volume.Change(40);
   ASSERT_TRUE(SettingsShutdown());
   std::string text = ReadText(dir.path() + "/tarnvale.ini");
   for (int i = 0; i < NUMSETTINGS; i++)
-    EXPECT_NE(text.find(std::string("\n") + SettingKey((setting_t)i) + " = "), std::string::npos)
-        << SettingKey((setting_t)i);
+    EXPECT_NE(text.find(std::string("\n") + settinginfo[i].key + " = "), std::string::npos)
+        << settinginfo[i].key;
   EXPECT_NE(text.find("effects_volume = 40\n"), std::string::npos);
   EXPECT_FALSE(std::ifstream(dir.path() + "/tarnvale.ini.tmp").good());
 
@@ -102,7 +106,7 @@ TEST_F(SettingsFile, AMissingFileIsWrittenWithEveryKeyAndReadsBackTheSame) {
   ::testing::internal::CaptureStderr();
   SettingsStartup(dir.path().c_str());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(SettingValue(set_effects_volume), 40);
+  EXPECT_EQ(settings::effects_volume.Value(), 40);
 }
 
 TEST_F(SettingsFile, WritingKeepsTheUsersLinesAndChangesOnlyTheValues) {
@@ -115,7 +119,7 @@ TEST_F(SettingsFile, WritingKeepsTheUsersLinesAndChangesOnlyTheValues) {
   ASSERT_TRUE(SettingsShutdown());
   EXPECT_EQ(ReadText(path), "# mine\nsmooth = on   \nbogus line\nmusic_volume=30\n");
 
-  SettingChange(set_music_volume, 70);
+  settings::music_volume.Change(70);
   ASSERT_TRUE(SettingsShutdown());
   std::string text = ReadText(path);
   EXPECT_EQ(text.rfind("# mine\nsmooth = on\nbogus line\nmusic_volume = 70\n", 0), 0u) << text;
@@ -130,7 +134,7 @@ TEST_F(SettingsFile, AFileThatIsNotAPlainSmallFileIsNeitherReadNorReplaced) {
   SettingsStartup(dir.path().c_str());
   std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find(path + ": larger than"), std::string::npos);
-  SettingChange(set_smooth, 1);
+  settings::smooth.Change(true);
   EXPECT_TRUE(SettingsShutdown());
   EXPECT_EQ(ReadText(path), huge);
 }
@@ -140,7 +144,7 @@ TEST_F(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile) {
   const std::string blocker = dir.path() + "/plainfile";
   WriteText(blocker, "x");
   SettingsStartup(blocker.c_str());
-  SettingChange(set_automap, 1);
+  settings::automap.Change(true);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(SettingsShutdown());
   std::string report = ::testing::internal::GetCapturedStderr();

@@ -67,7 +67,7 @@ class SmoothMotion : public ::testing::Test {
     void SetUp() override
     {
         SettingsReset();
-        SettingChange(set_smooth, 1);
+        settings::smooth.Change(true);
         playengine::StartLevel(0);
         fizzlein = false;
         tics = 1;
@@ -192,7 +192,7 @@ TEST_F(SmoothMotion, TheWaitForTheNextTicIsFilledWithViewsAtMostMaxFps)
         uint64_t least, most;  // views drawn in a 100 ms wait
     };
     for (const Case &c : {Case{0, 90, 100}, Case{144, 12, 15}, Case{30, 3, 4}}) {
-        SettingChange(set_max_fps, c.maxfps);
+        settings::max_fps.Change(c.maxfps);
         const uint64_t before = SmoothMotionFrames();
         const uint32_t start = GetMilliseconds();
         SmoothMotionWait(100);
@@ -202,7 +202,7 @@ TEST_F(SmoothMotion, TheWaitForTheNextTicIsFilledWithViewsAtMostMaxFps)
         EXPECT_LE(frames, c.most) << "max_fps " << c.maxfps;
     }
     // Off, the wait is a plain sleep.
-    SettingChange(set_smooth, 0);
+    settings::smooth.Change(false);
     const uint64_t before = SmoothMotionFrames();
     SmoothMotionWait(100);
     EXPECT_EQ(SmoothMotionFrames(), before);

@@ -57,8 +57,8 @@ TEST_F(Volumes, AttenuationInSynthesizerSteps)
 
 TEST_F(Volumes, MusicAndEffectChannelsAreToldApart)
 {
-    SettingChange(set_music_volume, 50);  // 8 steps
-    SettingChange(set_effects_volume, 10);  // 27 steps
+    settings::music_volume.Change(50);  // 8 steps
+    settings::effects_volume.Change(10);  // 27 steps
     VolumesApply();
     writes.clear();
     // Channel 0 (effects): carrier 0x43; channel 1 (music): modulator 0x41, carrier 0x44; channel 8:
@@ -83,8 +83,8 @@ TEST_F(Volumes, MusicAndEffectChannelsAreToldApart)
 
     // A change gives every level and key-on again from what the game wrote: music off keys its notes
     // off, the effects channel keeps playing.
-    SettingChange(set_music_volume, 0);
-    SettingChange(set_effects_volume, 100);
+    settings::music_volume.Change(0);
+    settings::effects_volume.Change(100);
     oplsynth.write(0, 0xB0, 0x32);
     writes.clear();
     VolumesApply();
@@ -128,17 +128,17 @@ TEST_F(Volumes, TheSynthesizerPlaysMusicAndEffectsAtTheirVolumes)
     HoldNote(1);  // music
     const double music = RenderedDb();
     ASSERT_GT(music, -40);
-    SettingChange(set_music_volume, 50);
+    settings::music_volume.Change(50);
     VolumesApply();
     EXPECT_NEAR(RenderedDb(), music - 6, 0.75) << "half the amplitude";
-    SettingChange(set_music_volume, 0);
+    settings::music_volume.Change(0);
     VolumesApply();
     EXPECT_LT(RenderedDb(), -100) << "silent";
     // The effect channel follows the effects volume only.
     HoldNote(0);
     const double effect = RenderedDb();
     ASSERT_GT(effect, -40);
-    SettingChange(set_effects_volume, 25);
+    settings::effects_volume.Change(25);
     VolumesApply();
     EXPECT_NEAR(RenderedDb(), effect - 12, 0.75);
     YM3812Shutdown();
@@ -149,7 +149,7 @@ TEST_F(Volumes, DefaultsLeaveTheSynthesizerAlone)
     VolumesStartup();
     EXPECT_EQ(oplsynth.write, RecordWrite) << "no hook with both volumes at 100 and the keys off";
     EXPECT_FALSE(VolumeKeyDown(EffectsVolumeDownKey)) << "the keys are off";
-    EXPECT_EQ(SettingValue(set_effects_volume), 100);
+    EXPECT_EQ(settings::effects_volume.Value(), 100);
 }
 
 class VolumeKeys : public ::testing::Test {
@@ -192,11 +192,11 @@ class VolumeKeys : public ::testing::Test {
 
 TEST_F(VolumeKeys, StepByTenAreTakenAndShowANote)
 {
-    SettingChange(set_volume_keys, 1);
+    settings::volume_keys.Change(true);
     VolumesStartup();
     const int mixvolume = Mix_QuerySpec(nullptr, nullptr, nullptr) ? -1 : 0;
     Press(EffectsVolumeDownKey);
-    EXPECT_EQ(SettingValue(set_effects_volume), 90);
+    EXPECT_EQ(settings::effects_volume.Value(), 90);
     EXPECT_EQ(LastScan, 0) << "the key is not seen by the game";
     EXPECT_EQ(Keyboard[EffectsVolumeDownKey], 0);
     if (mixvolume < 0) {
@@ -204,12 +204,12 @@ TEST_F(VolumeKeys, StepByTenAreTakenAndShowANote)
     }
     for (int i = 0; i < 12; i++)
         Press(MusicVolumeDownKey);
-    EXPECT_EQ(SettingValue(set_music_volume), 0) << "stops at 0";
+    EXPECT_EQ(settings::music_volume.Value(), 0) << "stops at 0";
     Press(MusicVolumeUpKey);
     Press(EffectsVolumeUpKey);
     Press(EffectsVolumeUpKey);
-    EXPECT_EQ(SettingValue(set_music_volume), 10);
-    EXPECT_EQ(SettingValue(set_effects_volume), 100) << "stops at 100";
+    EXPECT_EQ(settings::music_volume.Value(), 10);
+    EXPECT_EQ(settings::effects_volume.Value(), 100) << "stops at 100";
 
     // The note is drawn for the copy to the display only: the buffer is the game's again afterwards,
     // and the display shows the note where the buffer does not have it.

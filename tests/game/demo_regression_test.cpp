@@ -46,8 +46,8 @@ TEST_F(BuiltinDemos, WithSmoothMotionEveryFrameStillMatchesTheStoredTrace)
 {
     for (const int maxfps : {0, 144}) {
         SCOPED_TRACE("max_fps " + std::to_string(maxfps));
-        SettingChange(set_smooth, 1);
-        SettingChange(set_max_fps, maxfps);
+        settings::smooth.Change(true);
+        settings::max_fps.Change(maxfps);
         for (int n = 0; n < NUMDEMOS; n++) {
             SmoothMotionReset();
             const uint64_t framesbefore = SmoothMotionFrames();
@@ -66,9 +66,9 @@ TEST_F(BuiltinDemos, WithRenderThreadsEveryFrameStillMatchesTheStoredTrace)
 {
     for (const int smooth : {0, 1}) {
         SCOPED_TRACE(smooth ? "smooth motion" : "a view a frame");
-        SettingChange(set_render_threads, 4);
-        SettingChange(set_smooth, smooth);
-        SettingChange(set_max_fps, 144);
+        settings::render_threads.Change(4);
+        settings::smooth.Change(smooth);
+        settings::max_fps.Change(144);
         for (int n = 0; n < NUMDEMOS; n++) {
             SmoothMotionReset();
             ExpectStoredTrace(n, Play(n), false);

@@ -458,7 +458,7 @@ TEST_F(PlayLoopRun, SmoothMotionChangesNeitherTheWalkNorItsRecording)
         std::vector<uint64_t> hashes;
     };
     auto record = [](bool smooth) {
-        SettingChange(set_smooth, smooth ? 1 : 0);
+        settings::smooth.Change(smooth);
         SmoothMotionReset();
         std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
         demobuffer = buffer.data();
