@@ -19,6 +19,7 @@
 #include "world/view_geometry.h"
 
 static bool automapshown;
+static bool viewdrawn;  // a view was drawn since the last whole present (AutomapOverlayDue)
 static uint8_t automapseen[MAPSIZE][MAPSIZE];     // 1: the tile was in view at some frame of this level
 static uint8_t automappushed[MAPSIZE][MAPSIZE];   // 1: a pushed wall has stood or moved here
 static int automaplevel = -1;                     // episode × 10 + level the record belongs to
@@ -110,6 +111,7 @@ void AutomapReset()
     std::memset(automappushed, 0, sizeof automappushed);
     automaplevel = -1;
     automapleveltics = 0;
+    viewdrawn = false;
     std::memset(wallcolourknown, 0, sizeof wallcolourknown);  // another data set may be in use
 }
 
@@ -166,10 +168,11 @@ static bool Known(int x, int y)
     return false;
 }
 
-// The screen rectangle of the view window and the pixels of the locked buffer.
+// The pixels the map is drawn on (`pitch` bytes a row) and the rectangle of the view window in them.
 struct mapcanvas_t
 {
     uint8_t *pixels;
+    int pitch;
     int left, top, width, height;
 };
 
@@ -180,7 +183,7 @@ static void FillRect(const mapcanvas_t &c, int x, int y, int w, int h, uint8_t c
     int y1 = y + h > c.top + c.height ? c.top + c.height : y + h;
     for (int row = y0; row < y1; row++)
         if (x1 > x0)
-            std::memset(c.pixels + static_cast<size_t>(row) * bufferPitch + x0, colour, static_cast<size_t>(x1 - x0));
+            std::memset(c.pixels + static_cast<size_t>(row) * static_cast<size_t>(c.pitch) + x0, colour, static_cast<size_t>(x1 - x0));
 }
 
 // The tile's appearance: 0 for nothing drawn.
@@ -264,7 +267,7 @@ static void DrawMap(const mapcanvas_t &c)
     }
 }
 
-void AutomapFrame(uint8_t *pixels)
+void AutomapFrame()
 {
     if (!settings::automap.Value() || !player)
         return;
@@ -280,9 +283,28 @@ void AutomapFrame(uint8_t *pixels)
         automapshown = false;
         LastScan = 0;
     }
-    if (!automapshown || !pixels)
+    viewdrawn = true;
+}
+
+bool AutomapOverlayDue()
+{
+    // Only the present that shows the view just drawn: a menu, a message window or a text page drawn
+    // over the view in play is shown as it is, not under the map.
+    const bool due = viewdrawn && automapshown && settings::automap.Value() && player;
+    viewdrawn = false;
+    return due;
+}
+
+void AutomapOverlayDraw(SDL_Surface *frame)
+{
+    uint8_t *pixels = VL_LockSurface(frame);
+    if (!pixels)
         return;
-    const mapcanvas_t canvas = {pixels, static_cast<int>(viewscreenx), static_cast<int>(viewscreeny), viewwidth,
-                                viewheight};
+    mapcanvas_t canvas = {pixels, static_cast<int>(frame->pitch), static_cast<int>(viewscreenx),
+                          static_cast<int>(viewscreeny), viewwidth, viewheight};
+    // GUARD: the map stays inside the frame whatever the view window says.
+    canvas.width = std::max(0, std::min(canvas.width, frame->w - canvas.left));
+    canvas.height = std::max(0, std::min(canvas.height, frame->h - canvas.top));
     DrawMap(canvas);
+    VL_UnlockSurface(frame);
 }

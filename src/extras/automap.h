@@ -1,7 +1,8 @@
 // The automap: an overhead map of the tiles the player has seen in this level (walls in the colour of
 // their texture, doors, push walls found by pushing them, the player's place and facing), drawn over the
-// view after the view is drawn. It reads the world and writes only the screen buffer and its own
-// record of what was seen, so nothing the game's state covers changes and demos play as ever.
+// view by the present step, on its copy of the frame. It reads the world and writes only its own
+// record of what was seen, so neither the screen buffer nor anything the game's state covers changes,
+// and demos play as ever.
 #ifndef TARNVALE_EXTRAS_AUTOMAP_H
 #define TARNVALE_EXTRAS_AUTOMAP_H
 
@@ -12,11 +13,16 @@
 // The key that shows and hides the map in play (Escape hides it too). The game reads M nowhere in play.
 constexpr SDLKey AutomapKey = SDLK_m;
 
-// The frame hook of the ray caster, called once a frame after the view is drawn, with `pixels` the
-// locked screen buffer (bufferPitch bytes a row). Adds the tiles of spotvis to what was seen (starting
-// afresh when a new level begins), takes the map key and Escape from LastScan, and draws the map over
-// the view while it is shown. Does nothing while the automap setting is off.
-void AutomapFrame(uint8_t *pixels);
+// The frame hook of the ray caster, called once a frame after the view is drawn. Adds the tiles of
+// spotvis to what was seen (starting afresh when a new level begins), takes the map key and Escape
+// from LastScan, and marks the view for the next present. Does nothing while the setting is off.
+void AutomapFrame();
+
+// The present step's overlay: due on the first whole present after a view was drawn while the map is
+// shown (a menu or message drawn over the view later is shown without it); and the map drawn over the
+// view window of `frame` (the present step's copy of the screen buffer).
+bool AutomapOverlayDue();
+void AutomapOverlayDraw(SDL_Surface *frame);
 
 // Shows or hides the map (the key does this in play; tests call it directly).
 void AutomapShow(bool shown);

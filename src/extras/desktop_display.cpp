@@ -15,7 +15,6 @@
 static int desktopwidth, desktopheight;  // the screen's own size, 0 × 0 until asked
 static bool desktopasked;                // SDL was asked (it reports the screen only before a mode)
 static Uint32 modeflags;                 // the flags the video set-up asked for, full screen or not
-static SDL_Rect area;                    // the centred rectangle handed to SDL's blit
 
 static bool DesktopOn()
 {
@@ -95,25 +94,6 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
     *modeheight = desktopheight;
 }
 
-SDL_Rect *DesktopDisplayArea()
-{
-    if (!DesktopOn() || !screen || (screen->w <= static_cast<int>(screenWidth) && screen->h <= static_cast<int>(screenHeight)))
-        return nullptr;
-    area.x = static_cast<Sint16>(screen->w > static_cast<int>(screenWidth) ? (screen->w - static_cast<int>(screenWidth)) / 2 : 0);
-    area.y = static_cast<Sint16>(screen->h > static_cast<int>(screenHeight) ? (screen->h - static_cast<int>(screenHeight)) / 2 : 0);
-    area.w = static_cast<Uint16>(screenWidth);
-    area.h = static_cast<Uint16>(screenHeight);
-    return &area;
-}
-
-int DesktopDisplayByteOffset()
-{
-    const SDL_Rect *r = DesktopDisplayArea();
-    if (!r)
-        return 0;
-    return r->y * screen->pitch + r->x * screen->format->BytesPerPixel;
-}
-
 // The new display surface in force: the video globals, the palette of an 8-bit display, the black
 // around the picture and the picture itself (the screen buffer still holds it), on both buffers of a
 // double-buffered display.
@@ -130,8 +110,7 @@ static void ShowAfterModeChange(SDL_Surface *surface)
     for (int pass = 0; pass < (usedoublebuffering ? 2 : 1); pass++)
     {
         SDL_FillRect(screen, nullptr, 0);
-        SDL_BlitSurface(screenBuffer, nullptr, screen, DesktopDisplayArea());
-        SDL_Flip(screen);
+        VL_Present(screenBuffer, nullptr, 0);
     }
     // The pointer is read against the middle (turning in play, moving the cursor in menus and text
     // pages): the new window or screen must not read as a move.

@@ -18,13 +18,6 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight);
 // Tests: the screen's own size as if SDL had reported it (0 × 0: ask SDL again).
 void DesktopDisplaySetScreenSize(int width, int height);
 
-// Where the screen buffer goes on the display surface: null (the top-left corner, as always) unless the
-// display is larger than the buffer, then the rectangle that centres it.
-SDL_Rect *DesktopDisplayArea();
-
-// The byte offset of the buffer's top-left pixel on the locked display surface (0 when not centred).
-int DesktopDisplayByteOffset();
-
 // Event hook: Alt+Enter with the setting on flips window and full screen and is taken (true); with
 // the setting on an Alt press is held back until the next event (or 500 ms) shows it is not the start
 // of Alt+Enter, then handed back through SDL's queue. Every other event, and every event with the

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "data/graphics_file.h"
 #include "extras/settings.h"
@@ -29,12 +28,10 @@ static uint8_t written[256];
 static void (*passwrite)(int chip, int reg, int value);
 static bool hookinstalled;
 
-// The note: its text, the clock tick it was shown at, and the rows of the buffer it covered.
+// The note: its text and the clock tick it was shown at.
 static char notetext[40];
 static uint32_t noteshown;
 static bool noteup;
-static std::vector<uint8_t> notesaved;
-static int notetop, noterows;
 
 int VolumeAttenuationSteps(int volume)
 {
@@ -175,18 +172,17 @@ bool VolumeKeyDown(SDLKey key)
     return true;
 }
 
-void VolumeNoteDraw()
+bool VolumeNoteDue()
 {
-    notesaved.clear();
-    if (!noteup)
-        return;
-    if (GetTimeCount() - noteshown >= VolumeNoteTics)
-    {
+    if (noteup && GetTimeCount() - noteshown >= VolumeNoteTics)
         noteup = false;
-        return;
-    }
+    return noteup;
+}
+
+void VolumeNoteDraw(SDL_Surface *frame)
+{
     // GUARD: font 0 stays cached from start-up; without it (no font in the data) no note is drawn.
-    if (!screenBuffer || !grsegs[STARTFONT] || scaleFactor == 0)
+    if (!frame || !grsegs[STARTFONT] || scaleFactor == 0)
         return;
     const int savedfont = fontnumber, savedx = px, savedy = py;
     const uint8_t savedcolour = fontcolor;
@@ -195,44 +191,18 @@ void VolumeNoteDraw()
     VW_MeasurePropString(notetext, &width, &height);
     const int scale = static_cast<int>(scaleFactor);
     const int x = static_cast<int>(viewscreenx) / scale + 4, y = static_cast<int>(viewscreeny) / scale + 2;
-    notetop = y * scale;
-    noterows = (height + 2) * scale;
-    if (x + width + 2 > 320 || notetop + noterows > static_cast<int>(screenHeight))
+    if (x + width + 2 <= 320 && (y + height + 2) * scale <= frame->h)
     {
-        fontnumber = savedfont;
-        return;
+        VWB_Bar(x - 2, y, width + 4, height + 2, 0);
+        fontcolor = 15;
+        px = x;
+        py = y + 1;
+        VWB_DrawPropString(notetext);
     }
-    uint8_t *pixels = VL_LockSurface(screenBuffer);
-    if (!pixels)
-    {
-        fontnumber = savedfont;
-        return;
-    }
-    notesaved.assign(pixels + static_cast<size_t>(notetop) * bufferPitch,
-                     pixels + static_cast<size_t>(notetop + noterows) * bufferPitch);
-    VL_UnlockSurface(screenBuffer);
-    VWB_Bar(x - 2, y, width + 4, height + 2, 0);
-    fontcolor = 15;
-    px = x;
-    py = y + 1;
-    VWB_DrawPropString(notetext);
     fontnumber = savedfont;
     fontcolor = savedcolour;
     px = savedx;
     py = savedy;
-}
-
-void VolumeNoteUndraw()
-{
-    if (notesaved.empty() || !screenBuffer)
-        return;
-    uint8_t *pixels = VL_LockSurface(screenBuffer);
-    if (pixels)
-    {
-        std::memcpy(pixels + static_cast<size_t>(notetop) * bufferPitch, notesaved.data(), notesaved.size());
-        VL_UnlockSurface(screenBuffer);
-    }
-    notesaved.clear();
 }
 
 void VolumesReset()
@@ -243,5 +213,4 @@ void VolumesReset()
     hookinstalled = false;
     SDL_UnlockAudio();
     noteup = false;
-    notesaved.clear();
 }

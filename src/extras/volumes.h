@@ -33,10 +33,11 @@ void VolumesStartup();
 // the note at once.
 bool VolumeKeyDown(SDLKey key);
 
-// Around the copy of the screen buffer to the display: draws the note over the buffer (while it is
-// due), and afterwards puts back the pixels it covered, so the buffer is left as the game drew it.
-void VolumeNoteDraw();
-void VolumeNoteUndraw();
+// The present step's overlay: whether the note is up on this whole present (it goes down
+// VolumeNoteTics after the key), and the note drawn into `frame` (the present step's copy of the
+// screen buffer, curSurface while it draws).
+bool VolumeNoteDue();
+void VolumeNoteDraw(SDL_Surface *frame);
 
 // The attenuation in the synthesizer's 0.75 dB steps (0 ... 63) for a volume 0 ... 100.
 int VolumeAttenuationSteps(int volume);

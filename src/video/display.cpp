@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
-#include "extras/render_threads.h"
-#include "extras/volumes.h"
+#include "extras/present.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -89,21 +88,24 @@ void VL_Shutdown()
 {
 }
 
-// Copies `source` to the display (on the render threads where they take it) and shows it.
+void VL_Present(SDL_Surface *frame, const uint32_t *pixels, size_t count)
+{
+    if (!screen || !frame)
+        return;
+    ExtrasPresent({frame, screen, pixels, count, curpal});
+}
+
+// Copies `source` to the display and shows it.
 static void ShowSurface(SDL_Surface *source)
 {
-    if (!RenderThreadsConvert(source, screen))
-        SDL_BlitSurface(source, nullptr, screen, DesktopDisplayArea());
-    SDL_Flip(screen);
+    VL_Present(source, nullptr, 0);
 }
 
 void VH_UpdateScreen()
 {
     if (!screen || !screenBuffer)
         return;
-    VolumeNoteDraw();
     ShowSurface(screenBuffer);
-    VolumeNoteUndraw();
 }
 
 void VL_SetPalette(const SDL_Color *palette, bool force)

@@ -4,6 +4,7 @@
 #define TARNVALE_VIDEO_DISPLAY_H
 
 #include <SDL/SDL.h>
+#include <cstddef>
 #include <cstdint>
 
 // The display surface SDL returned for screenWidth x screenHeight at screenBits.
@@ -31,6 +32,9 @@ void VL_SetVGAPlaneMode();
 void VL_Shutdown();
 // Copies the screen buffer to the display and presents it.
 void VH_UpdateScreen();
+// The one way a frame reaches the display: the whole of the 8-bit `frame` (pixels null), or only
+// `count` of its pixels, each (x << 16) | y, in the colours of the palette in force; then flips.
+void VL_Present(SDL_Surface *frame, const uint32_t *pixels, size_t count);
 // Another name for VH_UpdateScreen.
 inline void VW_UpdateScreen() { VH_UpdateScreen(); }
 

@@ -1,7 +1,8 @@
 // The fizzle fade and Delay.
 #include "video/fizzle_fade.h"
 
-#include "extras/desktop_display.h"
+#include <vector>
+
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "input/input_manager.h"
@@ -47,51 +48,15 @@ void Delay(int tics)
         SleepMilliseconds(uint32_t(tics) * 100 / 7);
 }
 
-// Copies pixel (x, y) of the 8-bit `source` onto `screen`, converting through curpal when the
-// display is deeper than 8 bits.
-static inline void CopyFizzlePixel(const uint8_t *srcPixels, unsigned srcPitch, uint8_t *destPixels,
-                                   const SDL_PixelFormat *format, unsigned destPitch, unsigned x,
-                                   unsigned y)
-{
-    uint8_t index = srcPixels[size_t(y) * srcPitch + x];
-    unsigned bytes = format->BytesPerPixel;
-    uint8_t *dest = destPixels + size_t(y) * destPitch + size_t(x) * bytes;
-    if (bytes == 1)
-    {
-        *dest = index;
-        return;
-    }
-    uint32_t color = SDL_MapRGB(const_cast<SDL_PixelFormat *>(format), curpal[index].r,
-                                curpal[index].g, curpal[index].b);
-    switch (bytes)
-    {
-    case 2:
-        *reinterpret_cast<uint16_t *>(dest) = uint16_t(color);
-        break;
-    case 3:
-        // SDL stores 24-bit pixels in the byte order of the machine's words.
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-        dest[0] = uint8_t(color);
-        dest[1] = uint8_t(color >> 8);
-        dest[2] = uint8_t(color >> 16);
-#else
-        dest[0] = uint8_t(color >> 16);
-        dest[1] = uint8_t(color >> 8);
-        dest[2] = uint8_t(color);
-#endif
-        break;
-    default:
-        *reinterpret_cast<uint32_t *>(dest) = color;
-        break;
-    }
-}
-
 // The end of every fade: the whole of `source` on the display.
 static void ShowWholeSource(SDL_Surface *source)
 {
-    SDL_BlitSurface(source, nullptr, screen, DesktopDisplayArea());
-    SDL_Flip(screen);
+    VL_Present(source, nullptr, 0);
 }
+
+// The positions of one frame's batch (both passes of a double-buffered display), (x << 16) | y of
+// the source; kept between fades so a fade allocates only when a larger batch is first needed.
+static std::vector<uint32_t> batch;
 
 bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned height,
                 unsigned frames, bool abortable)
@@ -121,14 +86,8 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
 
     IN_StartAck();
     uint32_t frame = GetTimeCount();
-    uint8_t *srcPixels = VL_LockSurface(source);
-    if (!srcPixels)
-    {
-        ShowWholeSource(source);
-        return false;
-    }
-    const unsigned srcPitch = source->pitch;
     const uint32_t ymask = (uint32_t(1) << rndbits_y) - 1;
+    batch.reserve(size_t(pixperframe) * 2);
 
     uint32_t rndval = 0, lastrndval = 0;
     bool first = true;
@@ -136,7 +95,6 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
     {
         if (abortable && IN_CheckAck())
         {
-            VL_UnlockSurface(source);
             ShowWholeSource(source);
             return true;
         }
@@ -145,12 +103,7 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
         if (CloseRequestPending())
             break;
 
-        uint8_t *destPixels = VL_LockSurface(screen);
-        if (!destPixels)
-            break;
-        destPixels += DesktopDisplayByteOffset();
-        const unsigned destPitch = screen->pitch;
-        const SDL_PixelFormat *format = screen->format;
+        batch.clear();
         rndval = lastrndval;
         bool complete = false;
         for (int p = first ? 1 : 0; p < 2 && !complete; p++)
@@ -166,8 +119,7 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
                     rndval = (rndval >> 1) ^ rndmask;
                 if (x < width && y < height)
                 {
-                    CopyFizzlePixel(srcPixels, srcPitch, destPixels, format, destPitch,
-                                    unsigned(x1) + x, unsigned(y1) + y);
+                    batch.push_back((uint32_t(x1) + x) << 16 | (uint32_t(y1) + y));
                     i++;
                 }
                 if (rndval == 0)
@@ -179,16 +131,15 @@ bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned he
             if (p == 0 || first)
                 lastrndval = rndval;
         }
-        VL_UnlockSurface(screen);
+        // The last batch is shown with the whole source below.
         if (complete)
             break;
         if (usedoublebuffering)
             first = false;
-        SDL_Flip(screen);
+        VL_Present(source, batch.data(), batch.size());
         frame++;
         Delay(int32_t(frame - GetTimeCount()));
     }
-    VL_UnlockSurface(source);
     ShowWholeSource(source);
     return false;
 }

@@ -1100,7 +1100,7 @@ void ThreeDRefresh()
 
     if (Keyboard[kTabKey] && viewsize == 21 && gamestate.weapon != -1)
         ShowActStatus();
-    AutomapFrame(pixels);
+    AutomapFrame();
 
     VL_UnlockSurface(screenBuffer);
     vbuf = nullptr;

@@ -1,6 +1,7 @@
 // The automap: the free data set's built-in demos played with the map shown for part of each give the
 // stored per-frame trace (the map changes nothing the game's state covers); what was seen is kept and
-// drawn over the view only; the key and Escape are taken from the play loop.
+// drawn on the display over the view only, the screen buffer left as the view drew it; the key and
+// Escape are taken from the play loop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,20 +84,28 @@ class AutomapFrames : public ::testing::Test {
         SettingsReset();
         IN_ClearKeysDown();
     }
-    // The screen buffer's pixels (row-major, bufferPitch a row) after one frame.
-    static std::vector<uint8_t> Frame()
+    static std::vector<uint8_t> Pixels(SDL_Surface *surface)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h));
+        uint8_t *p = VL_LockSurface(surface);
+        std::copy(p, p + pixels.size(), pixels.begin());
+        VL_UnlockSurface(surface);
+        return pixels;
+    }
+    // The display's pixels (row-major, screen->pitch a row) after one frame; `buffer` gets the screen
+    // buffer's.
+    static std::vector<uint8_t> Frame(std::vector<uint8_t> *buffer = nullptr)
     {
         ThreeDRefresh();
-        std::vector<uint8_t> pixels(static_cast<size_t>(bufferPitch) * screenHeight);
-        uint8_t *p = VL_LockSurface(screenBuffer);
-        std::copy(p, p + pixels.size(), pixels.begin());
-        VL_UnlockSurface(screenBuffer);
-        return pixels;
+        if (buffer)
+            *buffer = Pixels(screenBuffer);
+        return Pixels(screen);
     }
     static size_t Differing(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, unsigned top, unsigned rows)
     {
         size_t count = 0;
-        for (size_t i = static_cast<size_t>(top) * bufferPitch; i < static_cast<size_t>(top + rows) * bufferPitch; i++)
+        const size_t pitch = static_cast<size_t>(screen->pitch);
+        for (size_t i = static_cast<size_t>(top) * pitch; i < static_cast<size_t>(top + rows) * pitch; i++)
             count += a[i] != b[i];
         return count;
     }
@@ -115,15 +124,20 @@ TEST_F(AutomapFrames, TheKeyDoesNothingWithTheSettingOff)
 TEST_F(AutomapFrames, MapIsDrawnOverTheViewOnlyAndTheKeysAreTaken)
 {
     settings::automap.Change(true);
-    const std::vector<uint8_t> view = Frame();
+    std::vector<uint8_t> viewbuffer, mapbuffer;
+    const std::vector<uint8_t> view = Frame(&viewbuffer);
     EXPECT_TRUE(AutomapSeen(player->tilex, player->tiley));
     EXPECT_TRUE(AutomapSeen(3, 1)) << "the floor ahead, in view";
     EXPECT_FALSE(AutomapSeen(5, 3)) << "the room beyond the door is out of sight";
 
     LastScan = AutomapKey;
-    const std::vector<uint8_t> map = Frame();
+    const std::vector<uint8_t> map = Frame(&mapbuffer);
     EXPECT_TRUE(AutomapShown());
     EXPECT_EQ(LastScan, 0) << "the key is taken";
+    EXPECT_EQ(mapbuffer, viewbuffer) << "the map is drawn on the display, not into the screen buffer";
+    // A present of something other than the view just drawn (a menu over it) shows no map.
+    VH_UpdateScreen();
+    EXPECT_EQ(Pixels(screen), view);
     // The view window changed, the rows above and below it (border, status bar) did not.
     EXPECT_GT(Differing(view, map, viewscreeny, static_cast<unsigned>(viewheight)), 1000u);
     EXPECT_EQ(Differing(view, map, 0, viewscreeny), 0u);
