@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "data/cache.h"
 
 const char settingsname[] = "tarnvale.ini";
-
-#include <utility>
 
 // Constant initialisation: the defaults are in the values before any static initialiser runs.
 template <std::size_t... Index>
@@ -36,6 +35,7 @@ static void StoreValue(setting_t setting, int value)
 
 static bool settingchanged;     // a setting was changed since the file was read
 static bool settingsfilefound;  // the file existed when it was read
+static bool settingsrefused;    // the file is there but was not read: it is not written either
 static std::string settingspath;
 
 // The settings file is small; anything larger is not ours and is not read.
@@ -196,14 +196,39 @@ void SettingsReset()
         StoreValue((setting_t)i, settinginfo[i].defaultvalue);
     settingchanged = false;
     settingsfilefound = false;
+    settingsrefused = false;
     settingspath.clear();
 }
 
+// `text` as a message shows it: control characters (a NUL among them) as \xHH, so nothing is cut or
+// unseen.
+static std::string Visible(const std::string &text)
+{
+    std::string shown;
+    for (unsigned char c : text)
+    {
+        if (c < 0x20 || c == 0x7F)
+        {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        }
+        else
+            shown += static_cast<char>(c);
+    }
+    return shown;
+}
+
+// The UTF-8 byte-order mark some editors put at the start of a text file.
+static const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
 int SettingsParse(const std::string &text, const std::string &path)
 {
-    int bad = 0;
+    int reported = 0;
     int lineNumber = 0;
-    for (const std::string &line : SplitLines(text))
+    int setonline[NUMSETTINGS] = {};  // the line that set each setting, 0 for none yet
+    const bool marked = text.compare(0, 3, ByteOrderMark) == 0;
+    for (const std::string &line : SplitLines(marked ? text.substr(3) : text))
     {
         lineNumber++;
         std::string key, value;
@@ -214,42 +239,106 @@ int SettingsParse(const std::string &text, const std::string &path)
         int setting = -1;
         int parsed = 0;
         if (!hasEquals)
-            problem = "a line of the form \"key = value\" is expected";
+            problem = "a line of the form \"key = value\" is expected, not \"" + Visible(Trim(line)) + "\"";
         else if ((setting = FindSetting(key)) < 0)
-            problem = "unknown setting \"" + key + "\"";
+            problem = "unknown setting \"" + Visible(key) + "\"";
         else if (!ParseValue((setting_t)setting, value, &parsed))
-            problem = "\"" + key + "\" takes " + Expected((setting_t)setting) + ", not \"" + value +
-                      "\"; the default is kept";
+        {
+            // Say what the setting really keeps: the value an earlier line gave it, or its default.
+            const std::string kept = ValueText((setting_t)setting);
+            problem = "\"" + key + "\" takes " + Expected((setting_t)setting) + ", not \"" + Visible(value) + "\"; " +
+                      (setonline[setting] ? "it keeps " + kept + " from line " + std::to_string(setonline[setting])
+                                          : "it keeps its default, " + kept);
+        }
         if (!problem.empty())
         {
             fprintf(stderr, "%s:%d: %s\n", path.c_str(), lineNumber, problem.c_str());
-            bad++;
+            reported++;
             continue;
         }
+        if (setonline[setting])
+        {
+            // A key set twice: the later line wins (the writer gives every such line the value).
+            fprintf(stderr, "%s:%d: \"%s\" was already set on line %d; this later value, %s, is used\n",
+                    path.c_str(), lineNumber, key.c_str(), setonline[setting], value.c_str());
+            reported++;
+        }
+        setonline[setting] = lineNumber;
         StoreValue((setting_t)setting, parsed);
     }
-    return bad;
+    return reported;
 }
 
-// Reads a plain file of at most MaxSettingsFileSize bytes; false when there is none (or it is not a
-// plain file: a FIFO would block the start for ever).
-static bool ReadSmallFile(const std::string &path, std::string *text, bool *tooLarge)
+// What reading the settings file found.
+enum settingsread_t
 {
-    *tooLarge = false;
-    int handle = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    sr_read,      // a plain file, read whole
+    sr_missing,   // no file of that name (ENOENT, and no link of that name either)
+    sr_toolarge,  // a plain file larger than MaxSettingsFileSize: not ours
+    sr_refused    // there but not readable: `why` says what is wrong
+};
+
+// The kind of a file that is not a plain one, for the message.
+static const char *FileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a FIFO, not a plain file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device, not a plain file";
+    if (S_ISSOCK(mode))
+        return "a socket, not a plain file";
+    return "not a plain file";
+}
+
+// Reads the plain file at `path` of at most MaxSettingsFileSize bytes. Only a name that is not there at
+// all is missing; anything else that keeps the file from being read is refused with the reason. A
+// FIFO or a device is refused by its kind before it is opened, and the open does not wait, so neither
+// can hold the start up.
+static settingsread_t ReadSettingsFile(const std::string &path, std::string *text, std::string *why)
+{
+    struct stat link, info;
+    if (lstat(path.c_str(), &link) != 0)
+    {
+        if (errno == ENOENT)
+            return sr_missing;
+        *why = std::strerror(errno);
+        return sr_refused;
+    }
+    if (stat(path.c_str(), &info) != 0)
+    {
+        const int error = errno;
+        if (S_ISLNK(link.st_mode) && error == ENOENT)
+            *why = "a link to nothing";
+        else if (error == ELOOP)
+            *why = "a loop of links";
+        else
+            *why = std::strerror(error);
+        return sr_refused;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        *why = FileKind(info.st_mode);
+        return sr_refused;
+    }
+    int handle = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0)
-        return false;
-    struct stat info;
+    {
+        *why = std::strerror(errno);
+        return sr_refused;
+    }
+    // GUARD: the name may have been changed between the look and the open; the open file decides.
     if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
     {
+        *why = S_ISREG(info.st_mode) ? std::strerror(errno) : FileKind(info.st_mode);
         close(handle);
-        return false;
+        return sr_refused;
     }
     if (info.st_size > MaxSettingsFileSize)
     {
         close(handle);
-        *tooLarge = true;
-        return true;
+        return sr_toolarge;
     }
     text->assign((std::size_t)info.st_size, '\0');
     std::size_t done = 0;
@@ -258,31 +347,54 @@ static bool ReadSmallFile(const std::string &path, std::string *text, bool *tooL
         ssize_t got = read(handle, &(*text)[done], text->size() - done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0)
+        {
+            *why = std::strerror(errno);
+            close(handle);
+            return sr_refused;
+        }
+        if (got == 0)
             break;
         done += (std::size_t)got;
     }
     text->resize(done);
     close(handle);
-    return true;
+    return sr_read;
 }
 
 void SettingsStartup(const char *dir)
 {
     SettingsReset();
-    settingspath = (dir && dir[0]) ? std::string(dir) + "/" + settingsname : std::string(settingsname);
-    std::string text;
-    bool tooLarge;
-    settingsfilefound = ReadSmallFile(settingspath, &text, &tooLarge);
-    if (tooLarge)
+    std::string folder = dir ? dir : "";
+    // A configuration directory given with a trailing slash names the file without a doubled one.
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    settingspath = folder.empty() ? std::string(settingsname) : folder + (folder == "/" ? "" : "/") + settingsname;
+    std::string text, why;
+    switch (ReadSettingsFile(settingspath, &text, &why))
     {
+    case sr_missing:
+        return;
+    case sr_toolarge:
         // GUARD: a huge file is not a settings file of ours; it is neither read nor written over.
+        settingsfilefound = true;
+        settingsrefused = true;
         fprintf(stderr, "%s: larger than %ld bytes, not read; every setting keeps its default\n",
                 settingspath.c_str(), MaxSettingsFileSize);
         return;
-    }
-    if (settingsfilefound)
+    case sr_refused:
+        // GUARD: a file that is there but cannot be read may hold the player's settings: it is not
+        // taken for a missing one, and is never written over in this run.
+        settingsfilefound = true;
+        settingsrefused = true;
+        fprintf(stderr, "%s: cannot be read (%s); every setting keeps its default, and the file is not written\n",
+                settingspath.c_str(), why.c_str());
+        return;
+    case sr_read:
+        settingsfilefound = true;
         SettingsParse(text, settingspath);
+        return;
+    }
 }
 
 std::string SettingsWriteText(const std::string &text)
@@ -313,16 +425,33 @@ std::string SettingsWriteText(const std::string &text)
 
 bool SettingsShutdown()
 {
-    if (settingspath.empty() || (settingsfilefound && !settingchanged))
+    if (settingspath.empty() || settingsrefused || (settingsfilefound && !settingchanged))
         return true;
-    std::string old;
-    bool tooLarge;
-    if (ReadSmallFile(settingspath, &old, &tooLarge) && tooLarge)
+    std::string old, why;
+    const settingsread_t found = ReadSettingsFile(settingspath, &old, &why);
+    switch (found)
+    {
+    case sr_toolarge:
         return true;  // not ours: left alone
+    case sr_refused:
+        fprintf(stderr, "%s: cannot be read (%s); not written, the changed settings are lost\n", settingspath.c_str(),
+                why.c_str());
+        return false;
+    case sr_missing:
+        old.clear();
+        break;
+    case sr_read:
+        break;
+    }
+    // Say what is true: a file read just now is still there; otherwise there is none to keep.
+    const bool hadfile = found == sr_read;
     std::string text = SettingsWriteText(old);
     if (!CA_WriteFile(settingspath.c_str(), text.data(), (int32_t)text.size()))
     {
-        fprintf(stderr, "%s: could not be written; the old file is kept\n", settingspath.c_str());
+        const int error = errno;
+        fprintf(stderr, "%s: could not be written (%s); %s\n", settingspath.c_str(),
+                error ? std::strerror(error) : "unknown error",
+                hadfile ? "the old file is kept" : "no settings file was made");
         return false;
     }
     settingsfilefound = true;

@@ -1,6 +1,10 @@
-// The settings file: defaults, bad lines reported with file and line, the writer keeping the user's
-// own lines, and the write going through a rename.
+// The settings file: defaults, bad lines reported with file and line and what is kept, the writer
+// keeping the user's own lines, the write going through a rename, and a file that is there but cannot
+// be read reported and never replaced.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -139,16 +143,168 @@ TEST_F(SettingsFile, AFileThatIsNotAPlainSmallFileIsNeitherReadNorReplaced) {
   EXPECT_EQ(ReadText(path), huge);
 }
 
-TEST_F(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile) {
-  // The configuration directory is a path under a plain file, so nothing can be created there.
-  const std::string blocker = dir.path() + "/plainfile";
-  WriteText(blocker, "x");
-  SettingsStartup(blocker.c_str());
-  settings::automap.Change(true);
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(SettingsShutdown());
-  std::string report = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(report.find(blocker + "/tarnvale.ini: could not be written"), std::string::npos) << report;
+TEST_F(SettingsFile, AFailedWriteSaysWhetherAnOldFileIsKept) {
+  // A folder at the temporary name: the new text cannot be written beside the file.
+  for (bool old : {true, false}) {
+    SCOPED_TRACE(old ? "an old file" : "no old file");
+    mkdata::TempDir here;
+    const std::string path = here.path() + "/tarnvale.ini";
+    if (old)
+      WriteText(path, "smooth = off\n");
+    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+    SettingsStartup(here.path().c_str());
+    settings::automap.Change(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SettingsShutdown());
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.rfind(path + ": could not be written (", 0), 0u) << report;
+    if (old) {
+      EXPECT_NE(report.find("; the old file is kept\n"), std::string::npos) << report;
+      EXPECT_EQ(ReadText(path), "smooth = off\n");
+    } else {
+      EXPECT_NE(report.find("; no settings file was made\n"), std::string::npos) << report;
+      struct stat info;
+      EXPECT_NE(lstat(path.c_str(), &info), 0);
+    }
+    rmdir((path + ".tmp").c_str());
+  }
+}
+
+// What a name holds, to tell that nothing was put in its place: its kind, a link's target, a file's
+// text.
+std::string Describe(const std::string &path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0)
+    return "nothing";
+  if (S_ISLNK(info.st_mode)) {
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return "link to " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+  }
+  if (S_ISDIR(info.st_mode))
+    return "folder";
+  if (S_ISFIFO(info.st_mode))
+    return "FIFO";
+  return "file: " + ReadText(path);
+}
+
+// A tarnvale.ini that is there but cannot be read is reported with its path and why, every setting
+// keeps its default, and the thing at that name is left as it is at shut-down, though a setting changed.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
+  const bool root = geteuid() == 0;
+  struct Row {
+    const char *what;
+    bool (*make)(const std::string &dir, const std::string &path);  // false: cannot be made here
+    const char *why;  // in the message
+    const char *under;  // "": the file is in the test's folder; else the name of the configuration folder in it
+  };
+  const Row rows[] = {
+      {"a folder", [](const std::string &, const std::string &path) { return mkdir(path.c_str(), 0755) == 0; },
+       "(a folder, not a file)", ""},
+      {"a FIFO", [](const std::string &, const std::string &path) { return mkfifo(path.c_str(), 0644) == 0; },
+       "(a FIFO, not a plain file)", ""},
+      {"a link to /dev/zero", [](const std::string &, const std::string &path) { return symlink("/dev/zero", path.c_str()) == 0; },
+       "(a device, not a plain file)", ""},
+      {"a link to /dev/urandom",
+       [](const std::string &, const std::string &path) { return symlink("/dev/urandom", path.c_str()) == 0; },
+       "(a device, not a plain file)", ""},
+      {"a dangling link",
+       [](const std::string &dir, const std::string &path) { return symlink((dir + "/gone.ini").c_str(), path.c_str()) == 0; },
+       "(a link to nothing)", ""},
+      {"a loop of links",
+       [](const std::string &dir, const std::string &path) {
+         return symlink(path.c_str(), (dir + "/other.ini").c_str()) == 0 &&
+                symlink((dir + "/other.ini").c_str(), path.c_str()) == 0;
+       },
+       "(a loop of links)", ""},
+      {"a file without read permission",
+       [](const std::string &, const std::string &path) {
+         WriteText(path, "smooth = on\n");
+         return chmod(path.c_str(), 0) == 0;
+       },
+       "(Permission denied)", ""},
+      {"a name under a plain file",
+       [](const std::string &dir, const std::string &) {
+         WriteText(dir + "/notafolder", "smooth = on\n");
+         return true;
+       },
+       "(Not a directory)", "notafolder"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    if (root && std::string(row.why) == "(Permission denied)") {
+      // Root reads a file of any mode: the permission row needs an ordinary user.
+      std::printf("[  NOTE    ] %s: not tried as root\n", row.what);
+      continue;
+    }
+    mkdata::TempDir here;
+    const std::string configdir = row.under[0] ? here.path() + "/" + row.under : here.path();
+    const std::string path = configdir + "/tarnvale.ini";
+    ASSERT_TRUE(row.make(here.path(), path));
+    const std::string before = Describe(row.under[0] ? configdir : path);
+    SettingsReset();
+    ::testing::internal::CaptureStderr();
+    SettingsStartup(configdir.c_str());
+    std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report, path + ": cannot be read " + row.why +
+                          "; every setting keeps its default, and the file is not written\n");
+    EXPECT_FALSE(settings::smooth.Value());
+    settings::smooth.Change(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(SettingsShutdown());
+    report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report, "") << "said once, at the start";
+    EXPECT_EQ(Describe(row.under[0] ? configdir : path), before);
+    EXPECT_EQ(Describe(path + ".tmp"), "nothing");
+    chmod(path.c_str(), 0644);
+  }
+}
+
+// The reader's messages say what is true: a leading byte-order mark is no part of the first key, a
+// bad value names what the setting keeps, a key set twice says the later value is used, a NUL is
+// shown rather than cutting the message.
+TEST_F(SettingsFile, TheReadersMessagesSayWhatIsKept) {
+  struct Case {
+    std::string text;
+    setting_t setting;
+    int value;            // after the text is read
+    const char *report;   // the whole report, "" for none
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFsmooth = on\n", set_smooth, 1, ""},
+      {"\xEF\xBB\xBF\n# comment\nmusic_volume = 30\n", set_music_volume, 30, ""},
+      {"smooth = maybe\n", set_smooth, 0,
+       "P:1: \"smooth\" takes on or off, not \"maybe\"; it keeps its default, off\n"},
+      {"smooth = on\n\nsmooth = maybe\n", set_smooth, 1,
+       "P:3: \"smooth\" takes on or off, not \"maybe\"; it keeps on from line 1\n"},
+      {"music_volume = 30\nmusic_volume = 70\n", set_music_volume, 70,
+       "P:2: \"music_volume\" was already set on line 1; this later value, 70, is used\n"},
+      {std::string("smo\0oth = on\n", 13), set_smooth, 0, "P:1: unknown setting \"smo\\x00oth\"\n"},
+      {std::string("keys = wa\0sd\n", 13), set_keys, kl_classic,
+       "P:1: \"keys\" takes classic or wasd, not \"wa\\x00sd\"; it keeps its default, classic\n"},
+      {"\x1B[2Jsmooth\n", set_smooth, 0,
+       "P:1: a line of the form \"key = value\" is expected, not \"\\x1B[2Jsmooth\"\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    SettingsReset();
+    ::testing::internal::CaptureStderr();
+    SettingsParse(c.text, "P");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report);
+    EXPECT_EQ(SettingValue(c.setting), c.value);
+  }
+}
+
+TEST_F(SettingsFile, APathGivenWithATrailingSlashIsNamedWithOne) {
+  WriteText(dir.path() + "/tarnvale.ini", "frobnicate = 1\n");
+  for (const std::string &given : {dir.path() + "/", dir.path() + "//", dir.path()}) {
+    SCOPED_TRACE(given);
+    ::testing::internal::CaptureStderr();
+    SettingsStartup(given.c_str());
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SettingsPath(), dir.path() + "/tarnvale.ini");
+    EXPECT_EQ(report.rfind(dir.path() + "/tarnvale.ini:1: unknown setting", 0), 0u) << report;
+  }
 }
 
 }  // namespace
