@@ -5,6 +5,7 @@
 
 #include <SDL/SDL_mixer.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -237,6 +238,90 @@ TEST_F(VolumeKeys, StepByTenAreTakenAndShowANote)
     SleepMilliseconds(2100);
     VH_UpdateScreen();
     EXPECT_EQ(Buffer(), before);
+}
+
+// ---- The hook and the mixer's thread ----
+
+// The synthesizer behind the interface while the mixer runs: the last value of every register and
+// the writes the mixer's callback made. Only touched under the audio lock (the callback holds it).
+uint8_t synthregister[256];
+std::atomic<int> callbackwrites{0};
+void KeepRegister(int, int reg, int value)
+{
+    if (reg >= 0 && reg <= 0xFF)
+        synthregister[reg] = static_cast<uint8_t>(value);
+}
+
+// The mixer's music hook: the effects carrier and a music carrier written as the game writes them,
+// on every buffer the device asks for.
+void WriteLevelsOnTheMixerThread(void *, Uint8 *stream, int length)
+{
+    std::memset(stream, 0, static_cast<size_t>(length));
+    oplsynth.write(0, 0x43, 0x05);
+    oplsynth.write(0, 0x44, 0x85);
+    callbackwrites++;
+}
+
+// The volume keys step the volumes, and the hook is taken out and put in again, while the mixer's
+// thread keeps writing registers through the interface: every write the callback makes goes through
+// a whole hook or none, and the levels in force at the end are those of the volumes set.
+TEST(VolumeHookWithTheMixerRunning, StepsAndSwapsWhileTheCallbackWrites)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 256) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        GTEST_SKIP() << "no audio device: " << Mix_GetError();
+    }
+    SettingsReset();
+    VolumesReset();
+    std::memset(synthregister, 0, sizeof synthregister);
+    SDL_LockAudio();
+    oplsynth.write = KeepRegister;
+    SDL_UnlockAudio();
+    settings::volume_keys.Change(true);
+    Mix_HookMusic(WriteLevelsOnTheMixerThread, nullptr);
+
+    const int start = callbackwrites.load();
+    int presses = 0;
+    // Until the callback has run many times among the presses (the dummy device calls it on its own
+    // thread every few milliseconds).
+    for (int round = 0; round < 20000 && (callbackwrites.load() - start < 40 || presses < 400); round++) {
+        const SDLKey key = round % 4 == 0 ? EffectsVolumeDownKey
+                           : round % 4 == 1 ? MusicVolumeUpKey
+                           : round % 4 == 2 ? MusicVolumeDownKey
+                                            : EffectsVolumeUpKey;
+        EXPECT_TRUE(VolumeKeyDown(key));
+        presses++;
+        if (round % 16 == 15) {
+            VolumesReset();  // the hook out ...
+            VolumesApply();  // ... and in again
+        }
+        if (round % 64 == 0)
+            SDL_Delay(1);
+    }
+    EXPECT_GE(callbackwrites.load() - start, 40) << "the mixer ran among the presses";
+    // End at known volumes and let the callback write again through the hook.
+    settings::music_volume.Change(50);
+    settings::effects_volume.Change(10);
+    VolumesApply();
+    const int before = callbackwrites.load();
+    for (int wait = 0; wait < 2000 && callbackwrites.load() - before < 3; wait++)
+        SDL_Delay(1);
+    ASSERT_GE(callbackwrites.load() - before, 3);
+    Mix_HookMusic(nullptr, nullptr);
+    SDL_LockAudio();
+    const int effects = synthregister[0x43], music = synthregister[0x44];
+    SDL_UnlockAudio();
+    EXPECT_EQ(effects, 0x05 + VolumeAttenuationSteps(10));
+    EXPECT_EQ(music, 0x85 + VolumeAttenuationSteps(50));
+
+    VolumesReset();
+    SDL_LockAudio();
+    oplsynth = oplsynth_emulator;
+    SDL_UnlockAudio();
+    SettingsReset();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
