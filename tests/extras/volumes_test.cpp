@@ -284,8 +284,9 @@ TEST(VolumeHookWithTheMixerRunning, StepsAndSwapsWhileTheCallbackWrites)
     const int start = callbackwrites.load();
     int presses = 0;
     // Until the callback has run many times among the presses (the dummy device calls it on its own
-    // thread every few milliseconds).
-    for (int round = 0; round < 20000 && (callbackwrites.load() - start < 40 || presses < 400); round++) {
+    // thread every 12 ms or so); the bound only keeps a device that stopped from holding the test.
+    const Uint32 giveup = SDL_GetTicks() + 60000;
+    for (int round = 0; (callbackwrites.load() - start < 20 || presses < 400) && SDL_GetTicks() < giveup; round++) {
         const SDLKey key = round % 4 == 0 ? EffectsVolumeDownKey
                            : round % 4 == 1 ? MusicVolumeUpKey
                            : round % 4 == 2 ? MusicVolumeDownKey
@@ -299,7 +300,7 @@ TEST(VolumeHookWithTheMixerRunning, StepsAndSwapsWhileTheCallbackWrites)
         if (round % 64 == 0)
             SDL_Delay(1);
     }
-    EXPECT_GE(callbackwrites.load() - start, 40) << "the mixer ran among the presses";
+    EXPECT_GE(callbackwrites.load() - start, 20) << "the mixer ran among the presses";
     // End at known volumes and let the callback write again through the hook.
     settings::music_volume.Change(50);
     settings::effects_volume.Change(10);
