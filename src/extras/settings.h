@@ -161,6 +161,10 @@ static_assert(SettingKindMatches(settings::smooth) && SettingKindMatches(setting
               SettingKindMatches(settings::music_volume) && SettingKindMatches(settings::effects_volume) &&
               SettingKindMatches(settings::volume_keys) && SettingKindMatches(settings::automap),
               "a setting's handle and its row disagree on its kind");
+// Each choice setting's words are its enumeration's values, in order.
+static_assert(settinginfo[set_fullscreen].max == fs_desktop && settinginfo[set_desktop_scale].max == ds_any &&
+                  settinginfo[set_keys].max == kl_wasd,
+              "a choice setting's words and its enumeration disagree");
 
 // The name of the settings file in the configuration directory.
 extern const char settingsname[];
