@@ -55,7 +55,8 @@ static void ShowWholeSource(SDL_Surface *source)
 }
 
 // The positions of one frame's batch (both passes of a double-buffered display), (x << 16) | y of
-// the source; kept between fades so a fade allocates only when a larger batch is first needed.
+// the source (SDL's rectangles are 16-bit, so no surface is wider or taller than that holds); kept
+// between fades so a fade allocates only when a larger batch is first needed.
 static std::vector<uint32_t> batch;
 
 bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned height,

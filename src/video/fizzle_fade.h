@@ -20,8 +20,9 @@ int log2_ceil(uint32_t n);
 // Computes rndbits_y and rndmask for the screen size.
 void VH_Startup();
 
-// Dissolves the rectangle (x1, y1, width, height) of `source` onto the display surface `screen`
-// over about `frames` frames, at most one frame per tic; returns true when cut short by a key or
+// Dissolves the rectangle (x1, y1, width, height) of `source` onto the display (each frame's batch of
+// pixels through VL_Present, so it lands where a present of the whole source puts it) over about
+// `frames` frames, at most one frame per tic; returns true when cut short by a key or
 // button (only when `abortable`). Afterwards the whole of `source` is on the display.
 bool FizzleFade(SDL_Surface *source, int x1, int y1, unsigned width, unsigned height,
                 unsigned frames, bool abortable);
