@@ -11,6 +11,8 @@
 #include "extras/settings.h"
 #include "frame/builtin_art.h"
 #include "game/game_state.h"
+#include "game/level_setup.h"
+#include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "video/display.h"
 #include "world/doors.h"
@@ -22,8 +24,7 @@ static bool automapshown;
 static bool viewdrawn;  // a view was drawn since the last whole present (AutomapOverlayDue)
 static uint8_t automapseen[MAPSIZE][MAPSIZE];     // 1: the tile was in view at some frame of this level
 static uint8_t automappushed[MAPSIZE][MAPSIZE];   // 1: a pushed wall has stood or moved here
-static int automaplevel = -1;                     // episode × 10 + level the record belongs to
-static int32_t automapleveltics;                  // the level clock at the last frame
+static uint32_t automapsetup;                     // levelsetups when the record was begun
 
 // Wall colours: the palette index nearest to each wall code's average texel colour, found once.
 static uint8_t wallcolour[NUMWALLCODES];
@@ -109,8 +110,7 @@ void AutomapReset()
 {
     std::memset(automapseen, 0, sizeof automapseen);
     std::memset(automappushed, 0, sizeof automappushed);
-    automaplevel = -1;
-    automapleveltics = 0;
+    automapsetup = levelsetups;
     viewdrawn = false;
     std::memset(wallcolourknown, 0, sizeof wallcolourknown);  // another data set may be in use
 }
@@ -127,34 +127,55 @@ bool AutomapShown()
 
 bool AutomapSeen(int x, int y)
 {
-    return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automapseen[x][y];
+    return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automapsetup == levelsetups && automapseen[x][y];
 }
 
 bool AutomapPushed(int x, int y)
 {
-    return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automappushed[x][y];
+    return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automapsetup == levelsetups && automappushed[x][y];
 }
 
-// Adds this frame's view to the record; a new level (another level number, or the level clock going
-// back as a level starts again) begins an empty one.
-static void RecordSeen()
+// A level set up since the record was begun (a new level, the same one again, a saved game loaded)
+// begins an empty one.
+static void FollowLevel()
 {
-    const int level = gamestate.episode * 10 + gamestate.level;
-    if (level != automaplevel || gamestate.leveltics < automapleveltics)
-    {
+    if (automapsetup != levelsetups)
         AutomapReset();
-        automaplevel = level;
-    }
-    automapleveltics = gamestate.leveltics;
+}
+
+void AutomapNoteSeen(const uint8_t seen[MAPSIZE][MAPSIZE])
+{
+    if (!settings::automap.Value())
+        return;
+    FollowLevel();
     for (int x = 0; x < MAPSIZE; x++)
         for (int y = 0; y < MAPSIZE; y++)
-            automapseen[x][y] |= spotvis[x][y];
+            automapseen[x][y] |= seen[x][y];
     if (pwallstate && pwallx < MAPSIZE && pwally < MAPSIZE)
     {
         automappushed[pwallx][pwally] = 1;
         const int aheadx = pwallx + dirs[pwalldir & 3][0], aheady = pwally + dirs[pwalldir & 3][1];
         if (aheadx >= 0 && aheady >= 0 && aheadx < MAPSIZE && aheady < MAPSIZE)
             automappushed[aheadx][aheady] = 1;
+    }
+}
+
+void AutomapKeys()
+{
+    if (!settings::automap.Value() || !player)
+        return;
+    if (LastScan == AutomapKey)
+    {
+        automapshown = !automapshown;
+        LastScan = 0;
+    }
+    else if (automapshown && (LastScan == SDLK_ESCAPE || buttonstate[btn_menu]))
+    {
+        // Escape (or the menu button, which opens the menu as Escape does) leaves the map rather than
+        // opening the menu.
+        automapshown = false;
+        LastScan = 0;
+        buttonstate[btn_menu] = false;
     }
 }
 
@@ -271,18 +292,7 @@ void AutomapFrame()
 {
     if (!settings::automap.Value() || !player)
         return;
-    RecordSeen();
-    if (LastScan == AutomapKey)
-    {
-        automapshown = !automapshown;
-        LastScan = 0;
-    }
-    else if (automapshown && LastScan == SDLK_ESCAPE)
-    {
-        // Escape leaves the map rather than opening the menu.
-        automapshown = false;
-        LastScan = 0;
-    }
+    AutomapNoteSeen(spotvis);
     viewdrawn = true;
 }
 
@@ -297,6 +307,7 @@ bool AutomapOverlayDue()
 
 void AutomapOverlayDraw(SDL_Surface *frame)
 {
+    FollowLevel();
     uint8_t *pixels = VL_LockSurface(frame);
     if (!pixels)
         return;

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+#include "world/level_grid.h"
+
 // The key that shows and hides the map in play (Escape hides it too). The game reads M nowhere in play.
 constexpr SDLKey AutomapKey = SDLK_m;
 
 // The frame hook of the ray caster, called once a frame after the view is drawn. Adds the tiles of
-// spotvis to what was seen (starting afresh when a new level begins), takes the map key and Escape
-// from LastScan, and marks the view for the next present. Does nothing while the setting is off.
+// spotvis to what was seen (AutomapNoteSeen) and marks the view for the next present. Does nothing
+// while the setting is off.
 void AutomapFrame();
 
 // The present step's overlay: due on the first whole present after a view was drawn while the map is
@@ -24,12 +26,21 @@ void AutomapFrame();
 bool AutomapOverlayDue();
 void AutomapOverlayDraw(SDL_Surface *frame);
 
+// Adds the tiles marked in `seen` (the tic's seen tiles, x then y) and the push wall's tiles to what
+// was seen in this level. Does nothing while the automap setting is off.
+void AutomapNoteSeen(const uint8_t seen[MAPSIZE][MAPSIZE]);
+
+// Controls hook, once a tic in play (not while a demo plays back), before the play loop looks at the
+// keys: the map key in LastScan shows or hides the map, and while it is shown Escape or the menu button
+// hides it; each is then taken (LastScan cleared, the menu button released), so it opens no menu.
+void AutomapKeys();
+
 // Shows or hides the map (the key does this in play; tests call it directly).
 void AutomapShow(bool shown);
 // Whether the map is shown.
 bool AutomapShown();
 
-// Forgets what was seen (tests; a new level does it by itself).
+// Forgets what was seen (tests; each level set-up, a saved game's load among them, does it by itself).
 void AutomapReset();
 // Whether tile (x, y) has been seen in this level.
 bool AutomapSeen(int x, int y);

@@ -87,11 +87,14 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
     if (!DesktopOn())
         return;
     AskDesktopSize();
-    if (!(*flags & SDL_FULLSCREEN) || desktopwidth < 320 || desktopheight < 200)
+    if (desktopwidth < 320 || desktopheight < 200)
         return;
+    // The game keeps one size for the whole run (its buffer, the view's tables and every screen drawn
+    // depend on it), so it is the full screen's size in a window too: started either way, Alt+Enter
+    // shows the game at the largest allowed size on the full screen, and the window at the same size.
     DesktopGameSize(desktopwidth, desktopheight, settings::desktop_scale.Value() == ds_any, &screenWidth, &screenHeight);
-    *modewidth = desktopwidth;
-    *modeheight = desktopheight;
+    *modewidth = (*flags & SDL_FULLSCREEN) ? desktopwidth : static_cast<int>(screenWidth);
+    *modeheight = (*flags & SDL_FULLSCREEN) ? desktopheight : static_cast<int>(screenHeight);
 }
 
 // The new display surface in force: the video globals, the palette of an 8-bit display, the black
@@ -152,80 +155,56 @@ bool DesktopDisplayToggle()
 }
 
 // Alt+Enter and the Alt key alone. The Alt key is a button of its own (strafe in play, the second
-// button in the menus, leaving a text page), so its press is held back a moment to see whether Enter
-// follows: Enter flips and the Alt press is dropped; any other event, or half a second with none, lets it
-// through first. A release of Alt while it is held is let through one poll after the press, so that
-// the press is seen down for at least one poll.
+// button in the menus, leaving a text page), so its press is held back in the input filter until the
+// next event shows whether Enter follows: Enter flips and both are taken; any other event, or half a
+// second with none, lets the press on first. A release of Alt that comes in the poll its press went on
+// in is held to the next poll, so the press is seen down for at least one poll.
 static constexpr uint32_t HELDALTMS = 500;
-static constexpr Uint8 PASSEDON = 0xA5;  // SDL_KeyboardEvent.which of an event handed back to the game
-static SDL_Event heldalt;                 // the Alt press held back
-static bool altheld;
-static uint32_t altheldsince;
-static SDL_Event heldrelease;             // a release of Alt waiting for the next poll
-static bool releaseheld;
+static bool altchord;          // the Alt press was taken: the Enter after it flips
+static bool altreleasewaits;   // an Alt press went on in poll `altpressedpoll`; its release waits a poll
+static uint32_t altpressedpoll;
 
 static bool IsAlt(SDLKey sym)
 {
     return sym == SDLK_LALT || sym == SDLK_RALT;
 }
 
-// Puts an event back in SDL's queue, marked so that this hook lets it through.
-static void PassOn(SDL_Event event)
+static bool IsEnter(SDLKey sym)
 {
-    event.key.which = PASSEDON;
-    SDL_PushEvent(&event);
+    return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
 }
 
-bool DesktopDisplayTakeEvent(const SDL_Event &event)
+inputverdict_t DesktopDisplayFilter(SDL_Event *event, const inputfiltercontext_t &context)
 {
-    if (!DesktopOn() || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP && !altheld))
-        return false;
-    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.which == PASSEDON)
-        return false;
-    const bool keydown = event.type == SDL_KEYDOWN;
-    const SDLKey sym = event.key.keysym.sym;
-    if (keydown && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) &&
-        (altheld || ((event.key.keysym.mod | SDL_GetModState()) & KMOD_ALT)))
+    if (!DesktopOn() || (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP))
+        return iv_pass;
+    const SDLKey sym = event->key.keysym.sym;
+    if (event->type == SDL_KEYUP)
     {
-        altheld = false;
+        if (!IsAlt(sym) || !altreleasewaits)
+            return iv_pass;
+        if (context.poll == altpressedpoll)
+            return iv_hold;
+        altreleasewaits = false;
+        return iv_pass;
+    }
+    if (IsEnter(sym) && (altchord || (event->key.keysym.mod & KMOD_ALT) || Keyboard[SDLK_LALT]))
+    {
+        altchord = false;
         DesktopDisplayToggle();
-        return true;
+        return iv_consume;
     }
-    if (keydown && IsAlt(sym) && !altheld)
+    if (!IsAlt(sym))
+        return iv_pass;
+    const SDL_Event *next = context.next;
+    if (next && next->type == SDL_KEYDOWN && IsEnter(next->key.keysym.sym))
     {
-        heldalt = event;
-        altheld = true;
-        altheldsince = GetMilliseconds();
-        return true;
+        altchord = true;
+        return iv_consume;
     }
-    if (!altheld)
-        return false;
-    // Something else came: the held press goes first (behind a mouse or window event, which is
-    // handled now; before a key, which is handed back after it).
-    altheld = false;
-    PassOn(heldalt);
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
-        return false;
-    if (event.type == SDL_KEYUP && IsAlt(sym))
-    {
-        heldrelease = event;
-        releaseheld = true;
-    }
-    else
-        PassOn(event);
-    return true;
-}
-
-void DesktopDisplayPoll()
-{
-    if (releaseheld)
-    {
-        releaseheld = false;
-        PassOn(heldrelease);
-    }
-    if (altheld && GetMilliseconds() - altheldsince >= HELDALTMS)
-    {
-        altheld = false;
-        PassOn(heldalt);
-    }
+    if (!next && context.heldms < HELDALTMS)
+        return iv_hold;
+    altreleasewaits = true;
+    altpressedpoll = context.poll;
+    return iv_pass;
 }

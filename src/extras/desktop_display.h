@@ -8,9 +8,12 @@
 
 #include <SDL/SDL.h>
 
-// Video set-up hook, before the mode is set: with the setting on and *flags asking for the full
-// screen, sets *modewidth × *modeheight to the screen's own size (as SDL reports it before any mode)
-// and screenWidth × screenHeight to the game's size in it. With `vsync = off` takes the hardware
+#include "extras/input_filter.h"
+
+// Video set-up (through ExtrasChooseVideoMode), before the mode is set: with the setting on, sets
+// screenWidth × screenHeight to the game's size on the screen (as SDL reports the screen before any
+// mode), in a window too, and *modewidth × *modeheight to the screen's own size when *flags ask for
+// the full screen, else to the game's size. With `vsync = off` takes the hardware
 // double buffer out of *flags, so that no flip waits for the retrace. With both settings at their
 // defaults changes nothing.
 void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight);
@@ -18,15 +21,11 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight);
 // Tests: the screen's own size as if SDL had reported it (0 × 0: ask SDL again).
 void DesktopDisplaySetScreenSize(int width, int height);
 
-// Event hook: Alt+Enter with the setting on flips window and full screen and is taken (true); with
-// the setting on an Alt press is held back until the next event (or 500 ms) shows it is not the start
-// of Alt+Enter, then handed back through SDL's queue. Every other event, and every event with the
-// setting off, is left to the input manager (false).
-bool DesktopDisplayTakeEvent(const SDL_Event &event);
-
-// Input hook after the events of a poll are handled: hands back a held Alt press once its time is up
-// (and a held Alt release one poll after its press), to be read at the next poll.
-void DesktopDisplayPoll();
+// Input filter stage: with the setting on, Alt+Enter flips window and full screen and is taken; an Alt
+// press is held until the next event (or 500 ms) shows it is not the start of Alt+Enter, and a release
+// of Alt in the poll its press went on in waits for the next poll. Everything else, and everything with
+// the setting off, passes.
+inputverdict_t DesktopDisplayFilter(SDL_Event *event, const inputfiltercontext_t &context);
 
 // Flips between window and full screen now; false when the display refused (the old mode is kept).
 bool DesktopDisplayToggle();

@@ -14,7 +14,6 @@
 // Movement row order: forward, right, backward, left.
 static const int32_t wasddirscan[4] = {SDLK_w, SDLK_d, SDLK_s, SDLK_a};
 static const int32_t wasduse = SDLK_e;
-static const int MOVEPERTIC = 35;  // the keyboard's movement per tic, walking (doubled running)
 
 static bool layoutapplied;
 static int32_t filedirscan[4], filebuttonscan[NUMBUTTONS];        // the configuration file's bindings
@@ -46,12 +45,14 @@ void KeyLayoutShutdown()
 {
     if (!layoutapplied)
         return;
-    if (std::memcmp(dirscan, wasddirscan, sizeof wasddirscan) == 0 &&
-        std::memcmp(buttonscan, appliedbuttonscan, sizeof appliedbuttonscan) == 0)
-    {
-        std::memcpy(dirscan, filedirscan, sizeof filedirscan);
-        std::memcpy(buttonscan, filebuttonscan, sizeof filebuttonscan);
-    }
+    // Binding by binding: a change the player made to one binding keeps the file's others (the arrows
+    // of the movement row above all, which a layout written whole would leave unbound in classic).
+    for (int i = 0; i < 4; i++)
+        if (dirscan[i] == wasddirscan[i])
+            dirscan[i] = filedirscan[i];
+    for (int i = 0; i < NUMBUTTONS; i++)
+        if (buttonscan[i] == appliedbuttonscan[i])
+            buttonscan[i] = filebuttonscan[i];
     layoutapplied = false;
 }
 
@@ -70,22 +71,29 @@ static bool InMovementRow(int32_t key)
     return false;
 }
 
-bool KeyLayoutMove()
+void KeyLayoutControls()
 {
     if (settings::keys.Value() != kl_wasd)
-        return false;
-    const int32_t delta = tics * (buttonstate[btn_run] ? 2 * MOVEPERTIC : MOVEPERTIC);
-    if (Held(dirscan[0]) || (!InMovementRow(SDLK_UP) && Held(SDLK_UP)))
-        controly -= delta;
-    if (Held(dirscan[2]) || (!InMovementRow(SDLK_DOWN) && Held(SDLK_DOWN)))
-        controly += delta;
+        return;
+    const int32_t step = ControlMoveStep();
+    // The game's own poll turned by the row's left and right keys: that turn becomes a strafe.
     if (Held(dirscan[3]))
+    {
+        controlx += step;
         buttonstate[btn_strafeleft] = true;
+    }
     if (Held(dirscan[1]))
+    {
+        controlx -= step;
         buttonstate[btn_straferight] = true;
+    }
+    // An arrow walks as the row's key would, once: not again while that key walks already.
+    if (!InMovementRow(SDLK_UP) && Held(SDLK_UP) && !Held(dirscan[0]))
+        controly -= step;
+    if (!InMovementRow(SDLK_DOWN) && Held(SDLK_DOWN) && !Held(dirscan[2]))
+        controly += step;
     if (!InMovementRow(SDLK_LEFT) && Held(SDLK_LEFT))
-        controlx -= delta;
+        controlx -= step;
     if (!InMovementRow(SDLK_RIGHT) && Held(SDLK_RIGHT))
-        controlx += delta;
-    return true;
+        controlx += step;
 }

@@ -2,8 +2,8 @@
 // look), and the arrow keys keep their own meaning (Up and Down walk, Left and Right turn). The layout
 // is put into the bindings in memory at start, so the control settings screen shows it and edits it as
 // any binding (W, D, S, A in the movement row, E under use). The configuration file keeps its own
-// bindings: at a normal exit the file's values are written back unless the player changed a binding of
-// the layout in the control settings screen, which saves the bindings as they then stand.
+// bindings: at a normal exit every binding still as the layout made it gets the file's value back,
+// and a binding the player changed in the control settings screen is written as it stands.
 #ifndef TARNVALE_EXTRAS_KEY_LAYOUT_H
 #define TARNVALE_EXTRAS_KEY_LAYOUT_H
 
@@ -11,14 +11,15 @@
 // layout in their place. Does nothing with keys = classic.
 void KeyLayoutStartup();
 
-// Before the configuration file is written: puts the file's bindings back when the layout put in at
-// start is still unchanged.
+// Before the configuration file is written: every binding the player did not change since
+// KeyLayoutStartup gets the file's value back.
 void KeyLayoutShutdown();
 
-// The play loop's keyboard movement, in place of PollKeyboardMove: false with keys = classic (the
-// play loop then polls as ever). With wasd: the forward and backward keys of the movement row and the
-// Up and Down arrows walk; its left and right keys strafe (the strafe buttons, which demos do not
-// record, as the joystick's strafe buttons); the Left and Right arrows turn.
-bool KeyLayoutMove();
+// Controls hook, after the game's own keyboard poll (which walks and turns by the movement row): with
+// keys = wasd, the movement row's left and right keys strafe instead of turning (the strafe buttons,
+// which demos do not record, as the joystick's strafe buttons), the Up and Down arrows walk unless the
+// row's forward or backward key already walks, and the Left and Right arrows turn (arrows rebound into
+// the movement row move as the row says). Does nothing with keys = classic.
+void KeyLayoutControls();
 
 #endif

@@ -1,13 +1,10 @@
 // Mouse look (see mouse_look.h).
 #include "extras/mouse_look.h"
 
-#include <SDL/SDL.h>
-
 #include "extras/settings.h"
 #include "frame/command_line.h"
 #include "game.h"
 #include "game/play_loop.h"
-#include "video/display.h"
 
 // The pending turn, in sixteenths of a controlx unit; a turn of mouse_look_speed sixteenths a pixel
 // (the default 20 gives the 1.25 units a pixel of the game's own mouse turn at its middle sensitivity).
@@ -20,36 +17,33 @@ bool MouseLookActive()
     return settings::mouse_look.Value() || settings::keys.Value() == kl_wasd;
 }
 
-bool MouseLookPoll()
+void MouseLookControls()
 {
     const bool look = MouseLookActive();
     const bool move = settings::mouse_move.Value();
-    if (!look && move)
-        return false;
-    // The position PollMouseMove reads (reading does not move the pointer; PollMouseMove re-centres it).
-    int mousex = 0, mousey = 0;
-    SDL_GetMouseState(&mousex, &mousey);
-    const int32_t x = controlx, y = controly;
-    PollMouseMove();
     if (look)
     {
-        controlx = x;
-        const int32_t dx = mousex - static_cast<int>(screenWidth / 2);
-        mouselookpending += dx * settings::mouse_look_speed.Value();
+        controlx -= mousecontrolx;
+        mouselookpending += mousedx * settings::mouse_look_speed.Value();
         if (mouselookpending > MaxPending)
             mouselookpending = MaxPending;
         if (mouselookpending < -MaxPending)
             mouselookpending = -MaxPending;
     }
     if (!move)
-        controly = y;
-    return true;
+        controly -= mousecontroly;
 }
 
-void MouseLookTurn(int32_t limit)
+int32_t MouseLookTurn(int32_t limit)
 {
     if (mouselookpending / 16 == 0)
-        return;
+        return limit;
+    // The game's own controls held as the play loop holds them, so the turn goes on top of what the
+    // frame turns anyway.
+    if (controlx > limit)
+        controlx = limit;
+    else if (controlx < -limit)
+        controlx = -limit;
     int32_t turn = mouselookpending / 16;
     int32_t high = MouseLookMaxTurn - controlx, low = -MouseLookMaxTurn - controlx;
     // Strafing with the strafe button keeps the game's own bounds, and so does a recording, whose
@@ -68,6 +62,7 @@ void MouseLookTurn(int32_t limit)
         turn -= turn % tics;  // the recording divides by tics; what would be cut off waits instead
     controlx += turn;
     mouselookpending -= turn * 16;
+    return bounded ? limit : MouseLookMaxTurn;
 }
 
 int32_t MouseLookPending()

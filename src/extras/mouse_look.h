@@ -16,16 +16,18 @@ constexpr int32_t MouseLookMaxTurn = 350 * 20;
 // Whether the mouse turns by mouse look (mouse_look on, or the wasd key layout).
 bool MouseLookActive();
 
-// The play loop's mouse poll, in place of PollMouseMove: false when neither mouse look nor mouse_move
-// off is in force (the play loop then polls as ever). Otherwise it runs PollMouseMove and keeps only
-// what the settings keep of it: the horizontal movement becomes pending turn, the vertical movement
-// is dropped with mouse_move off.
-bool MouseLookPoll();
+// Controls hook, after the polls: with mouse look, the turn the game's own mouse poll made of the
+// frame's horizontal movement is taken back out of controlx and the movement is added to the pending
+// turn (mouse_look_speed sixteenths of a unit a pixel); with mouse_move off, the walk it made of the
+// vertical movement is taken out of controly. Does nothing when neither is in force.
+void MouseLookControls();
 
-// After the controls are clamped to `limit` (100 × tics): adds the pending turn to controlx, as much as
-// the frame can take (within `limit`, in multiples of tics, while a demo is recorded or the strafe
-// button is held; up to MouseLookMaxTurn otherwise), and keeps the rest pending.
-void MouseLookTurn(int32_t limit);
+// Controls hook, last: adds the pending turn to controlx, as much as the frame can take, keeps the rest
+// pending, and returns the bound for controlx. The game's own controls are first held to `limit`
+// (100 × tics) as the play loop would; the turn then goes on top of them up to MouseLookMaxTurn, or
+// within `limit` and in multiples of tics while a demo is recorded (its records hold controlx / tics
+// as a signed byte) or the strafe button is held. Returns `limit` unless the turn may go beyond it.
+int32_t MouseLookTurn(int32_t limit);
 
 // The pending turn in sixteenths of a controlx unit (tests).
 int32_t MouseLookPending();

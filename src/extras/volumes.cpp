@@ -172,6 +172,12 @@ bool VolumeKeyDown(SDLKey key)
     return true;
 }
 
+inputverdict_t VolumeKeysFilter(SDL_Event *event, const inputfiltercontext_t &context)
+{
+    (void)context;
+    return event->type == SDL_KEYDOWN && VolumeKeyDown(event->key.keysym.sym) ? iv_consume : iv_pass;
+}
+
 bool VolumeNoteDue()
 {
     if (noteup && GetTimeCount() - noteshown >= VolumeNoteTics)

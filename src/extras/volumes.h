@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "extras/input_filter.h"
+
 // The volume keys (keypad keys, which no part of the game reads and which type no character).
 constexpr SDLKey MusicVolumeDownKey = SDLK_KP_DIVIDE;
 constexpr SDLKey MusicVolumeUpKey = SDLK_KP_MULTIPLY;
@@ -28,10 +30,12 @@ constexpr uint32_t VolumeNoteTics = 140;
 // below 100 or the keys are on; otherwise the sound path is left as it is).
 void VolumesStartup();
 
-// The input manager's key-down hook: true when `key` is a volume key and the keys are on (the key is
-// then taken: it sets no key state, so it ends no wait). Steps the volume, puts it in force and shows
-// the note at once.
+// True when `key` is a volume key and the keys are on (the key is then taken: it sets no key state, so
+// it ends no wait). Steps the volume, puts it in force and shows the note at once.
 bool VolumeKeyDown(SDLKey key);
+
+// Input filter stage: a key press that VolumeKeyDown takes is consumed; everything else passes.
+inputverdict_t VolumeKeysFilter(SDL_Event *event, const inputfiltercontext_t &context);
 
 // The present step's overlay: whether the note is up on this whole present (it goes down
 // VolumeNoteTics after the key), and the note drawn into `frame` (the present step's copy of the

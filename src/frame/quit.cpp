@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "data/graphics_file.h"
-#include "extras/key_layout.h"
-#include "extras/settings.h"
+#include "extras/lifecycle.h"
 #include "frame/clock.h"
 #include "frame/config_file.h"
 #include "frame/startup.h"
@@ -112,9 +111,8 @@ void Quit(const char *format, ...)
 
     if (!message[0])
     {
-        KeyLayoutShutdown();
+        ExtrasShutdown();
         WriteConfig();
-        SettingsShutdown();
     }
     ShutDownManagers();
     if (message[0])

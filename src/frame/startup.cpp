@@ -13,9 +13,7 @@
 #include "data/cache.h"
 #include "data/graphics_file.h"
 #include "data/page_file.h"
-#include "extras/key_layout.h"
-#include "extras/settings.h"
-#include "extras/volumes.h"
+#include "extras/lifecycle.h"
 #include "frame/command_line.h"
 #include "frame/config_file.h"
 #include "frame/quit.h"
@@ -212,8 +210,6 @@ void InitGame()
         EndProgram(1);
     }
 
-    // Our settings are read before the display opens: desktop fullscreen decides the mode's size.
-    SettingsStartup(configdir);
     SignonScreen();
 
     VH_Startup();
@@ -224,8 +220,7 @@ void InitGame()
     US_Startup();
     InitDigiMap();
     ReadConfig();
-    KeyLayoutStartup();
-    VolumesStartup();
+    ExtrasStartup();
     SetupSaveGames();
 
     // Key presses made while the managers started are seen before the jukebox key is tested

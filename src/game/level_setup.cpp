@@ -227,8 +227,11 @@ void SetupLevelGrids()
     }
 }
 
+uint32_t levelsetups = 0;
+
 void SetupGameLevel()
 {
+    levelsetups++;
     if (!loadedgame) {
         facetimes = 0;
         pwallpos = 0;

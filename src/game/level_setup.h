@@ -31,6 +31,10 @@ struct InfoPlaneSpawn {
 // Decodes a plane-1 code for a difficulty (tier "2+" needs difficulty > 1, tier "3" difficulty > 2).
 InfoPlaneSpawn DecodeInfoPlaneCode(uint16_t code, int difficulty);
 
+// Level set-ups so far (SetupGameLevel counts each, a saved game's load among them: it sets the level
+// up before it puts the saved world in place). What keeps a record of one level compares it.
+extern uint32_t levelsetups;
+
 // Sets up the level gamestate names (or the one being restored while loadedgame is set).
 // Ends the program on damaged maps: a plane-0 code no level uses, an area out of range, no player start
 // or several, each with a message naming the level and the tile.

@@ -7,8 +7,7 @@
 #include "actors/actor_pool.h"
 #include "data/audio_file.h"
 #include "debug/cheat_keys.h"
-#include "extras/key_layout.h"
-#include "extras/mouse_look.h"
+#include "extras/controls_hook.h"
 #include "extras/smooth_motion.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -50,6 +49,8 @@ int32_t buttonjoy[NUMJOYBUTTONS] = {
 bool mouseenabled = false;
 bool joystickenabled = false;
 int32_t mouseadjustment = 5;
+int32_t mousedx = 0, mousedy = 0;
+int32_t mousecontrolx = 0, mousecontroly = 0;
 int32_t DebugOk = 0;
 bool madenoise = false;
 int32_t damagecount = 0;
@@ -191,9 +192,14 @@ void PollJoystickButtons()
     }
 }
 
+int32_t ControlMoveStep()
+{
+    return tics * (buttonstate[btn_run] ? 2 * MOVEPERTIC : MOVEPERTIC);
+}
+
 void PollKeyboardMove()
 {
-    const int32_t delta = tics * (buttonstate[btn_run] ? 2 * MOVEPERTIC : MOVEPERTIC);
+    const int32_t delta = ControlMoveStep();
     if (KeyDown(dirscan[0]))
         controly -= delta;
     if (KeyDown(dirscan[2]))
@@ -212,7 +218,6 @@ void PollMouseMove()
         IN_CenterMouse();
     const int dx = mousex - static_cast<int>(screenWidth / 2);
     const int dy = mousey - static_cast<int>(screenHeight / 2);
-    SmoothMotionNoteMouse(dx);
     // GUARD: the sensitivity from the configuration divides here; outside 0 … 9 it is taken as the
     // nearest end, so 13 − adjustment stays 4 … 13.
     int32_t adjustment = mouseadjustment;
@@ -220,15 +225,19 @@ void PollMouseMove()
         adjustment = 0;
     if (adjustment > 9)
         adjustment = 9;
-    controlx += dx * 10 / (13 - adjustment);
-    controly += dy * 20 / (13 - adjustment);
+    mousedx = dx;
+    mousedy = dy;
+    mousecontrolx = dx * 10 / (13 - adjustment);
+    mousecontroly = dy * 20 / (13 - adjustment);
+    controlx += mousecontrolx;
+    controly += mousecontroly;
 }
 
 void PollJoystickMove()
 {
     int joyx = 0, joyy = 0;
     IN_GetJoyDelta(&joyx, &joyy);
-    const int32_t delta = tics * (buttonstate[btn_run] ? 2 * MOVEPERTIC : MOVEPERTIC);
+    const int32_t delta = ControlMoveStep();
     if (joyx > JOYDEADZONE || buttonstate[btn_turnright])
         controlx += delta;
     else if (joyx < -JOYDEADZONE || buttonstate[btn_turnleft])
@@ -265,6 +274,7 @@ void PollControls()
 
     controlx = 0;
     controly = 0;
+    mousedx = mousedy = mousecontrolx = mousecontroly = 0;
     for (int i = 0; i < NUMBUTTONS; i++)
     {
         buttonheld[i] = buttonstate[i];
@@ -296,23 +306,23 @@ void PollControls()
         PollMouseButtons();
     if (joystickenabled)
         PollJoystickButtons();
-    if (!KeyLayoutMove())
-        PollKeyboardMove();
-    if (mouseenabled && IN_IsInputGrabbed() && !MouseLookPoll())
+    PollKeyboardMove();
+    if (mouseenabled && IN_IsInputGrabbed())
         PollMouseMove();
     if (joystickenabled)
         PollJoystickMove();
 
+    // The controls hook may change controlx, controly and buttonstate, and widen the turn's bound.
     const int32_t limit = CONTROLPERTIC * tics;
-    if (controlx > limit)
-        controlx = limit;
-    else if (controlx < -limit)
-        controlx = -limit;
+    const int32_t turnlimit = ControlsHook(limit);
+    if (controlx > turnlimit)
+        controlx = turnlimit;
+    else if (controlx < -turnlimit)
+        controlx = -turnlimit;
     if (controly > limit)
         controly = limit;
     else if (controly < -limit)
         controly = -limit;
-    MouseLookTurn(limit);
 
     if (demorecord)
     {

@@ -32,6 +32,10 @@ extern int32_t buttonjoy[NUMJOYBUTTONS];    // button bound to joystick buttons 
 extern bool mouseenabled;      // use the mouse (configuration)
 extern bool joystickenabled;   // use the joystick (configuration)
 extern int32_t mouseadjustment;  // mouse sensitivity 0 … 9
+// The frame's mouse movement as PollMouseMove read it (pointer pixels from the screen centre) and what
+// it added to controlx and controly for it; all 0 in a frame that did not read the mouse.
+extern int32_t mousedx, mousedy;
+extern int32_t mousecontrolx, mousecontroly;
 extern int32_t DebugOk;        // debug keys unlocked
 extern bool madenoise;         // the player made a noise this frame
 extern int32_t damagecount;    // remaining tics of the red flash
@@ -66,6 +70,9 @@ void PollMouseButtons();
 void PollJoystickButtons();
 // controlx / controly from the movement keys (35 a tic, 70 running).
 void PollKeyboardMove();
+// What a movement key or a pushed joystick adds to controlx / controly this frame: 35 a tic, doubled
+// while btn_run is down.
+int32_t ControlMoveStep();
 // controlx / controly from the pointer's distance to the screen centre, by mouseadjustment; re-centres.
 void PollMouseMove();
 // controlx / controly from the joystick deflection and the buttons btn_forward … btn_turnright.

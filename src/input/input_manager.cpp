@@ -1,10 +1,10 @@
 // The input manager: keyboard state from SDL events, mouse buttons, one joystick, and the waits.
 #include "input/input_manager.h"
 
+#include <csignal>
 #include <cstring>
 
-#include "extras/desktop_display.h"
-#include "extras/volumes.h"
+#include "extras/input_filter.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
@@ -207,6 +207,38 @@ static int CombinedButtons()
 
 // ---- start and stop ----
 
+// Set by the event filter below when a close request is posted while mouse motion is switched off.
+static volatile sig_atomic_t quitposted = 0;
+
+static int NoteQuitRequest(const SDL_Event *event)
+{
+    if (event->type == SDL_QUIT)
+        quitposted = 1;
+    return 1;
+}
+
+// Switches mouse-motion events off. GUARD: SDL's switch empties the whole event queue (reading the
+// windowing system's pending events on the way), so a close request made during the sign-on (the
+// window's close button, or SIGTERM, which SDL posts as one) would be lost and the game would wait
+// in the main menu; a request pending before or posted during the switch is put back after it.
+static void IgnoreMouseMotionKeepingQuit()
+{
+    SDL_PumpEvents();
+    SDL_Event pending;
+    quitposted = SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+    SDL_EventFilter previous = SDL_GetEventFilter();
+    SDL_SetEventFilter(NoteQuitRequest);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_SetEventFilter(previous);
+    if (quitposted)
+    {
+        SDL_Event quit;
+        std::memset(&quit, 0, sizeof quit);
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
 void IN_Startup()
 {
     if (IN_Started)
@@ -227,7 +259,7 @@ void IN_Startup()
         }
     }
 
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    IgnoreMouseMotionKeepingQuit();
 
     if (fullscreen || forcegrabmouse)
     {
@@ -327,15 +359,12 @@ static void HandleKeyUp(ScanCode sym)
 
 static void HandleEvent(const SDL_Event &event)
 {
-    if (DesktopDisplayTakeEvent(event))
-        return;
     switch (event.type)
     {
     case SDL_QUIT:
         Quit(nullptr);
     case SDL_KEYDOWN:
-        if (!VolumeKeyDown(event.key.keysym.sym))
-            HandleKeyDown(event.key.keysym.sym);
+        HandleKeyDown(event.key.keysym.sym);
         break;
     case SDL_KEYUP:
         HandleKeyUp(event.key.keysym.sym);
@@ -345,12 +374,30 @@ static void HandleEvent(const SDL_Event &event)
     }
 }
 
+// One poll: every event pending in SDL's queue goes through the input filter, which hands on, in
+// order, the events to handle now (it may hold some back to a later poll, take some, or change them);
+// the poll's end is told to it too, so that a held event's time runs out in a poll that reads nothing.
+// Returns how many events were read from the queue or handed on.
+static int PollEvents()
+{
+    int seen = 0;
+    SDL_Event event;
+    SDL_Event ready[InputFilterCapacity];
+    bool more;
+    do
+    {
+        more = SDL_PollEvent(&event) != 0;
+        const int count = InputFilterRun(more ? &event : nullptr, ready);
+        seen += (more ? 1 : 0) + count;
+        for (int i = 0; i < count; i++)
+            HandleEvent(ready[i]);
+    } while (more);
+    return seen;
+}
+
 void IN_ProcessEvents()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        HandleEvent(event);
-    DesktopDisplayPoll();
+    PollEvents();
 }
 
 // How long to wait between looks at the queue while blocked (what SDL_WaitEvent itself does).
@@ -362,18 +409,16 @@ static const uint32_t virtualWaitLimitMs = 10u * 60u * 1000u;
 void IN_WaitAndProcessEvents()
 {
     // The same loop as SDL_WaitEvent (look, then sleep 10 ms), with the sleep through the clock so
-    // that tests on virtual time can feed events from the sleep hook.
-    SDL_Event event;
+    // that tests on virtual time can feed events from the sleep hook. Each look is a whole poll, so an
+    // event the input filter holds back is handed on when its time is up although nothing else comes.
     uint32_t waited = 0;
-    while (!SDL_PollEvent(&event))
+    while (!PollEvents())
     {
         if (IsVirtualClock() && waited >= virtualWaitLimitMs)
             Quit("IN_WaitAndProcessEvents: no input in %u ms of virtual time", (unsigned)waited);
         SleepMilliseconds(waitPollMs);
         waited += waitPollMs;
     }
-    HandleEvent(event);
-    IN_ProcessEvents();
 }
 
 // ---- control reads and waits ----

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extras/desktop_display.h"
+#include "extras/lifecycle.h"
 #include "extras/present.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -38,7 +38,7 @@ void VL_SetVGAPlaneMode()
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
     int modeWidth = (int)screenWidth, modeHeight = (int)screenHeight;
-    DesktopDisplayChooseSizes(&flags, &modeWidth, &modeHeight);
+    ExtrasChooseVideoMode(&flags, &modeWidth, &modeHeight);
     screen = SDL_SetVideoMode(modeWidth, modeHeight, screenBits, flags);
     if (!screen)
     {
