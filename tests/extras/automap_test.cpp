@@ -4,12 +4,14 @@
 // Escape are taken from the play loop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "data/graphics_file.h"
 #include "extras/automap.h"
 #include "extras/settings.h"
+#include "frame/saved_game.h"
 #include "game/demo_support.h"
 #include "game/demos.h"
 #include "input/input_manager.h"
@@ -130,7 +132,9 @@ TEST_F(AutomapFrames, MapIsDrawnOverTheViewOnlyAndTheKeysAreTaken)
     EXPECT_TRUE(AutomapSeen(3, 1)) << "the floor ahead, in view";
     EXPECT_FALSE(AutomapSeen(5, 3)) << "the room beyond the door is out of sight";
 
+    // The keys are taken by the tic (the controls), the frame draws what they left.
     LastScan = AutomapKey;
+    PollControls();
     const std::vector<uint8_t> map = Frame(&mapbuffer);
     EXPECT_TRUE(AutomapShown());
     EXPECT_EQ(LastScan, 0) << "the key is taken";
@@ -146,12 +150,55 @@ TEST_F(AutomapFrames, MapIsDrawnOverTheViewOnlyAndTheKeysAreTaken)
 
     // Escape leaves the map and does not reach the menu.
     LastScan = SDLK_ESCAPE;
+    PollControls();
     EXPECT_EQ(Frame(), view);
     EXPECT_FALSE(AutomapShown());
     EXPECT_EQ(LastScan, 0);
     // With the map hidden, Escape is the game's again.
     LastScan = SDLK_ESCAPE;
+    PollControls();
     Frame();
+    EXPECT_EQ(LastScan, SDLK_ESCAPE);
+}
+
+// With smooth motion capped below 70 frames a second a tic can pass with no frame drawn: the keys are
+// taken by the tic itself (no frame is drawn here between the tics), so an Escape never opens the menu
+// while the map stays up. While a demo plays back (any key ends it) the map keys are left alone.
+TEST_F(AutomapFrames, TheKeysAreTakenByEveryTicEvenWithoutAFrame)
+{
+    settings::automap.Change(true);
+    for (int tic = 0; tic < 4; tic++) {
+        SCOPED_TRACE("tic " + std::to_string(tic));
+        LastScan = AutomapKey;
+        PollControls();  // no frame in between
+        EXPECT_EQ(AutomapShown(), tic % 2 == 0);
+        EXPECT_EQ(LastScan, 0);
+    }
+    AutomapShow(true);
+    LastScan = SDLK_ESCAPE;
+    PollControls();
+    EXPECT_FALSE(AutomapShown());
+    EXPECT_EQ(LastScan, 0) << "CheckKeys after this tic finds no Escape";
+    // The menu button (which opens the menu as Escape does) closes the map the same way.
+    AutomapShow(true);
+    buttonscan[btn_menu] = SDLK_TAB;
+    Keyboard[SDLK_TAB] = 1;
+    PollControls();
+    EXPECT_FALSE(AutomapShown());
+    EXPECT_FALSE(buttonstate[btn_menu]);
+    Keyboard[SDLK_TAB] = 0;
+    buttonscan[btn_menu] = 0;
+
+    AutomapShow(true);
+    demoplayback = true;
+    std::vector<uint8_t> demo(64, 0);
+    demoptr = demo.data();
+    lastdemoptr = demo.data() + demo.size();
+    LastScan = SDLK_ESCAPE;
+    PollControls();
+    demoplayback = false;
+    demoptr = lastdemoptr = nullptr;
+    EXPECT_TRUE(AutomapShown());
     EXPECT_EQ(LastScan, SDLK_ESCAPE);
 }
 
@@ -165,9 +212,39 @@ TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
     Frame();
     EXPECT_TRUE(AutomapSeen(3, 1)) << "seen earlier, kept";
     playengine::StartLevel(0);  // the level starts again: the level clock goes back to 0
+    EXPECT_FALSE(AutomapSeen(3, 1)) << "a new stay in the level starts an empty map";
     player->angle = 180;
     Frame();
     EXPECT_FALSE(AutomapSeen(3, 1)) << "a new stay in the level starts an empty map";
+}
+
+// A saved game of the same level, saved later in it than the player is now, is loaded: its map starts
+// empty too (the level clock goes forward, not back, so the clock cannot tell).
+TEST_F(AutomapFrames, LoadingASavedGameOfTheSameLevelStartsAnEmptyMap)
+{
+    settings::automap.Change(true);
+    player->angle = 180;  // the wall behind: (3, 1) out of view
+    gamestate.leveltics = 5000;
+    const std::vector<uint8_t> body = BuildSavedGameBody();
+    gamestate.leveltics = 100;
+    player->angle = 0;
+    Frame();
+    ASSERT_TRUE(AutomapSeen(3, 1));
+
+    FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(body.data(), 1, body.size(), file);
+    std::rewind(file);
+    loadedgame = true;
+    const bool loaded = LoadTheGame(file, 0, 0);
+    loadedgame = false;
+    std::fclose(file);
+    ASSERT_TRUE(loaded) << savedgameerror;
+    EXPECT_EQ(gamestate.leveltics, 5000);
+    EXPECT_FALSE(AutomapSeen(3, 1)) << "seen before the load";
+    Frame();
+    EXPECT_FALSE(AutomapSeen(3, 1)) << "out of view in the loaded game";
+    EXPECT_TRUE(AutomapSeen(player->tilex, player->tiley));
 }
 
 TEST_F(AutomapFrames, APushWallIsShownOnceItWasPushed)

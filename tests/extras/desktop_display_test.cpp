@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
+#include "extras/lifecycle.h"
 #include "extras/settings.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -120,6 +121,7 @@ class DesktopFullscreen : public ::testing::Test {
     void SetUp() override
     {
         SettingsReset();
+        ExtrasSettingsChosen();
         ResetParameters();
         screenBits = 32;  // a true-colour desktop: the colours on the display are the palette's own
         IN_ClearKeysDown();
@@ -232,17 +234,32 @@ TEST_F(DesktopFullscreen, OffTheModeIsTheSizeAskedForAndAltEnterIsAKey)
     EXPECT_EQ(LastScan, SDLK_RETURN);
 }
 
-TEST_F(DesktopFullscreen, AWindowKeepsItsSizeUntilFlipped)
+// Started in a window or full screen, the full screen shows the game at the largest allowed size for
+// the screen (the game's size is chosen for the screen from the start, the window shows it too).
+TEST_F(DesktopFullscreen, StartedInAWindowTheFullScreenShowsTheLargestAllowedSize)
 {
-    settings::fullscreen.Change(fs_desktop);
-    fullscreen = false;
-    OpenAndPaint();
-    EXPECT_EQ(screen->w, 640);
-    EXPECT_EQ(screenWidth, 640u);
-    // Flipped to the full screen the game keeps its size, centred on the screen.
-    EXPECT_TRUE(DesktopDisplayToggle());
-    EXPECT_EQ(screen->w, 1000);
-    ExpectPictureAt(180, 150);
+    for (const bool startfull : {false, true}) {
+        SCOPED_TRACE(startfull ? "started full screen" : "started in a window");
+        settings::fullscreen.Change(fs_desktop);
+        fullscreen = startfull;
+        screenWidth = 640;
+        screenHeight = 400;
+        OpenAndPaint();
+        EXPECT_EQ(screenWidth, 960u);
+        EXPECT_EQ(screenHeight, 600u);
+        EXPECT_EQ(scaleFactor, 3u);
+        EXPECT_EQ(screen->w, startfull ? 1000 : 960);
+        EXPECT_EQ(screen->h, startfull ? 700 : 600);
+        for (int flip = 0; flip < 2; flip++) {
+            EXPECT_TRUE(DesktopDisplayToggle());
+            const bool full = (screen->flags & SDL_FULLSCREEN) != 0;
+            EXPECT_EQ(full, startfull == (flip == 1));
+            EXPECT_EQ(screen->w, full ? 1000 : 960);
+            EXPECT_EQ(screen->h, full ? 700 : 600);
+            EXPECT_EQ(screenWidth, 960u);
+            ExpectPictureAt(full ? 20 : 0, full ? 50 : 0);
+        }
+    }
 }
 
 // The Alt key is a button of the game's own (it leaves a text page): a press that Enter follows flips

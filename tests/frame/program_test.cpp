@@ -300,4 +300,60 @@ TEST(Program, HelpPagesFromPlayAndBackWithTheSoundThreadRunning)
     EXPECT_EQ(access(dir.file("config.bk6").c_str(), F_OK), 0) << "a normal exit writes the configuration";
 }
 
+// Runs the program in `dir` with `args`, sends it SIGTERM `delayms` after the start, and waits up to
+// `limit` for it to end (killing it after that); its wait status, or -1 when it did not end.
+int RunAndTerminate(const std::string &dir, const std::vector<std::string> &args, int delayms,
+                    std::chrono::seconds limit)
+{
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(programPath));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+            _exit(127);
+        execv(programPath, argv.data());
+        _exit(127);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayms));
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (std::chrono::steady_clock::now() - start < limit) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A close request made while the sign-on is still being drawn (SIGTERM, which SDL posts as one, with
+// the sign-on scaled to the largest size allowed) survives the input manager's start, which empties
+// SDL's queue as it switches mouse motion off: the program ends at once instead of waiting for a key.
+// The sign-on takes a fraction of a second, so the request is sent at several moments of it (the
+// earliest may come before SDL listens, and then ends the program by the signal itself).
+TEST(Program, AQuitRequestDuringTheSignonIsNotLost)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk1);
+    data.WriteTo(dir.path());
+    for (const int delayms : {40, 70, 100, 150, 300}) {
+        const int status =
+            RunAndTerminate(dir.path(), {"--windowed", "--res", "16000", "12000"}, delayms, std::chrono::seconds(20));
+        EXPECT_NE(status, -1) << "SIGTERM after " << delayms << " ms: the close request was lost";
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+            << "SIGTERM after " << delayms << " ms: status " << status;
+    }
+}
+
 } // namespace

@@ -249,6 +249,27 @@ TEST_F(Input, ClosingTheWindowQuitsNormally)
     }
 }
 
+// Switching mouse motion off empties SDL's whole queue; a close request made before (during the
+// sign-on) is put back and still ends the program.
+TEST_F(Input, ACloseRequestMadeBeforeTheStartIsKept)
+{
+    IN_Shutdown();
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    PushKey('a', true);
+    IN_Startup();
+    try
+    {
+        IN_ProcessEvents();
+        FAIL() << "the close request was lost";
+    }
+    catch (const QuitCalled &quit)
+    {
+        EXPECT_EQ(quit.message, "");
+    }
+}
+
 TEST_F(Input, AltF4QuitsNormallyButF4AloneDoesNot)
 {
     Press(SDLK_F4);
