@@ -8,7 +8,8 @@
 #include "frame/clock.h"
 #include "input/input_manager.h"
 
-// A loss of input focus clears the key state (the key events still held were dropped as it came).
+// GUARD: a loss of input focus clears the key state (the key events still held were dropped as it
+// came), so a key down as the focus went (Alt of Alt+Tab, a strafe) does not stay down.
 static inputverdict_t FocusLossStage(SDL_Event *event, const inputfiltercontext_t &context);
 
 // The stages in the order every event meets them. A stage that let an event pass is not asked again
@@ -35,7 +36,7 @@ struct heldevent_t
 // A ring of the waiting events, oldest first.
 static heldevent_t waiting[InputFilterCapacity];
 static int waitingfirst, waitingcount;
-static uint32_t pollsended;  // polls ended so far (the null calls)
+static uint32_t pollsdone;  // polls ended so far (the null calls)
 
 static heldevent_t &Waiting(int i)
 {
@@ -110,7 +111,7 @@ int InputFilterRun(const SDL_Event *polled, SDL_Event ready[InputFilterCapacity]
     {
         heldevent_t &first = Waiting(0);
         const inputfiltercontext_t context = {waitingcount > 1 ? &Waiting(1).event : nullptr, now - first.cameat,
-                                              pollsended};
+                                              pollsdone};
         inputverdict_t verdict = iv_pass;
         while (first.stage < NUMSTAGES && (verdict = stages[first.stage].look(&first.event, context)) == iv_pass)
             first.stage++;
@@ -121,6 +122,6 @@ int InputFilterRun(const SDL_Event *polled, SDL_Event ready[InputFilterCapacity]
         DropFirst();
     }
     if (!polled)
-        pollsended++;
+        pollsdone++;
     return count;
 }
