@@ -1,5 +1,7 @@
 # The Debian package, built by scripts/package: CPack's DEB generator over the install rules of
-# cmake/install.cmake, installed under /usr. The runtime libraries come from dpkg-shlibdeps.
+# cmake/install.cmake, installed under /usr (the programs in /usr/games). The runtime libraries
+# come from dpkg-shlibdeps. scripts/package builds it with Debian's hardening flags and checks it
+# with lintian.
 if(TARNVALE_FUZZ)
   return()
 endif()
@@ -18,7 +20,8 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "."
   "The launcher tarnvale-play builds a free data set on first run; with the"
   "freedoom package installed, its art, sound and music are converted from"
-  "Freedoom.")
+  "Freedoom, else from a copy of that package downloaded once, else drawn"
+  "by the builder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -26,6 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarnvale.example.org)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS freedoom)
+# Only suggested: in Debian 12 the freedoom package depends on a game engine of its own, which would
+# bring other engines and their libraries with it; the launcher takes the WADs alone when it is
+# missing.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS freedoom)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -10,10 +10,11 @@ TARNVALE_PACKAGES=(build-essential cmake pkg-config
   libsdl1.2-dev libsdl-mixer1.2-dev libadplug-dev libpng-dev zlib1g-dev)
 # And what the tests need besides (scripts/test): the fuzzing compiler and runtime, the test and
 # benchmark libraries, the checks of the installed tree and the package (they validate the desktop
-# entry, metadata and manual pages), and a virtual screen for the whole-program tests.
+# entry, metadata, manual pages, changelog and the package itself, with lintian), and a virtual
+# screen for the whole-program tests.
 TARNVALE_TEST_PACKAGES=(clang libclang-rt-dev libgtest-dev libbenchmark-dev
   desktop-file-utils appstream man-db groff-base dpkg-dev file
-  xvfb xdotool)
+  xvfb xdotool lintian)
 
 install_missing_packages() {
   local missing=()

@@ -1,9 +1,11 @@
 // The installed program: `cmake --install` into a temporary DESTDIR holds exactly the player's
-// files; the desktop entry and the metadata validate and the manual pages render without warnings;
+// files, the programs in games/ (stripped of the sections Debian strips when installed stripped);
+// the desktop entry and the metadata validate, the manual pages render without warnings and the
+// changelog is Debian's, compressed as Debian compresses;
 // the installed launcher, run with a fresh HOME, keeps the player's files in the player's
 // directory, finds the data, builds the free set once and passes its arguments on; and the Debian
-// package built from the tree holds the same files, names its dependencies and plays from a
-// `dpkg -x` extraction. Checks that need a tool missing from the machine are skipped
+// package built from the tree holds the same files, names its dependencies, passes lintian without
+// an error or a warning and plays from a `dpkg -x` extraction. Checks that need a tool missing from the machine are skipped
 // (scripts/test installs them all).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,12 +30,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kAppId = TARNVALE_APP_ID;
+// The programs' directory under the prefix: games/, so /usr/games in the package. Nothing here
+// looks for the programs on PATH (root's PATH lacks /usr/games).
+const std::string kGames = TARNVALE_GAMESDIR;
 
 // Every file the installation puts under the prefix, and whether it is a program.
 const std::map<std::string, bool> kInstalledFiles = {
-    {"bin/tarnvale", true},
-    {"bin/tarnvale-mkdata", true},
-    {"bin/tarnvale-play", true},
+    {kGames + "/tarnvale", true},
+    {kGames + "/tarnvale-mkdata", true},
+    {kGames + "/tarnvale-play", true},
     {"share/man/man6/tarnvale.6.gz", false},
     {"share/man/man6/tarnvale-mkdata.6.gz", false},
     {"share/man/man6/tarnvale-play.6.gz", false},
@@ -47,6 +52,8 @@ const std::map<std::string, bool> kInstalledFiles = {
     {"share/doc/tarnvale/README.md", false},
     {"share/doc/tarnvale/SETTINGS.md", false},
     {"share/doc/tarnvale/LEVEL_FORMAT.md", false},
+    {"share/doc/tarnvale/changelog.gz", false},
+    {"share/lintian/overrides/tarnvale", false},
 };
 
 // The path of `name` on PATH, or "".
@@ -162,7 +169,7 @@ TEST_F(Installed, HoldsThePlayersFilesAndNothingElse) {
   EXPECT_EQ(FilesUnder(destdir_->path()), expected);
   for (const auto &f : kInstalledFiles) EXPECT_EQ(Executable(Prefix() + "/" + f.first), f.second) << f.first;
   // The installed builder is the build's, under its installed name.
-  HeadlessRun usage = RunHeadless("/", Prefix() + "/bin/tarnvale-mkdata", {});
+  HeadlessRun usage = RunHeadless("/", Prefix() + "/" + kGames + "/tarnvale-mkdata", {});
   EXPECT_EQ(usage.exit_code, 2);
   EXPECT_NE(usage.err.find("--icon SIZE FILE.png"), std::string::npos) << usage.err;
 }
@@ -171,7 +178,8 @@ TEST_F(Installed, DesktopEntryAndMetadataValidateAndNameTheInstalledFiles) {
   const std::string desktop = Prefix() + "/share/applications/" + kAppId + ".desktop";
   const std::string metainfo = Prefix() + "/share/metainfo/" + kAppId + ".metainfo.xml";
   const std::string entry = Text(desktop);
-  EXPECT_NE(entry.find("\nExec=tarnvale-play "), std::string::npos) << entry;
+  // The launcher by its installed path (the prefix's, without the DESTDIR).
+  EXPECT_NE(entry.find("\nExec=/usr/" + kGames + "/tarnvale-play --windowed\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=tarnvale\n"), std::string::npos) << entry;
   const std::string meta = Text(metainfo);
   EXPECT_NE(meta.find("<id>" + kAppId + "</id>"), std::string::npos);
@@ -194,7 +202,7 @@ TEST_F(Installed, DesktopEntryAndMetadataValidateAndNameTheInstalledFiles) {
 TEST_F(Installed, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
   const std::string groff = Tool("groff"), man = Tool("man");
   if (groff.empty() || man.empty()) GTEST_SKIP() << "groff or man is missing";
-  HeadlessRun help = RunHeadless("/", Prefix() + "/bin/tarnvale", {"--help"});
+  HeadlessRun help = RunHeadless("/", Prefix() + "/" + kGames + "/tarnvale", {"--help"});
   ASSERT_EQ(help.exit_code, 1);
   // Each option word of the game's help text and of the builder's usage, in its own page.
   auto options_in = [](const std::string &text) {
@@ -208,7 +216,7 @@ TEST_F(Installed, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
   };
   std::set<std::string> game_options = options_in(help.out);
   game_options.insert({"--windowed-mouse", "--quimpet", "--mission"});  // in the help text as "--windowed[-mouse]"; hidden ones
-  HeadlessRun usage = RunHeadless("/", Prefix() + "/bin/tarnvale-mkdata", {});
+  HeadlessRun usage = RunHeadless("/", Prefix() + "/" + kGames + "/tarnvale-mkdata", {});
   const std::map<std::string, std::set<std::string>> must_describe = {
       {"tarnvale", game_options},
       {"tarnvale-mkdata", options_in(usage.err)},
@@ -238,6 +246,29 @@ TEST_F(Installed, ManualPagesRenderWithoutWarningsAndDescribeEveryOption) {
   }
 }
 
+TEST_F(Installed, ChangelogIsDebiansWithThisVersionOnTopCompressedWithoutNameOrTime) {
+  const std::string compressed = Prefix() + "/share/doc/tarnvale/changelog.gz";
+  const Bytes gz = ReadFileBytes(compressed);
+  ASSERT_GE(gz.size(), 18u);
+  EXPECT_TRUE(gz[0] == 0x1f && gz[1] == 0x8b) << "gzip";
+  EXPECT_EQ(gz[3] & 0x08, 0) << "no file name inside (gzip -n)";
+  EXPECT_EQ(gz[4] | gz[5] | gz[6] | gz[7], 0) << "no time stamp inside (gzip -n)";
+  EXPECT_EQ(gz[8], 2) << "best compression (gzip -9)";
+  const std::string changelog = TARNVALE_SOURCE_DIR "/data/changelog";
+  EXPECT_EQ(freedoom::ReadPossiblyCompressed(compressed), ReadFileBytes(changelog));
+
+  const std::string parse = Tool("dpkg-parsechangelog");
+  if (parse.empty()) GTEST_SKIP() << "dpkg-parsechangelog is missing";
+  const std::map<std::string, std::string> fields = {
+      {"Source", "tarnvale"}, {"Version", TARNVALE_VERSION}, {"Distribution", "unstable"}};
+  for (const auto &f : fields) {
+    HeadlessRun r = RunHeadless("/", parse, {"-l", changelog, "-S", f.first});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "dpkg-parsechangelog warns";
+    EXPECT_EQ(r.out, f.second + "\n") << f.first;
+  }
+}
+
 TEST_F(Installed, LauncherKeepsThePlayersFilesInTheirDirectoryAndGivesItToTheGame) {
   // A fresh HOME with a space in its name, XDG_DATA_HOME unset, then absolute, then relative
   // (which the XDG rules say to ignore).
@@ -257,7 +288,7 @@ TEST_F(Installed, LauncherKeepsThePlayersFilesInTheirDirectoryAndGivesItToTheGam
     SCOPED_TRACE(c.name);
     fs::remove_all(p.home + "/.local");
     ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", c.xdg_data_home}, {"TARNVALE_DATA", p.Set(DataSet::bk1)}});
-    HeadlessRun r = Launch(Prefix() + "/bin/tarnvale-play", kSmallWindow);
+    HeadlessRun r = Launch(Prefix() + "/" + kGames + "/tarnvale-play", kSmallWindow);
     EXPECT_TRUE(r.reached_wait);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -268,7 +299,7 @@ TEST_F(Installed, LauncherKeepsThePlayersFilesInTheirDirectoryAndGivesItToTheGam
   }
   // Its own arguments reach the game: a bad one is the game's message and exit code.
   ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", p.Set(DataSet::bk1)}});
-  HeadlessRun bad = Launch(Prefix() + "/bin/tarnvale-play", {"--res", "321", "200"}, false);
+  HeadlessRun bad = Launch(Prefix() + "/" + kGames + "/tarnvale-play", {"--res", "321", "200"}, false);
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.out.find("--configdir <dir>"), std::string::npos) << "the help text follows the message: " << bad.out;
 }
@@ -278,7 +309,7 @@ TEST_F(Installed, LauncherPlaysTheNamedSetElseThePlayersOwnElseTheFreeSetBuiltOn
   Player p;
   ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", std::nullopt},
                          {"FREEDOOM_DIR", std::string()}});
-  const std::string launcher = Prefix() + "/bin/tarnvale-play";
+  const std::string launcher = Prefix() + "/" + kGames + "/tarnvale-play";
   // Nothing named, nothing of the player's: the free set, built (no Freedoom: nothing downloaded).
   HeadlessRun first = Launch(launcher, kSmallWindow);
   EXPECT_EQ(first.exit_code, 0) << first.err;
@@ -326,7 +357,7 @@ TEST_F(Installed, LauncherMovesAnEarlierScriptsFilesOnceAndNeverOverThePlayersOw
   WriteFileBytes(p.player_dir + "/savegam1.bk1", Bytes{'n', 'e', 'w'});
   ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", p.Set(DataSet::bk1)},
                          {"TARNVALE_OLD_FILES", old}});
-  const std::string launcher = Prefix() + "/bin/tarnvale-play";
+  const std::string launcher = Prefix() + "/" + kGames + "/tarnvale-play";
   HeadlessRun r = Launch(launcher, {"--help"}, false);
   EXPECT_EQ(r.exit_code, 1) << "the game's own answer to --help";
   for (const std::string moved : {"config.bk1", "savegam0.bk1", "DEMO0.bk1", "BSHOT004.BMP", "tarnvale.ini"}) {
@@ -360,13 +391,13 @@ TEST_F(Installed, LauncherRunsNothingFromTheDataDirectoryAndSaysWhatIsMissing) {
     }
   {
     ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", data}});
-    HeadlessRun r = Launch(Prefix() + "/bin/tarnvale-play", kSmallWindow, true, p.root.path());
+    HeadlessRun r = Launch(Prefix() + "/" + kGames + "/tarnvale-play", kSmallWindow, true, p.root.path());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(fs::exists(mark));
   }
   // A launcher copied away from its programs, or run without a HOME, says what is missing.
   TempDir alone;
-  fs::copy_file(Prefix() + "/bin/tarnvale-play", alone.file("tarnvale-play"));
+  fs::copy_file(Prefix() + "/" + kGames + "/tarnvale-play", alone.file("tarnvale-play"));
   {
     ScopedEnvironment env({{"HOME", p.home}});
     HeadlessRun r = Launch(alone.file("tarnvale-play"), {}, false);
@@ -375,24 +406,53 @@ TEST_F(Installed, LauncherRunsNothingFromTheDataDirectoryAndSaysWhatIsMissing) {
   }
   {
     ScopedEnvironment env({{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}});
-    HeadlessRun r = Launch(Prefix() + "/bin/tarnvale-play", {}, false);
+    HeadlessRun r = Launch(Prefix() + "/" + kGames + "/tarnvale-play", {}, false);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("HOME is not set"), std::string::npos) << r.err;
   }
 }
 
-TEST(Package, HoldsTheInstalledFilesDependsOnTheRuntimeLibrariesAndPlaysWhenUnpacked) {
-  for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "file", "dpkg"})
-    if (Tool(tool).empty()) GTEST_SKIP() << tool << " is missing";
-  TempDir out;
-  HeadlessRun build = RunHeadless(out.path(), TARNVALE_CPACK_COMMAND,
-                                  {"--config", TARNVALE_BINARY_DIR "/CPackConfig.cmake", "-B", out.path()});
-  ASSERT_EQ(build.exit_code, 0) << build.out << build.err;
-  HeadlessRun arch = RunHeadless("/", Tool("dpkg"), {"--print-architecture"});
-  std::string architecture = arch.out.substr(0, arch.out.find('\n'));
-  const std::string deb = out.file("tarnvale_" TARNVALE_VERSION "_" + architecture + ".deb");
-  ASSERT_TRUE(fs::is_regular_file(deb)) << build.out;
+// The Debian package, built once from this build tree with CPack as scripts/package builds it.
+class Package : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "file", "dpkg"})
+      if (Tool(tool).empty()) {
+        missing_ = new std::string(tool);
+        return;
+      }
+    out_ = new TempDir;
+    build_ = new HeadlessRun(RunHeadless(out_->path(), TARNVALE_CPACK_COMMAND,
+                                         {"--config", TARNVALE_BINARY_DIR "/CPackConfig.cmake", "-B", out_->path()}));
+    HeadlessRun arch = RunHeadless("/", Tool("dpkg"), {"--print-architecture"});
+    architecture_ = new std::string(arch.out.substr(0, arch.out.find('\n')));
+  }
+  static void TearDownTestSuite() {
+    delete missing_;
+    delete build_;
+    delete out_;
+    delete architecture_;
+    missing_ = nullptr;
+  }
+  void SetUp() override {
+    if (missing_) GTEST_SKIP() << *missing_ << " is missing";
+    ASSERT_EQ(build_->exit_code, 0) << build_->out << build_->err;
+    ASSERT_TRUE(fs::is_regular_file(Deb())) << build_->out;
+  }
+  static std::string Deb() { return out_->file("tarnvale_" TARNVALE_VERSION "_" + *architecture_ + ".deb"); }
 
+  static std::string *missing_;
+  static TempDir *out_;
+  static HeadlessRun *build_;
+  static std::string *architecture_;
+};
+std::string *Package::missing_ = nullptr;
+TempDir *Package::out_ = nullptr;
+HeadlessRun *Package::build_ = nullptr;
+std::string *Package::architecture_ = nullptr;
+
+TEST_F(Package, HoldsTheInstalledFilesDependsOnTheRuntimeLibrariesAndPlaysWhenUnpacked) {
+  const std::string deb = Deb(), architecture = *architecture_;
   auto field = [&](const std::string &name) {
     HeadlessRun f = RunHeadless("/", Tool("dpkg-deb"), {"-f", deb, name});
     EXPECT_EQ(f.exit_code, 0) << name;
@@ -402,7 +462,9 @@ TEST(Package, HoldsTheInstalledFilesDependsOnTheRuntimeLibrariesAndPlaysWhenUnpa
   EXPECT_EQ(field("Version"), TARNVALE_VERSION);
   EXPECT_EQ(field("Architecture"), architecture);
   EXPECT_EQ(field("Section"), "games");
-  EXPECT_EQ(field("Recommends"), "freedoom");
+  // Freedoom is only suggested: in Debian 12 its package brings a game engine of its own.
+  EXPECT_EQ(field("Suggests"), "freedoom");
+  EXPECT_EQ(field("Recommends"), "");
   const std::string depends = field("Depends");
   for (const char *library : {"libsdl1.2debian", "libsdl-mixer1.2", "libadplug-", "libpng16-16", "zlib1g", "libc6", "libstdc++6"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
@@ -425,15 +487,38 @@ TEST(Package, HoldsTheInstalledFilesDependsOnTheRuntimeLibrariesAndPlaysWhenUnpa
   // unpacked builder in a fresh HOME and starts the game on it.
   TempDir root;
   ASSERT_EQ(RunHeadless("/", Tool("dpkg-deb"), {"-x", deb, root.path()}).exit_code, 0);
-  HeadlessRun help = RunHeadless("/", root.path() + "/usr/bin/tarnvale", {"--help"});
+  // The programs are stripped as Debian strips them: no .comment or .note section is left.
+  if (!Tool("readelf").empty())
+    for (const char *program : {"tarnvale", "tarnvale-mkdata"}) {
+      HeadlessRun sections = RunHeadless("/", Tool("readelf"), {"-S", "-W", root.path() + "/usr/" + kGames + "/" + program});
+      EXPECT_EQ(sections.exit_code, 0) << program;
+      EXPECT_NE(sections.out.find("] .text "), std::string::npos) << program << sections.out;
+      for (const char *section : {"] .comment ", "] .note ", "] .symtab "})
+        EXPECT_EQ(sections.out.find(section), std::string::npos) << program << " keeps" << (section + 1);
+    }
+  HeadlessRun help = RunHeadless("/", root.path() + "/usr/" + kGames + "/tarnvale", {"--help"});
   EXPECT_EQ(help.exit_code, 1);
   EXPECT_NE(help.out.find("--configdir <dir>"), std::string::npos) << help.out;
   Player p;
   ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", std::nullopt},
                          {"FREEDOOM_DIR", std::string()}});
-  HeadlessRun play = Launch(root.path() + "/usr/bin/tarnvale-play", kSmallWindow);
+  HeadlessRun play = Launch(root.path() + "/usr/" + kGames + "/tarnvale-play", kSmallWindow);
   EXPECT_TRUE(play.reached_wait) << play.err;
   EXPECT_EQ(play.exit_code, 0) << play.err;
   EXPECT_TRUE(fs::is_regular_file(p.player_dir + "/free-data/vswap.bk6"));
   EXPECT_TRUE(fs::is_regular_file(p.player_dir + "/config.bk6"));
+}
+
+TEST_F(Package, PassesLintianWithoutAnErrorOrAWarning) {
+  const std::string lintian = Tool("lintian");
+  if (lintian.empty()) GTEST_SKIP() << "lintian is missing: the package is not checked (apt-get install lintian)";
+  HeadlessRun check = RunHeadless("/", lintian, {"--fail-on", "error,warning", "--display-info", Deb()});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  // Each note is a line "X: tarnvale: tag ..."; none may be an error or a warning.
+  size_t start = 0;
+  for (size_t end; (end = check.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = check.out.substr(start, end - start);
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+  }
 }
