@@ -360,10 +360,17 @@ TEST_F(Installed, LauncherMovesAnEarlierScriptsFilesOnceAndNeverOverThePlayersOw
   const std::string launcher = Prefix() + "/" + kGames + "/tarnvale-play";
   HeadlessRun r = Launch(launcher, {"--help"}, false);
   EXPECT_EQ(r.exit_code, 1) << "the game's own answer to --help";
-  for (const std::string moved : {"config.bk1", "savegam0.bk1", "DEMO0.bk1", "BSHOT004.BMP", "tarnvale.ini"}) {
-    EXPECT_EQ(Text(p.player_dir + "/" + moved), old_files.at(moved)) << moved;
-    EXPECT_FALSE(fs::exists(old + "/" + moved)) << moved;
+  // The player's settings and games go to the player's directory; demos and screenshots beside
+  // the free set, where the game writes new ones (it runs in its data directory).
+  const std::map<std::string, std::string> moved_to = {
+      {"config.bk1", ""}, {"savegam0.bk1", ""}, {"tarnvale.ini", ""},
+      {"DEMO0.bk1", "/free-data"}, {"BSHOT004.BMP", "/free-data"}};
+  for (const auto &moved : moved_to) {
+    EXPECT_EQ(Text(p.player_dir + moved.second + "/" + moved.first), old_files.at(moved.first)) << moved.first;
+    EXPECT_FALSE(fs::exists(old + "/" + moved.first)) << moved.first;
   }
+  EXPECT_FALSE(fs::exists(p.player_dir + "/DEMO0.bk1"));
+  EXPECT_FALSE(fs::exists(p.player_dir + "/BSHOT004.BMP"));
   EXPECT_EQ(Text(p.player_dir + "/savegam1.bk1"), "new") << "the player's own saved game is kept";
   EXPECT_EQ(Text(old + "/savegam1.bk1"), "old slot 1") << "and the old one left where it was";
   EXPECT_NE(r.err.find(old + "/savegam1.bk1"), std::string::npos) << r.err;
