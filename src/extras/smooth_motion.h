@@ -12,11 +12,17 @@
 
 #include <cstdint>
 
-// Play loop hook where the tic's frame is drawn: ThreeDRefresh when smooth motion is off; otherwise
-// the tic's state work of ThreeDRefresh with nothing drawn, then the view drawn between the tics.
-void SmoothMotionRefresh();
+// Whether the smooth setting is on.
+bool SmoothMotionOn();
 
-// Play loop hook for the wait until the next tic (or demo frame): SleepMilliseconds(ms) when smooth
+// The view additions' hook for a tic played with smooth motion on, after the game's pass over the
+// world (TicPass): keeps the tic's places and draws the view between the tics if one is due.
+void SmoothMotionTic();
+
+// A frame revealed by the fizzle fade begins a stay in a level: its places are kept, nothing before it.
+void SmoothMotionBegin();
+
+// The wait between tics: the play loop's wait until the next tic (or demo frame): SleepMilliseconds(ms) when smooth
 // motion is off; otherwise views drawn between the tics until the wait is over, at most max_fps a
 // second. Every drawing takes at least a millisecond of the clock, so virtual time moves too.
 void SmoothMotionWait(uint32_t ms);
