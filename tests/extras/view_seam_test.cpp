@@ -191,7 +191,7 @@ struct Pose {
 TEST_F(ViewSeam, DrawingsBetweenTwoTicsLeaveEverythingTheGameReads)
 {
     renderscene::OpenHall(640, 400, 32);
-    SettingChange(set_smooth, 1);
+    settings::smooth.Change(true);
     playstate = ps_playing;
     fizzlein = false;
     tics = 1;
@@ -249,7 +249,7 @@ TEST_F(ViewSeam, DrawingsBetweenTwoTicsLeaveEverythingTheGameReads)
     std::set<uint64_t> screens;
     int withthings = 0;
     for (int threads : {1, 4}) {
-        SettingChange(set_render_threads, threads);
+        settings::render_threads.Change(threads);
         for (size_t i = 0; i < poses.size(); i++) {
             const Pose &p = poses[i];
             if (i % 7 == 3) {
@@ -284,8 +284,8 @@ TEST_F(ViewSeam, DrawingsBetweenTwoTicsLeaveEverythingTheGameReads)
     EXPECT_GT(withthings, 500);
 
     // The control: the game's own frame from a pose in reach of a pick-up takes it, and the list shows it.
-    SettingChange(set_smooth, 0);
-    SettingChange(set_render_threads, 1);
+    settings::smooth.Change(false);
+    settings::render_threads.Change(1);
     int taken = 0;
     for (const Pose &p : poses) {
         if (!p.inreach)
