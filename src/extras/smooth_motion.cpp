@@ -64,7 +64,7 @@ static constexpr int32_t JUMPDISTANCE = 0x20000;
 // and a visit to the menu or a pause in between is a jump).
 static constexpr uint32_t JUMPMILLISECONDS = 1000;
 
-static bool SmoothOn()
+bool SmoothMotionOn()
 {
     return settings::smooth.Value();
 }
@@ -250,11 +250,6 @@ static void DrawNow(int32_t countedtics)
     SmoothMotionDraw(SmoothMotionFraction(), countedtics);
 }
 
-bool SmoothMotionOn()
-{
-    return SmoothOn();
-}
-
 void SmoothMotionTic()
 {
     // The tic's own frame-rate time, counted once whatever is drawn.
@@ -288,7 +283,7 @@ static bool CurrentTicInForce()
 
 void SmoothMotionWait(uint32_t ms)
 {
-    if (!SmoothOn() || ms == 0 || !CurrentTicInForce())
+    if (!SmoothMotionOn() || ms == 0 || !CurrentTicInForce())
     {
         SleepMilliseconds(ms);
         return;

@@ -25,7 +25,7 @@ void ShowViewDrawing(ViewDrawing &d, int32_t countedtics)
     PresentView(countedtics);
 }
 
-bool ViewAdditionsRefresh()
+bool ExtrasView()
 {
     // Smooth motion draws between the tics of the play loop only (the death sequence's frames are its
     // own tics).

@@ -966,7 +966,7 @@ void ThreeDRefresh()
 
     // The additions that draw the view themselves (smooth motion, render threads, the automap) take
     // the frame here; with them off it is the game's own.
-    if (ViewAdditionsRefresh())
+    if (ExtrasView())
         return;
 
     uint8_t *pixels = LockView();

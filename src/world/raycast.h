@@ -1,6 +1,7 @@
 // The wall ray caster: one ray per view column through the tile grid, walls, door jambs, doors and the
 // moving push wall drawn as vertically scaled texture posts, the ceiling and floor, and the frame-rate
-// counter. Everything per frame is integer 16.16 arithmetic on the globals below.
+// counter. Everything per frame is integer 16.16 arithmetic: the ray of a drawing (see world/view.h)
+// in its RayCaster, the game's own view in the globals below.
 #ifndef TARNVALE_WORLD_RAYCAST_H
 #define TARNVALE_WORLD_RAYCAST_H
 
