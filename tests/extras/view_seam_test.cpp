@@ -1,7 +1,8 @@
 // The view seam: drawings of the view between two tics (any pose, doors and push wall anywhere, the
 // actors moved, on one thread or four) leave everything the game reads exactly as the tic's own pass
 // left it: the demo state hash, the saved game, the seen tiles, the actors, statics and doors, the
-// view variables and the aim's projection.
+// view variables and the aim's projection; and each picture drawn on four threads is the one a single
+// thread draws.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -246,12 +247,14 @@ TEST_F(ViewSeam, DrawingsBetweenTwoTicsLeaveEverythingTheGameReads)
     ViewStorage records;
     int32_t actorplaces[MAXACTORS][2];
     uint16_t doorplaces[MAXDOORS];
-    std::set<uint64_t> screens;
+    std::vector<uint64_t> onethread(poses.size());
     int withthings = 0;
     for (int threads : {1, 4}) {
         settings::render_threads.Change(threads);
         for (size_t i = 0; i < poses.size(); i++) {
             const Pose &p = poses[i];
+            // The same scene for the pose on one thread and on four.
+            std::mt19937 random(static_cast<uint32_t>(i));
             if (i % 7 == 3) {
                 // Smooth motion's own drawing between the two tics.
                 SmoothMotionDraw(static_cast<uint32_t>(random() % 65537), 0);
@@ -272,7 +275,12 @@ TEST_F(ViewSeam, DrawingsBetweenTwoTicsLeaveEverythingTheGameReads)
                 ShowViewDrawing(d, 0);
                 withthings += d.numvisible > 0;
             }
-            screens.insert(ScreenHash());
+            // Drawn in parts on four threads, the picture is the one a single thread draws.
+            const uint64_t screen = ScreenHash();
+            if (threads == 1)
+                onethread[i] = screen;
+            else
+                ASSERT_EQ(screen, onethread[i]) << "pose " << i << " on four threads";
             const std::string changed = GameReads::Take().FirstDifference(tic);
             ASSERT_EQ(changed, "") << "pose " << i << " (" << p.x / 65536.0 << ", " << p.y / 65536.0 << ", angle "
                                    << p.angle << (p.inreach ? ", a pick-up in reach" : "") << "), " << threads
@@ -280,7 +288,7 @@ TEST_F(ViewSeam, DrawingsBetweenTwoTicsLeaveEverythingTheGameReads)
         }
     }
     // The drawings do draw: different pictures, things in view.
-    EXPECT_GT(screens.size(), 1500u);
+    EXPECT_GT(std::set<uint64_t>(onethread.begin(), onethread.end()).size(), 900u);
     EXPECT_GT(withthings, 500);
 
     // The control: the game's own frame from a pose in reach of a pick-up takes it, and the list shows it.
