@@ -292,7 +292,6 @@ void AutomapFrame()
 {
     if (!settings::automap.Value() || !player)
         return;
-    AutomapNoteSeen(spotvis);
     viewdrawn = true;
 }
 

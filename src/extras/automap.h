@@ -15,9 +15,8 @@
 // The key that shows and hides the map in play (Escape hides it too). The game reads M nowhere in play.
 constexpr SDLKey AutomapKey = SDLK_m;
 
-// The frame hook of the ray caster, called once a frame after the view is drawn. Adds the tiles of
-// spotvis to what was seen (AutomapNoteSeen) and marks the view for the next present. Does nothing
-// while the setting is off.
+// Called by the view seam once a view is drawn (what its pass saw goes to AutomapNoteSeen): marks the
+// view for the next present. Does nothing while the setting is off.
 void AutomapFrame();
 
 // The present step's overlay: due on the first whole present after a view was drawn while the map is

@@ -3,10 +3,12 @@
 #include "extras/render_threads.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +18,10 @@
 #endif
 
 #include "extras/settings.h"
+#include "world/level_grid.h"
+#include "world/raycast.h"
+#include "world/sprites.h"
+#include "world/view.h"
 
 namespace {
 
@@ -72,6 +78,14 @@ public:
                 break;
             }
         }
+        // Every part has run (a part that threw counts as done); the first exception goes on here.
+        std::exception_ptr failure;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failure.swap(failure_);
+        }
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     void Stop()
@@ -125,13 +139,26 @@ private:
             const int parts = PieceParts(w);
             if (!work_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
-            task_(part, parts, thread, context_);
+            RunPart(part, parts, thread);
             if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
                 // The last part: the caller may be asleep waiting for it.
                 { std::lock_guard<std::mutex> lock(mutex_); }
                 finished_.notify_one();
             }
             w = work_.load(std::memory_order_acquire);
+        }
+    }
+
+    // Runs one part; an exception it throws is kept for the caller (the first of a piece) instead of
+    // leaving the thread, so the part still counts as done and the piece's other parts go on.
+    void RunPart(int part, int parts, int thread)
+    {
+        try {
+            task_(part, parts, thread, context_);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_)
+                failure_ = std::current_exception();
         }
     }
 
@@ -172,6 +199,7 @@ private:
     std::atomic<uint64_t> work_{0};  // the piece handed out last (see PieceParts)
     std::atomic<int> done_{0};       // its parts done
     std::atomic<bool> stop_{false};
+    std::exception_ptr failure_;     // the first exception a part of the current piece threw
     // The piece's task, written before its word and kept until its parts are done.
     RenderPartTask task_ = nullptr;
     void *context_ = nullptr;
@@ -196,8 +224,18 @@ void RunRenderParts(int parts, int threads, RenderPartTask task, void *context)
         threads = 1;
     threads = std::clamp(std::min(threads, parts), 1, kMaxRenderParts);
     if (threads == 1) {
-        for (int part = 0; part < parts; part++)
-            task(part, parts, 0, context);
+        // As on the pool: every part runs, and the first exception is rethrown once all have.
+        std::exception_ptr failure;
+        for (int part = 0; part < parts; part++) {
+            try {
+                task(part, parts, 0, context);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
         return;
     }
     pool.Run(parts, threads, task, context);
@@ -308,4 +346,142 @@ bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
     if (SDL_MUSTLOCK(dst))
         SDL_UnlockSurface(dst);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The view in parts: the render threads cast and paint ranges of columns, each starting at a
+// multiple of 16 (so of 4: a part's first column never copies its height from the column before).
+// A part starts its first post afresh, where one pass might have continued the post of the column
+// before; that gives the same post except on a door that the two columns meet from different grid
+// lines, which the parts' ends show, and then the frame is cast again in one pass.
+
+int wallrecasts;
+
+namespace {
+
+// What a part's first and last columns left in the post state.
+struct alignas(64) PartEnds {
+    int firstside, firsttilehit;
+    uintptr_t firstpage;  // postsource − lasttexture: the texture page of the post
+    int lastside, lasttilehit;
+    uintptr_t lastpage;
+    bool failed;          // a page was missing from the file
+};
+PartEnds partends[kMaxRenderParts * 4];
+// The tiles each thread's parts mark.
+alignas(64) uint8_t threadseen[kMaxRenderParts][MAPSIZE][MAPSIZE];
+
+// The threads a drawing is drawn with: one per render thread, at least 16 columns each.
+int ViewThreads(const ViewDrawing &d)
+{
+    return std::max(1, std::min(RenderThreadCount(), d.projection.viewwidth / 16));
+}
+
+// The parts a drawing is split into for `threads`: a few per thread, at least 16 columns each.
+int ViewParts(const ViewDrawing &d, int threads)
+{
+    return std::max(1, std::min(threads * 4, d.projection.viewwidth / 16));
+}
+
+uintptr_t PostPage(const RayCaster &r)
+{
+    return reinterpret_cast<uintptr_t>(r.postsource) - static_cast<uintptr_t>(r.lasttexture);
+}
+
+void CastPart(int part, int parts, int thread, void *context)
+{
+    const ViewDrawing &whole = *static_cast<const ViewDrawing *>(context);
+    const int width = whole.projection.viewwidth;
+    const int first = RenderPartStart(part, parts, width, 16);
+    const int end = RenderPartStart(part + 1, parts, width, 16);
+    // The part's own drawing: the whole one's, marking its thread's seen grid.
+    ViewDrawing d = whole;
+    d.seen = threadseen[thread];
+    RayCaster caster(d);
+    caster.quitonmissingpage = false;
+    PartEnds &ends = partends[part];
+    caster.lastside = -1;
+    caster.CastColumns(first, first + 1);
+    ends.firstside = caster.lastside;
+    ends.firsttilehit = caster.lasttilehit;
+    ends.firstpage = PostPage(caster);
+    caster.CastColumns(first + 1, end);
+    caster.ScalePost();
+    ends.lastside = caster.lastside;
+    ends.lasttilehit = caster.lasttilehit;
+    ends.lastpage = PostPage(caster);
+    ends.failed = caster.pagemissing;
+    if (!caster.pagemissing)
+        PaintViewColumns(d, first, end);
+}
+
+// Casts and paints the drawing in parts on `threads` threads; false when one pass must cast it again.
+bool CastInParts(ViewDrawing &d, int threads)
+{
+    const int parts = ViewParts(d, threads);
+    for (int t = 0; t < threads; t++)
+        std::memset(threadseen[t], 0, sizeof threadseen[t]);
+    RunRenderParts(parts, threads, CastPart, &d);
+
+    uint64_t *const marks = reinterpret_cast<uint64_t *>(&d.seen[0][0]);
+    for (int t = 0; t < threads; t++) {
+        const uint64_t *seen = reinterpret_cast<const uint64_t *>(&threadseen[t][0][0]);
+        for (size_t i = 0; i < MAPAREA / sizeof(uint64_t); i++)
+            marks[i] |= seen[i];
+    }
+    bool joined = true;
+    for (int p = 0; p < parts; p++)
+        if (partends[p].failed)
+            joined = false;
+    for (int p = 1; p < parts; p++) {
+        const PartEnds &before = partends[p - 1], &after = partends[p];
+        if (before.lastside == 2 && after.firstside == 2 && before.lasttilehit == after.firsttilehit &&
+            before.lastpage != after.firstpage)
+            joined = false;
+    }
+    if (!joined)
+        wallrecasts++;
+    return joined;
+}
+
+void DrawSpritePart(int part, int parts, int, void *context)
+{
+    const ViewDrawing &d = *static_cast<const ViewDrawing *>(context);
+    const int width = d.projection.viewwidth;
+    DrawRecordedSprites(d, RenderPartStart(part, parts, width, 16), RenderPartStart(part + 1, parts, width, 16));
+}
+
+}  // namespace
+
+void DrawViewOnThreads(ViewDrawing &d, bool ticpass)
+{
+    const int threads = ViewThreads(d);
+    if (threads <= 1 || !d.vbuf) {
+        DrawViewWalls(d);
+        DrawViewScaleds(d, ticpass);
+        DrawViewWeapon(d);
+        return;
+    }
+    // A frame cast again in one pass marks the same tiles in the seen grid the parts marked.
+    if (!CastInParts(d, threads))
+        DrawViewWalls(d);
+
+    // The sprites are recorded in order on this thread, then drawn by the parts, each in its columns.
+    // Recording stops however the passes end (a Quit inside one leaves the next frame drawing as usual).
+    struct Recording {
+        ViewDrawing &d;
+        explicit Recording(ViewDrawing &drawing) : d(drawing)
+        {
+            d.recordsprites = true;
+            d.numspritedraws = 0;
+        }
+        ~Recording()
+        {
+            d.recordsprites = false;
+            d.numspritedraws = 0;
+        }
+    } recording(d);
+    DrawViewScaleds(d, ticpass);
+    DrawViewWeapon(d);
+    RunRenderParts(ViewParts(d, threads), threads, DrawSpritePart, &d);
 }

@@ -8,6 +8,8 @@
 
 #include <SDL/SDL.h>
 
+struct ViewDrawing;
+
 // Most parts a frame is split into.
 constexpr int kMaxRenderParts = 64;
 
@@ -23,7 +25,8 @@ int RenderThreadCount();
 // the same time and returns when all are done: the calling thread and threads − 1 of the pool's
 // workers (started on the first call that needs them; later calls allocate nothing) each take the
 // next part not yet taken until none is left, so a thread that starts late or is held up by the rest
-// of the machine takes fewer. threads ≤ 1 runs every part here, in order.
+// of the machine takes fewer. threads ≤ 1 runs every part here, in order. A part that throws still
+// counts as done and the others run on; once all have, the first exception is rethrown here.
 void RunRenderParts(int parts, int threads, RenderPartTask task, void *context);
 
 // The first of `count` items (columns, rows) that part `part` of `parts` takes: the items are dealt
@@ -33,6 +36,17 @@ int RenderPartStart(int part, int parts, int count, int unit);
 // Ends and joins the workers (the next call of RunRenderParts starts them again). Runs by itself at
 // the program's exit.
 void StopRenderThreads();
+
+// Draws a drawing of the view (walls, sprites, weapon) on the render threads, the pixels and records
+// one thread gives: its columns are cast and painted in parts (each a range of columns starting at a
+// multiple of 16, with a seen grid of its thread's own, merged into the drawing's afterwards), the
+// visible list built on this thread (the game's pass when `ticpass`, see DrawViewScaleds), and the
+// sprites drawn in parts, each in its own columns. One thread, or no pixels: DrawViewWalls,
+// DrawViewScaleds and DrawViewWeapon here.
+void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
+
+// Frames whose wall pass in parts did not join up as one pass and were cast again in one pass.
+extern int wallrecasts;
 
 // Copies the 8-bit screen buffer `src` into the display surface `dst` converted to its colours, split
 // into bands of rows over the render threads, giving the pixels SDL's own blit gives. Does nothing and

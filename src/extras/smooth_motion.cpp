@@ -7,6 +7,7 @@
 
 #include "actors/actor_pool.h"
 #include "extras/settings.h"
+#include "extras/view_additions.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "game/game_state.h"
@@ -17,6 +18,7 @@
 #include "world/raycast.h"
 #include "world/sprites.h"
 #include "world/statics.h"
+#include "world/view.h"
 #include "world/view_geometry.h"
 #include "video/display.h"
 
@@ -62,7 +64,7 @@ static constexpr int32_t JUMPDISTANCE = 0x20000;
 // and a visit to the menu or a pause in between is a jump).
 static constexpr uint32_t JUMPMILLISECONDS = 1000;
 
-static bool SmoothOn()
+bool SmoothMotionOn()
 {
     return settings::smooth.Value();
 }
@@ -136,119 +138,66 @@ static int16_t AngleBetween(int16_t a, int16_t b, uint32_t fraction)
     return static_cast<int16_t>(angle);
 }
 
-// Puts everything that moves at its place between the two tics (the current tic's places are the
-// game's own, so only what differs is changed).
-static void PlaceBetween(uint32_t fraction)
+// The places of one drawing between the tics: the game's own where nothing is put between.
+static int32_t actorplaces[MAXACTORS][2];
+static uint16_t doorplaces[MAXDOORS];
+static ViewStorage drawingrecords;
+
+// The drawing `fraction` of the way from the previous tic's places to the current tic's (the current
+// tic's places are the game's own, so only what differs is moved).
+static ViewDrawing DrawingBetween(uint32_t fraction, bool between)
 {
     const TicPlaces &a = previous, &b = current;
-    player->x = Between(a.playerx, b.playerx, fraction);
-    player->y = Between(a.playery, b.playery, fraction);
-    if (!b.mouseturned)
-        player->angle = AngleBetween(a.playerangle, b.playerangle, fraction);
+    int32_t x = player->x, y = player->y;
+    int16_t angle = player->angle;
+    uint16_t pushwall = pwallpos;
     for (objstruct *ob = player->next; ob; ob = ob->next)
     {
-        const int i = static_cast<int>(ob - objlist);
-        const ActorPlace &from = a.actors[i], &to = b.actors[i];
-        if (!from.live || !to.live || from.kind != to.kind || !Near(from.x, to.x) || !Near(from.y, to.y))
-            continue;
-        ob->x = Between(from.x, to.x, fraction);
-        ob->y = Between(from.y, to.y, fraction);
+        actorplaces[ob - objlist][0] = ob->x;
+        actorplaces[ob - objlist][1] = ob->y;
     }
-    if (a.doornum == b.doornum)
-        for (int d = 0; d < b.doornum; d++)
-            doorposition[d] = static_cast<uint16_t>(Between(a.doorpos[d], b.doorpos[d], fraction));
-    // The push wall moves in whole 64ths of a tile, so between tics it stays at one of the two; once
-    // it has entered the next tile the grid has changed and it is drawn where the tic left it.
-    if (a.pwallstate && b.pwallstate && a.pwallx == b.pwallx && a.pwally == b.pwally &&
-        a.pwalldir == b.pwalldir && b.pwallpos >= a.pwallpos)
-        pwallpos = static_cast<uint16_t>(Between(a.pwallpos, b.pwallpos, fraction));
-}
-
-// What a drawing of the view writes that the game reads, hashes or saves: kept around a drawing
-// between tics and put back after it. The pools are copied whole (a few kilobytes), so nothing the
-// drawing changes in an actor or an object record is missed.
-struct RendererState
-{
-    uint8_t spotvis[MAPSIZE][MAPSIZE];
-    objstruct objlist[MAXACTORS];
-    statstruct statobjlist[MAXSTATS];
-    uint16_t doorposition[MAXDOORS];
-    uint16_t pwallpos;
-    int32_t viewx, viewy;
-    int16_t viewangle, midangle;
-    int32_t viewsin, viewcos;
-    int16_t focaltx, focalty, viewtx, viewty;
-    int32_t xpartialdown, xpartialup, ypartialdown, ypartialup;
-    RayState ray;
-    visentry vislist[MAXVISABLE];
-    visentry *visptr, *visstep, *farthest;
-    int32_t tics;
-};
-
-static RendererState saved;
-static std::vector<int32_t> savedwallheight;
-
-static void SaveRendererState()
-{
-    RendererState &s = saved;
-    std::memcpy(s.spotvis, spotvis, sizeof s.spotvis);
-    std::memcpy(s.objlist, objlist, sizeof s.objlist);
-    std::memcpy(s.statobjlist, statobjlist, sizeof s.statobjlist);
-    std::memcpy(s.doorposition, doorposition, sizeof s.doorposition);
-    s.pwallpos = pwallpos;
-    s.viewx = viewx, s.viewy = viewy, s.viewangle = viewangle, s.midangle = midangle;
-    s.viewsin = viewsin, s.viewcos = viewcos;
-    s.focaltx = focaltx, s.focalty = focalty, s.viewtx = viewtx, s.viewty = viewty;
-    s.xpartialdown = xpartialdown, s.xpartialup = xpartialup;
-    s.ypartialdown = ypartialdown, s.ypartialup = ypartialup;
-    SaveRayState(s.ray);
-    std::memcpy(s.vislist, vislist, sizeof s.vislist);
-    s.visptr = visptr, s.visstep = visstep, s.farthest = farthest;
-    s.tics = tics;
-    // Sized once a screen width (the per-frame path allocates nothing after that).
-    if (savedwallheight.size() != screenWidth)
-        savedwallheight.resize(screenWidth);
-    if (wallheight)
-        std::memcpy(savedwallheight.data(), wallheight, screenWidth * sizeof(int32_t));
-}
-
-static void RestoreRendererState()
-{
-    const RendererState &s = saved;
-    std::memcpy(spotvis, s.spotvis, sizeof s.spotvis);
-    std::memcpy(objlist, s.objlist, sizeof s.objlist);
-    std::memcpy(statobjlist, s.statobjlist, sizeof s.statobjlist);
-    std::memcpy(doorposition, s.doorposition, sizeof s.doorposition);
-    pwallpos = s.pwallpos;
-    viewx = s.viewx, viewy = s.viewy, viewangle = s.viewangle, midangle = s.midangle;
-    viewsin = s.viewsin, viewcos = s.viewcos;
-    focaltx = s.focaltx, focalty = s.focalty, viewtx = s.viewtx, viewty = s.viewty;
-    xpartialdown = s.xpartialdown, xpartialup = s.xpartialup;
-    ypartialdown = s.ypartialdown, ypartialup = s.ypartialup;
-    LoadRayState(s.ray);
-    std::memcpy(vislist, s.vislist, sizeof s.vislist);
-    visptr = s.visptr, visstep = s.visstep, farthest = s.farthest;
-    tics = s.tics;
-    if (wallheight && savedwallheight.size() == screenWidth)
-        std::memcpy(wallheight, savedwallheight.data(), screenWidth * sizeof(int32_t));
+    std::memcpy(doorplaces, doorposition, sizeof doorplaces);
+    if (between)
+    {
+        x = Between(a.playerx, b.playerx, fraction);
+        y = Between(a.playery, b.playery, fraction);
+        if (!b.mouseturned)
+            angle = AngleBetween(a.playerangle, b.playerangle, fraction);
+        for (objstruct *ob = player->next; ob; ob = ob->next)
+        {
+            const int i = static_cast<int>(ob - objlist);
+            const ActorPlace &from = a.actors[i], &to = b.actors[i];
+            if (!from.live || !to.live || from.kind != to.kind || !Near(from.x, to.x) || !Near(from.y, to.y))
+                continue;
+            actorplaces[i][0] = Between(from.x, to.x, fraction);
+            actorplaces[i][1] = Between(from.y, to.y, fraction);
+        }
+        if (a.doornum == b.doornum)
+            for (int d = 0; d < b.doornum; d++)
+                doorplaces[d] = static_cast<uint16_t>(Between(a.doorpos[d], b.doorpos[d], fraction));
+        // The push wall moves in whole 64ths of a tile, so between tics it stays at one of the two; once
+        // it has entered the next tile the grid has changed and it is drawn where the tic left it.
+        if (a.pwallstate && b.pwallstate && a.pwallx == b.pwallx && a.pwally == b.pwally &&
+            a.pwalldir == b.pwalldir && b.pwallpos >= a.pwallpos)
+            pushwall = static_cast<uint16_t>(Between(a.pwallpos, b.pwallpos, fraction));
+    }
+    ViewDrawing d{};
+    d.projection = GameProjection();
+    d.eye = ViewEyeAt(x, y, angle);
+    d.scene = {doorplaces, pushwall, actorplaces};
+    drawingrecords.Attach(d);
+    return d;
 }
 
 void SmoothMotionDraw(uint32_t fraction, int32_t countedtics)
 {
     if (fraction > 65536)
         fraction = 65536;
-    SaveRendererState();
-    if (havecurrent && interpolating)
-        PlaceBetween(fraction);
-    // A pick-up is taken by the tic's own pass over the objects, never by a drawing between tics,
-    // whose eye may stand elsewhere.
-    for (statstruct *st = statobjlist; st < laststatobj; st++)
-        st->flags &= ~SF_PICKUP;
-    // The frame-rate counter counts every frame drawn, but the time only once a tic.
-    tics = countedtics;
-    ThreeDRefresh();
+    // A drawing of its own: its records are not the game's, and it takes no pick-up, wakes no actor
+    // and moves nothing, whatever its eye sees.
+    ViewDrawing d = DrawingBetween(fraction, havecurrent && interpolating);
+    ShowViewDrawing(d, countedtics);
     framesdrawn++;
-    RestoreRendererState();
 }
 
 uint32_t SmoothMotionFraction()
@@ -263,30 +212,6 @@ uint32_t SmoothMotionFraction()
     const int64_t elapsed = static_cast<int64_t>(whole) * 65536 + static_cast<int64_t>(now & 0xFFFF);
     const int64_t fraction = elapsed / current.span;
     return fraction > 65536 ? 65536 : static_cast<uint32_t>(fraction);
-}
-
-// The tic's state work of ThreeDRefresh with nothing drawn (no frame is locked, so vbuf stays null and
-// the ray caster and the sprite pass only compute): the seen tiles, the wall heights, the view
-// variables, the actors' projections and wake-ups, the pick-ups within reach, the frame-rate time.
-static void TicStateWithoutDrawing()
-{
-    std::memset(spotvis, 0, sizeof spotvis);
-    if (player->tilex < MAPSIZE && player->tiley < MAPSIZE)
-        spotvis[player->tilex][player->tiley] = 1;
-    vbuf = nullptr;
-    CalcViewVariables();
-    WallRefresh();
-    DrawScaleds();
-    if (fpscounter)
-    {
-        fps_time += tics;
-        if (fps_time > 35)
-        {
-            fps_time -= 35;
-            fps = fps_frames << 1;
-            fps_frames = 0;
-        }
-    }
 }
 
 // The frame cap: frame k after the anchor is due k × 1000 / max_fps milliseconds after it (rounded
@@ -325,24 +250,10 @@ static void DrawNow(int32_t countedtics)
     SmoothMotionDraw(SmoothMotionFraction(), countedtics);
 }
 
-void SmoothMotionRefresh()
+void SmoothMotionTic()
 {
-    if (!SmoothOn())
-    {
-        ThreeDRefresh();
-        return;
-    }
-    // A frame revealed by the fizzle fade begins a stay in a level: drawn as it is, nothing before it.
-    if (fizzlein)
-    {
-        ThreeDRefresh();
-        TakePlaces(current);
-        havecurrent = true;
-        interpolating = false;
-        mouseturnednow = false;
-        return;
-    }
-    TicStateWithoutDrawing();
+    // The tic's own frame-rate time, counted once whatever is drawn.
+    CountFrameRate(0, tics);
     previous = current;
     TakePlaces(current);
     interpolating = havecurrent && TicsInARow(previous, current);
@@ -351,6 +262,14 @@ void SmoothMotionRefresh()
     // Under the cap the tic's frame may be left out; the frames of the wait follow on time.
     if (FrameDue(GetMilliseconds()))
         DrawNow(0);
+}
+
+void SmoothMotionBegin()
+{
+    TakePlaces(current);
+    havecurrent = true;
+    interpolating = false;
+    mouseturnednow = false;
 }
 
 // Whether the game is still at the current tic, in play: the wait before a new stay in a level's first
@@ -364,7 +283,7 @@ static bool CurrentTicInForce()
 
 void SmoothMotionWait(uint32_t ms)
 {
-    if (!SmoothOn() || ms == 0 || !CurrentTicInForce())
+    if (!SmoothMotionOn() || ms == 0 || !CurrentTicInForce())
     {
         SleepMilliseconds(ms);
         return;

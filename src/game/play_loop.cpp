@@ -138,6 +138,13 @@ void SetDefaultBindings()
         buttonjoy[i] = i < 10 ? DEFAULT_BUTTONJOY[i] : -1;
 }
 
+// The wait until the next tic or demo frame; smooth motion spends it drawing views between the tics
+// (it sleeps while the setting is off).
+static void WaitForTic(uint32_t ms)
+{
+    SmoothMotionWait(ms);
+}
+
 void CalcTics()
 {
     // The clock went back or wrapped: start counting from now.
@@ -154,7 +161,7 @@ void CalcTics()
         // have not passed, and a loop that takes no time (virtual time) never gets out of that tic.
         const int64_t next = (static_cast<int64_t>(lasttimecount) * 100 + 100 + 6) / 7 - now;
         if (next > 0)
-            SmoothMotionWait(static_cast<uint32_t>(next));
+            WaitForTic(static_cast<uint32_t>(next));
         count = 1;
     }
     lasttimecount = static_cast<int32_t>(lasttimecount + count);
@@ -264,7 +271,7 @@ void PollControls()
         lasttimecount += DEMOTICS;
         const int64_t wait = static_cast<int64_t>(lasttimecount) * 100 / 7 - static_cast<int64_t>(GetMilliseconds());
         if (wait > 0)
-            SmoothMotionWait(static_cast<uint32_t>(wait));
+            WaitForTic(static_cast<uint32_t>(wait));
         if (wait < -8)
             Resync();
         tics = DEMOTICS;
@@ -577,7 +584,7 @@ void PlayLoop()
             DoActor(obj);
 
         UpdatePaletteShifts();
-        SmoothMotionRefresh();
+        ThreeDRefresh();
 
         gamestate.leveltics += tics;
         UpdateSoundLoc();

@@ -12,8 +12,7 @@
 #include "actors/actor_pool.h"
 #include "data/map_file.h"
 #include "data/page_file.h"
-#include "extras/automap.h"
-#include "extras/render_threads.h"
+#include "extras/view_additions.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "game/game_state.h"
@@ -42,25 +41,8 @@ int16_t viewtx, viewty;
 int32_t xpartialdown, xpartialup;
 int32_t ypartialdown, ypartialup;
 
-__thread int pixx;
-__thread int16_t xtile, ytile;
-__thread int16_t xtilestep, ytilestep;
-__thread int32_t xintercept, yintercept;
-__thread uint16_t xspot, yspot;
-__thread uint16_t tilehit;
-__thread int32_t texdelta;
-
-__thread int postx;
-__thread const uint8_t *postsource;
-__thread int lastside;
-__thread int lastintercept;
-__thread int lasttilehit;
-__thread int lasttexture;
-
 uint8_t *vbuf;
 int vbufPitch;
-
-int wallrecasts;
 
 bool fizzlein;
 bool fpscounter;
@@ -134,15 +116,6 @@ static inline uint8_t TileOrSolid(int x, int y)
 // Views of at most this many buffer bytes are painted column by column straight into the screen.
 static constexpr size_t kDirectViewBytes = 512 * 1024;
 
-// The texture column of each view column, recorded by ScalePost while a frame is cast (its height is
-// wallheight[x]).
-static std::vector<const uint8_t *> framepostsources;
-// The column-major copy of the view: column x's row y at x × columnpitch + y.
-static std::vector<uint8_t> columnbuffer;
-static int columnpitch = 0;
-// True while WallRefresh casts: ScalePost records the post instead of drawing it.
-static __thread bool deferposts = false;
-
 // Stores `count` rows of one colour in a column, from row `last` upward.
 template <bool Contiguous>
 static inline uint8_t *StoreRun(uint8_t *last, ptrdiff_t rowstep, int count, uint8_t colour)
@@ -166,8 +139,8 @@ static inline uint8_t *StoreRun(uint8_t *last, ptrdiff_t rowstep, int count, uin
 // skipped without stepping through them. With `fill`, the rows above the post get the ceiling colour
 // and the rows below it the floor colour.
 template <bool Contiguous>
-static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int r0, int r1, int32_t wallh, const uint8_t *src,
-                           bool fill, uint8_t ceiling)
+static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int viewheight, int r0, int r1, int32_t wallh,
+                           const uint8_t *src, bool fill, uint8_t ceiling)
 {
     const int h = std::max(Sar(wallh, 3), 0);
     const int half = viewheight / 2;
@@ -212,16 +185,18 @@ static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int r0, int r1, i
     }
 }
 
-void ScalePost()
+void RayCaster::ScalePost()
 {
     // GUARD: drawing happens only inside a frame (vbuf set); outside one there is nowhere to draw.
-    if (!vbuf)
+    if (!view.vbuf)
         return;
-    if (deferposts) {
-        framepostsources[static_cast<size_t>(postx)] = postsource;
+    // A frame's posts are recorded and painted once all its columns are cast (PaintViewColumns).
+    if (view.postsources) {
+        view.postsources[postx] = postsource;
         return;
     }
-    DrawColumnRows<false>(vbuf + postx, vbufPitch, 0, viewheight, wallheight[postx], postsource, false, 0);
+    DrawColumnRows<false>(view.vbuf + postx, view.vbufPitch, view.projection.viewheight, 0, view.projection.viewheight,
+                          view.wallheight[postx], postsource, false, 0);
 }
 
 // Copies a 16 × 16 block: byte y of each of the 16 source runs (srcstride apart) becomes row y of dst.
@@ -267,57 +242,42 @@ static uint8_t CeilingColour()
     return level >= 0 && level < NUMCEILINGS ? vgaCeiling[level] : 29;
 }
 
-void SizeRefreshBuffers()
-{
-    if (framepostsources.size() < static_cast<size_t>(viewwidth))
-        framepostsources.resize(static_cast<size_t>(viewwidth));
-    const size_t columns = static_cast<size_t>((viewheight + 15) & ~15) * static_cast<size_t>(viewwidth);
-    if (columnbuffer.size() < columns)
-        columnbuffer.resize(columns);
-}
-
 // Whether the view is small enough to be painted straight into the screen.
-static bool DirectView()
+static bool DirectView(const ViewDrawing &d)
 {
-    return static_cast<size_t>(viewheight) * static_cast<size_t>(vbufPitch) <= kDirectViewBytes;
+    return static_cast<size_t>(d.projection.viewheight) * static_cast<size_t>(d.vbufPitch) <= kDirectViewBytes;
 }
 
-// Makes the column buffer fit the view (it only ever grows).
-static void SizeColumnBuffer()
+void PaintViewColumns(const ViewDrawing &d, int first, int end)
 {
-    const int pitch = (viewheight + 15) & ~15;
-    columnpitch = pitch;
-    if (columnbuffer.size() < static_cast<size_t>(pitch) * viewwidth)
-        columnbuffer.resize(static_cast<size_t>(pitch) * viewwidth);
-}
-
-// Paints view columns first … end − 1 (ceiling, recorded post, floor) and puts them on the screen;
-// first is a multiple of 16. The column buffer fits the view (SizeColumnBuffer) unless DirectView.
-static void DrawFrameColumns(int first, int end)
-{
+    // GUARD: without pixels there is nothing to paint.
+    if (!d.vbuf)
+        return;
     const uint8_t ceiling = CeilingColour();
-    const int height = viewheight;
+    const int height = d.projection.viewheight;
     const size_t width = static_cast<size_t>(end - first);
-    if (DirectView()) {
+    uint8_t *const vbuf = d.vbuf;
+    const int32_t *const wallheight = d.wallheight;
+    const uint8_t *const *const framepostsources = d.postsources;
+    if (DirectView(d)) {
         // A small view stays in the cache anyway: ceiling and floor row by row, posts straight in.
         uint8_t *row = vbuf + first;
-        for (int y = 0; y < height; y++, row += vbufPitch)
+        for (int y = 0; y < height; y++, row += d.vbufPitch)
             std::memset(row, y < height / 2 ? ceiling : FLOORCOLOR, width);
         for (int x = first; x < end; x++)
-            DrawColumnRows<false>(vbuf + x, vbufPitch, 0, height, wallheight[x], framepostsources[static_cast<size_t>(x)],
-                                  false, 0);
+            DrawColumnRows<false>(vbuf + x, d.vbufPitch, height, 0, height, wallheight[x], framepostsources[x], false, 0);
         return;
     }
-    const int pitch = columnpitch;
-    uint8_t *columns = columnbuffer.data();
+    const int pitch = d.columnpitch;
+    uint8_t *columns = d.columnbuffer;
     for (int x = first; x < end; x++)
-        DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, 0, height, wallheight[x],
-                             framepostsources[static_cast<size_t>(x)], true, ceiling);
+        DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, height, 0, height, wallheight[x],
+                             framepostsources[x], true, ceiling);
 
     // The columns go to the screen in 16 × 16 blocks, in tiles of 64 × 64 pixels whose source and
     // destination lines stay in the cache; the pixels past the last whole block (the columns of a
     // part not a multiple of 16 wide, the last rows of a height not a multiple of 16) one by one.
-    const size_t screenpitch = static_cast<size_t>(vbufPitch);
+    const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
     const int wholerows = height & ~15;
     const int wholecolumns = first + static_cast<int>(width & ~static_cast<size_t>(15));
     for (int ty = 0; ty < wholerows; ty += 64) {
@@ -337,8 +297,10 @@ static void DrawFrameColumns(int first, int end)
     }
 }
 
-int CalcHeight()
+int RayCaster::CalcHeight()
 {
+    const int32_t viewx = view.eye.viewx, viewy = view.eye.viewy, viewcos = view.eye.viewcos, viewsin = view.eye.viewsin;
+    const int32_t heightnumerator = view.projection.heightnumerator;
     int32_t z = FixedMul(xintercept - viewx, viewcos) - FixedMul(yintercept - viewy, viewsin);
     if (z < MINDIST)
         z = MINDIST;
@@ -359,25 +321,22 @@ static int DoorPage(int door, bool horizontal)
     return PMSpriteStart - back;
 }
 
-// Set while a render thread casts a part of a frame.
-// GUARD: a page that is not in the file then marks the part as failed, and the frame is cast again on
-// the main thread, which ends the program as it always has, instead of that thread ending it.
-static __thread bool castingpart = false;
-static __thread bool partfailed = false;
 static const uint8_t blanktexture[64 * 64] = {};
 
 // The texture page of a post.
-static inline const uint8_t *WallTexture(int page)
+// GUARD: a cast that must not end the program (off the main thread) marks a page that is not in the
+// file as missing, and its frame is cast again where the program may end, which ends it as it always has.
+inline const uint8_t *RayCaster::WallTexture(int page)
 {
-    if (castingpart && (page < 0 || page >= ChunksInFile)) {
-        partfailed = true;
+    if (!quitonmissingpage && (page < 0 || page >= ChunksInFile)) {
+        pagemissing = true;
         return blanktexture;
     }
     return PM_GetTexture(page);
 }
 
 // Continues the waiting post with the texture column of this column (same face as the last column).
-static void ContinuePost(int texture)
+void RayCaster::ContinuePost(int texture)
 {
     if ((pixx & 3) != 0 && texture == lasttexture) {
         // QUIRK: inside an aligned group of four columns with the same texture column the height is
@@ -385,17 +344,17 @@ static void ContinuePost(int texture)
         // have always looked (and the golden frame hashes) rely on it.
         ScalePost();
         postx = pixx;
-        wallheight[pixx] = wallheight[pixx - 1];
+        view.wallheight[pixx] = view.wallheight[pixx - 1];
         return;
     }
     ScalePost();
-    wallheight[pixx] = CalcHeight();
+    view.wallheight[pixx] = CalcHeight();
     postsource += texture - lasttexture;
     postx = pixx;
     lasttexture = texture;
 }
 
-void HitVertWall()
+void RayCaster::HitVertWall()
 {
     int texture = static_cast<int>((static_cast<uint32_t>(Add32(yintercept, texdelta)) >> 4) & 0xFC0);
     if (xtilestep == -1) {
@@ -412,7 +371,7 @@ void HitVertWall()
     lastintercept = xtile;
     lasttilehit = tilehit;
     lasttexture = texture;
-    wallheight[pixx] = CalcHeight();
+    view.wallheight[pixx] = CalcHeight();
     postx = pixx;
 
     int page;
@@ -429,7 +388,7 @@ void HitVertWall()
     postsource = WallTexture(page) + texture;
 }
 
-void HitHorizWall()
+void RayCaster::HitHorizWall()
 {
     int texture = static_cast<int>((static_cast<uint32_t>(Add32(xintercept, texdelta)) >> 4) & 0xFC0);
     if (ytilestep == -1)
@@ -446,7 +405,7 @@ void HitHorizWall()
     lastintercept = ytile;
     lasttilehit = tilehit;
     lasttexture = texture;
-    wallheight[pixx] = CalcHeight();
+    view.wallheight[pixx] = CalcHeight();
     postx = pixx;
 
     int page;
@@ -463,7 +422,7 @@ void HitHorizWall()
 }
 
 // The door hit routines: the texture slides with the door (no flip).
-static void HitDoor(int texture, bool horizontal)
+void RayCaster::HitDoor(int texture, bool horizontal)
 {
     if (lastside == 2 && lasttilehit == tilehit) {
         ContinuePost(texture);
@@ -474,19 +433,21 @@ static void HitDoor(int texture, bool horizontal)
     lastside = 2;
     lasttilehit = tilehit;
     lasttexture = texture;
-    wallheight[pixx] = CalcHeight();
+    view.wallheight[pixx] = CalcHeight();
     postx = pixx;
     postsource = WallTexture(DoorPage(tilehit & 0x7F, horizontal)) + texture;
 }
 
-void HitHorizDoor()
+void RayCaster::HitHorizDoor()
 {
+    const uint16_t *const doorposition = view.scene.doorposition;
     const int d = tilehit & 0x7F;
     HitDoor(static_cast<int>((static_cast<uint32_t>(xintercept - doorposition[d]) >> 4) & 0xFC0), true);
 }
 
-void HitVertDoor()
+void RayCaster::HitVertDoor()
 {
+    const uint16_t *const doorposition = view.scene.doorposition;
     const int d = tilehit & 0x7F;
     HitDoor(static_cast<int>((static_cast<uint32_t>(yintercept - doorposition[d]) >> 4) & 0xFC0), false);
 }
@@ -494,13 +455,11 @@ void HitVertDoor()
 // ---------------------------------------------------------------------------------------------------
 // The ray caster
 
-// Results of the push-wall rules: the ray stopped (a hit routine ran) or passes the tile.
-enum class PushWallResult { hit, pass };
-
 // A vertical crossing into a tile holding 64.
-static PushWallResult PushWallVertical(int32_t xstep, int32_t ystep)
+// The push-wall rules give whether the ray stopped (a hit routine ran) or passes the tile.
+RayCaster::PushWallResult RayCaster::PushWallVertical(int32_t xstep, int32_t ystep)
 {
-    const int32_t p = pwallpos;
+    const int32_t p = view.scene.pwallpos;
     const bool backtile = xtile == static_cast<int16_t>(pwallx) && (static_cast<uint32_t>(yintercept) >> 16) == pwally;
     if (pwalldir == 1 || pwalldir == 3) {  // east or west: front and back faces on vertical lines
         const bool east = pwalldir == 1;
@@ -567,9 +526,9 @@ static PushWallResult PushWallVertical(int32_t xstep, int32_t ystep)
 }
 
 // A horizontal crossing into a tile holding 64 (x and y exchanged).
-static PushWallResult PushWallHorizontal(int32_t xstep, int32_t ystep)
+RayCaster::PushWallResult RayCaster::PushWallHorizontal(int32_t xstep, int32_t ystep)
 {
-    const int32_t p = pwallpos;
+    const int32_t p = view.scene.pwallpos;
     const bool backtile = ytile == static_cast<int16_t>(pwally) && (static_cast<uint32_t>(xintercept) >> 16) == pwallx;
     if (pwalldir == 0 || pwalldir == 2) {  // north or south: front and back faces on horizontal lines
         const bool south = pwalldir == 2;
@@ -635,11 +594,17 @@ static PushWallResult PushWallHorizontal(int32_t xstep, int32_t ystep)
     return PushWallResult::hit;
 }
 
-// Casts the rays of columns first … end − 1, marking the tiles they pass in `seen` (a 64 × 64 grid
-// laid out as spotvis).
-static void CastColumns(int first, int end, uint8_t *seen)
+void RayCaster::CastColumns(int first, int end)
 {
     uint8_t *const tiles = &tilemap[0][0];
+    uint8_t *const seen = &view.seen[0][0];
+    const ViewEye &eye = view.eye;
+    const int32_t viewx = eye.viewx, viewy = eye.viewy;
+    const int16_t midangle = eye.midangle, focaltx = eye.focaltx, focalty = eye.focalty;
+    const int32_t xpartialdown = eye.xpartialdown, xpartialup = eye.xpartialup;
+    const int32_t ypartialdown = eye.ypartialdown, ypartialup = eye.ypartialup;
+    const int16_t *const pixelangle = view.projection.pixelangle;
+    const uint16_t *const doorposition = view.scene.doorposition;
     // The eye is in a tile the moving push wall has left or is entering.
     const bool eyeinpushwall = TileOrSolid(focaltx, focalty) == PWALLMARK;
 
@@ -690,7 +655,7 @@ static void CastColumns(int first, int end, uint8_t *seen)
         texdelta = 0;
 
         if (eyeinpushwall) {
-            const int32_t p = pwallpos;
+            const int32_t p = view.scene.pwallpos;
             if ((pwalldir == 1 && xtilestep == 1) || (pwalldir == 3 && xtilestep == -1)) {
                 const int32_t yprime = yintercept - Sar(Mul32(64 - p, ystep), 6);
                 if (Sar(yprime, 16) == focalty) {
@@ -843,9 +808,16 @@ static void CastColumns(int first, int end, uint8_t *seen)
     }
 }
 
-void AsmRefresh()
+void RayCaster::AsmRefresh()
 {
-    CastColumns(0, viewwidth, &spotvis[0][0]);
+    CastColumns(0, view.projection.viewwidth);
+}
+
+void RayCaster::Refresh()
+{
+    lastside = -1;
+    AsmRefresh();
+    ScalePost();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -853,16 +825,17 @@ void AsmRefresh()
 
 void CalcViewVariables()
 {
-    viewangle = player->angle;
-    midangle = static_cast<int16_t>(viewangle * 10);
-    viewsin = sintable[viewangle];
-    viewcos = costable[viewangle];
-    viewx = player->x - FixedMul(focallength, viewcos);
-    viewy = player->y + FixedMul(focallength, viewsin);
-    focaltx = static_cast<int16_t>(Sar(viewx, 16));
-    focalty = static_cast<int16_t>(Sar(viewy, 16));
-    viewtx = static_cast<int16_t>(Sar(player->x, 16));
-    viewty = static_cast<int16_t>(Sar(player->y, 16));
+    const ViewEye e = ViewEyeAt(player->x, player->y, player->angle);
+    viewangle = e.viewangle;
+    midangle = e.midangle;
+    viewsin = e.viewsin;
+    viewcos = e.viewcos;
+    viewx = e.viewx;
+    viewy = e.viewy;
+    focaltx = e.focaltx;
+    focalty = e.focalty;
+    viewtx = e.viewtx;
+    viewty = e.viewty;
 }
 
 void VGAClearScreen()
@@ -876,143 +849,11 @@ void VGAClearScreen()
         std::memset(row, FLOORCOLOR, static_cast<size_t>(viewwidth));
 }
 
-// ---------------------------------------------------------------------------------------------------
-// The wall pass in parts: the render threads cast and paint ranges of columns, each starting at a
-// multiple of 16 (so of 4: a part's first column never copies its height from the column before).
-// A part starts its first post afresh, where one pass might have continued the post of the column
-// before; that gives the same post except on a door that the two columns meet from different grid
-// lines, which the parts' ends show, and then the frame is cast again in one pass.
-
-void SaveRayState(RayState &s)
+void DrawViewWalls(ViewDrawing &d)
 {
-    s = {pixx, xtile, ytile, xtilestep, ytilestep, xintercept, yintercept, xspot, yspot, tilehit, texdelta, postx,
-         postsource, lastside, lastintercept, lasttilehit, lasttexture};
-}
-
-void LoadRayState(const RayState &s)
-{
-    pixx = s.pixx;
-    xtile = s.xtile;
-    ytile = s.ytile;
-    xtilestep = s.xtilestep;
-    ytilestep = s.ytilestep;
-    xintercept = s.xintercept;
-    yintercept = s.yintercept;
-    xspot = s.xspot;
-    yspot = s.yspot;
-    tilehit = s.tilehit;
-    texdelta = s.texdelta;
-    postx = s.postx;
-    postsource = s.postsource;
-    lastside = s.lastside;
-    lastintercept = s.lastintercept;
-    lasttilehit = s.lasttilehit;
-    lasttexture = s.lasttexture;
-}
-
-// What a part's first and last columns left in the post state.
-struct alignas(64) PartEnds {
-    int firstside, firsttilehit;
-    uintptr_t firstpage;  // postsource − lasttexture: the texture page of the post
-    int lastside, lasttilehit, lastintercept;
-    uintptr_t lastpage;
-    bool failed;          // a page was missing from the file
-};
-static PartEnds partends[kMaxRenderParts * 4];
-// The ray state the last part ends with: the state one pass ends with.
-static RayState finalstate;
-// The tiles each thread's parts mark.
-alignas(64) static uint8_t threadseen[kMaxRenderParts][MAPAREA];
-// lastintercept while a part has set none.
-static constexpr int kNoIntercept = INT32_MIN;
-
-// The threads the view is drawn with this frame: one per render thread, at least 16 columns each.
-static int ViewThreads()
-{
-    return std::max(1, std::min(RenderThreadCount(), viewwidth / 16));
-}
-
-// The parts the view is split into for `threads`: a few per thread, at least 16 columns each.
-static int ViewParts(int threads)
-{
-    return std::max(1, std::min(threads * 4, viewwidth / 16));
-}
-
-static uintptr_t PostPage()
-{
-    return reinterpret_cast<uintptr_t>(postsource) - static_cast<uintptr_t>(lasttexture);
-}
-
-static void CastPart(int part, int parts, int thread, void *)
-{
-    const int first = RenderPartStart(part, parts, viewwidth, 16);
-    const int end = RenderPartStart(part + 1, parts, viewwidth, 16);
-    uint8_t *seen = threadseen[thread];
-    PartEnds &ends = partends[part];
-    castingpart = true;
-    partfailed = false;
-    lastside = -1;
-    lastintercept = kNoIntercept;
-    deferposts = true;
-    CastColumns(first, first + 1, seen);
-    ends.firstside = lastside;
-    ends.firsttilehit = lasttilehit;
-    ends.firstpage = PostPage();
-    CastColumns(first + 1, end, seen);
-    ScalePost();
-    deferposts = false;
-    castingpart = false;
-    ends.lastside = lastside;
-    ends.lasttilehit = lasttilehit;
-    ends.lastintercept = lastintercept;
-    ends.lastpage = PostPage();
-    ends.failed = partfailed;
-    if (part == parts - 1)
-        SaveRayState(finalstate);
-    if (vbuf && !partfailed)
-        DrawFrameColumns(first, end);
-}
-
-// Casts and paints the view in parts on `threads` threads; false when one pass must cast it again.
-static bool CastInParts(int threads)
-{
-    const int parts = ViewParts(threads);
-    const int interceptbefore = lastintercept;
-    for (int t = 0; t < threads; t++)
-        std::memset(threadseen[t], 0, MAPAREA);
-    RunRenderParts(parts, threads, CastPart, nullptr);
-
-    uint64_t *const marks = reinterpret_cast<uint64_t *>(&spotvis[0][0]);
-    for (int t = 0; t < threads; t++) {
-        const uint64_t *seen = reinterpret_cast<const uint64_t *>(threadseen[t]);
-        for (size_t i = 0; i < MAPAREA / sizeof(uint64_t); i++)
-            marks[i] |= seen[i];
-    }
-    LoadRayState(finalstate);
-    if (lastintercept == kNoIntercept) {
-        // The last part saw only doors: the face before them is the one an earlier part saw last.
-        lastintercept = interceptbefore;
-        for (int p = parts - 2; p >= 0; p--)
-            if (partends[p].lastintercept != kNoIntercept) {
-                lastintercept = partends[p].lastintercept;
-                break;
-            }
-    }
-    bool joined = true;
-    for (int p = 0; p < parts; p++)
-        if (partends[p].failed)
-            joined = false;
-    for (int p = 1; p < parts; p++) {
-        const PartEnds &before = partends[p - 1], &after = partends[p];
-        if (before.lastside == 2 && after.firstside == 2 && before.lasttilehit == after.firsttilehit &&
-            before.lastpage != after.firstpage)
-            joined = false;
-    }
-    if (!joined) {
-        lastintercept = interceptbefore;
-        wallrecasts++;
-    }
-    return joined;
+    RayCaster caster(d);
+    caster.Refresh();
+    PaintViewColumns(d, 0, d.projection.viewwidth);
 }
 
 void WallRefresh()
@@ -1021,20 +862,7 @@ void WallRefresh()
     xpartialup = 0x10000 - xpartialdown;
     ypartialdown = viewy & 0xFFFF;
     ypartialup = 0x10000 - ypartialdown;
-    if (framepostsources.size() < static_cast<size_t>(viewwidth))
-        framepostsources.resize(static_cast<size_t>(viewwidth));
-    if (vbuf && !DirectView())
-        SizeColumnBuffer();
-    const int threads = ViewThreads();
-    if (threads > 1 && CastInParts(threads))
-        return;
-    lastside = -1;
-    deferposts = true;
-    AsmRefresh();
-    ScalePost();
-    deferposts = false;
-    if (vbuf)
-        DrawFrameColumns(0, viewwidth);
+    DrawViewWalls(TicView());
 }
 
 // The part of the screen that a whole-screen view leaves uncovered (the columns past a width that is
@@ -1072,36 +900,38 @@ static void DrawFrameRate()
     US_Print(" fps");
 }
 
-void ThreeDRefresh()
+void CountFrameRate(int frames, int32_t counted)
 {
-    std::memset(spotvis, 0, sizeof spotvis);
-    // GUARD: a player outside the map (damaged saved game) marks no tile.
-    if (player->tilex < MAPSIZE && player->tiley < MAPSIZE)
-        spotvis[player->tilex][player->tiley] = 1;
+    if (!fpscounter)
+        return;
+    fps_frames += frames;
+    fps_time += counted;
+    if (fps_time > 35) {
+        fps_time -= 35;
+        fps = fps_frames << 1;
+        fps_frames = 0;
+    }
+}
 
+uint8_t *LockView()
+{
     uint8_t *pixels = VL_LockSurface(screenBuffer);
     if (!pixels)
-        return;
+        return nullptr;
     vbuf = pixels + screenofs;
     vbufPitch = static_cast<int>(bufferPitch);
+    return pixels;
+}
 
-    CalcViewVariables();
-    // WallRefresh paints the ceiling and floor of every column with its post, the same pixels as
-    // VGAClearScreen followed by the posts.
-    WallRefresh();
-    const int threads = ViewThreads();
-    if (threads > 1) {
-        DrawScaledsInParts(ViewParts(threads), threads);
-    } else {
-        DrawScaleds();
-        DrawPlayerWeapon();
-    }
+void CloseView(uint8_t *pixels)
+{
     FillOutsideView(pixels);
-
     if (Keyboard[kTabKey] && viewsize == 21 && gamestate.weapon != -1)
         ShowActStatus();
-    AutomapFrame();
+}
 
+void PresentView(int32_t countedtics)
+{
     VL_UnlockSurface(screenBuffer);
     vbuf = nullptr;
 
@@ -1114,14 +944,39 @@ void ThreeDRefresh()
             DrawFrameRate();
         VH_UpdateScreen();
     }
+    CountFrameRate(1, countedtics);
+}
 
-    if (fpscounter) {
-        fps_frames++;
-        fps_time += tics;
-        if (fps_time > 35) {
-            fps_time -= 35;
-            fps = fps_frames << 1;
-            fps_frames = 0;
-        }
-    }
+void TicPass()
+{
+    uint8_t *const kept = vbuf;
+    vbuf = nullptr;
+    WallRefresh();
+    DrawScaleds();
+    vbuf = kept;
+}
+
+void ThreeDRefresh()
+{
+    std::memset(spotvis, 0, sizeof spotvis);
+    // GUARD: a player outside the map (damaged saved game) marks no tile.
+    if (player->tilex < MAPSIZE && player->tiley < MAPSIZE)
+        spotvis[player->tilex][player->tiley] = 1;
+    CalcViewVariables();
+
+    // The additions that draw the view themselves (smooth motion, render threads, the automap) take
+    // the frame here; with them off it is the game's own.
+    if (ExtrasView())
+        return;
+
+    uint8_t *pixels = LockView();
+    if (!pixels)
+        return;
+    // WallRefresh paints the ceiling and floor of every column with its post, the same pixels as
+    // VGAClearScreen followed by the posts.
+    WallRefresh();
+    DrawScaleds();
+    DrawPlayerWeapon();
+    CloseView(pixels);
+    PresentView(tics);
 }

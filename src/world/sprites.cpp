@@ -8,7 +8,6 @@
 #include "actors/actor_pool.h"
 #include "actors/state_table.h"
 #include "data/page_file.h"
-#include "extras/render_threads.h"
 #include "frame/clock.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
@@ -16,12 +15,11 @@
 #include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/statics.h"
+#include "world/view.h"
 #include "world/view_geometry.h"
 
 visentry vislist[MAXVISABLE];
 visentry *visptr;
-visentry *visstep;
-visentry *farthest;
 
 const int32_t dirangle[9] = {0, 45, 90, 135, 180, 225, 270, 315, 360};
 const int32_t weaponscale[4] = {416, 421, 426, 431};
@@ -32,9 +30,10 @@ static constexpr int32_t MINSPRITEDEPTH = 0x5800;
 // The projection shared by actors and tile centres.
 // GUARD: the lateral product is taken in 64 bits: at 1920 columns and beyond ny * scale no longer
 // fits 32 bits and things far to the side wrapped onto the screen (the gun's aim reads screenx too).
-static void ProjectPoint(int32_t gx, int32_t gy, int32_t back, int32_t *depth, int32_t *lateral,
+static void ProjectPoint(const ViewDrawing &d, int32_t gx, int32_t gy, int32_t back, int32_t *depth, int32_t *lateral,
                          int32_t *screenx, int32_t *screenheight)
 {
+    const int32_t viewcos = d.eye.viewcos, viewsin = d.eye.viewsin;
     const int32_t nx = FixedMul(gx, viewcos) - FixedMul(gy, viewsin) - back;
     const int32_t ny = FixedMul(gx, viewsin) + FixedMul(gy, viewcos);
     *depth = nx;
@@ -43,9 +42,9 @@ static void ProjectPoint(int32_t gx, int32_t gy, int32_t back, int32_t *depth, i
         *screenheight = 0;
         return;
     }
-    const int64_t x = centerx + static_cast<int64_t>(ny) * scale / nx;
+    const int64_t x = d.projection.centerx + static_cast<int64_t>(ny) * d.projection.scale / nx;
     *screenx = static_cast<int32_t>(x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : x);
-    *screenheight = heightnumerator / (nx >> 8);
+    *screenheight = d.projection.heightnumerator / (nx >> 8);
 }
 
 // A screen column kept in the 16 bits of the records.
@@ -56,10 +55,10 @@ static int16_t ScreenColumn16(int32_t x)
 }
 
 // The actor's projected height in 32 bits (its record keeps 16 bits for the saved layout).
-static int32_t TransformActorHeight(objstruct *ob)
+static int32_t TransformActorHeight(const ViewDrawing &d, objstruct *ob)
 {
     int32_t depth, lateral, sx = ob->screenx, sh;
-    ProjectPoint(ob->x - viewx, ob->y - viewy, 0x4000, &depth, &lateral, &sx, &sh);
+    ProjectPoint(d, ob->x - d.eye.viewx, ob->y - d.eye.viewy, 0x4000, &depth, &lateral, &sx, &sh);
     ob->depth = depth;
     ob->lateral = lateral;
     ob->screenx = ScreenColumn16(sx);
@@ -69,31 +68,32 @@ static int32_t TransformActorHeight(objstruct *ob)
 
 void TransformActor(objstruct *ob)
 {
-    TransformActorHeight(ob);
+    TransformActorHeight(TicView(), ob);
 }
 
 // 32-bit form of TransformTile used by the sprite pass.
-static bool TransformTile32(int tx, int ty, int32_t *screenx, int32_t *screenheight)
+static bool TransformTile32(const ViewDrawing &d, int tx, int ty, int32_t *screenx, int32_t *screenheight)
 {
-    const int32_t gx = static_cast<int32_t>(static_cast<uint32_t>(tx) << 16) + 0x8000 - viewx;
-    const int32_t gy = static_cast<int32_t>(static_cast<uint32_t>(ty) << 16) + 0x8000 - viewy;
+    const int32_t gx = static_cast<int32_t>(static_cast<uint32_t>(tx) << 16) + 0x8000 - d.eye.viewx;
+    const int32_t gy = static_cast<int32_t>(static_cast<uint32_t>(ty) << 16) + 0x8000 - d.eye.viewy;
     int32_t nx, ny;
-    ProjectPoint(gx, gy, 0x2000, &nx, &ny, screenx, screenheight);
+    ProjectPoint(d, gx, gy, 0x2000, &nx, &ny, screenx, screenheight);
     return nx < 0x10000 && ny > -0x8000 && ny <= 0x7FFF;
 }
 
 bool TransformTile(int tx, int ty, int16_t *screenx, int16_t *screenheight)
 {
     int32_t sx = *screenx, sh;
-    const bool grab = TransformTile32(tx, ty, &sx, &sh);
+    const bool grab = TransformTile32(TicView(), tx, ty, &sx, &sh);
     *screenx = ScreenColumn16(sx);
     *screenheight = static_cast<int16_t>(sh > 0x7FFF ? 0x7FFF : sh);
     return grab;
 }
 
-int CalcRotate(objstruct *ob)
+// CalcRotate for an actor seen at column screenx of a view at viewangle whose centre is centerx.
+static int RotationSeen(const objstruct *ob, int32_t viewangle, int32_t centerx, int32_t screenx)
 {
-    int32_t a = player->angle + (centerx - ob->screenx) / 8;
+    int32_t a = viewangle + (centerx - screenx) / 8;
     if (ob->kind == ak_rocket)
         a -= ob->angle + 180;
     else
@@ -109,6 +109,11 @@ int CalcRotate(objstruct *ob)
     return a / 45;
 }
 
+int CalcRotate(objstruct *ob)
+{
+    return RotationSeen(ob, player->angle, centerx, ob->screenx);
+}
+
 // Reads a little-endian 16-bit word of a sprite page.
 static inline uint16_t SpriteWord(const uint8_t *page, uint32_t offset)
 {
@@ -118,9 +123,11 @@ static inline uint16_t SpriteWord(const uint8_t *page, uint32_t offset)
 // Draws the post list at byte `post` of a sprite page into the screen columns starting at `dest`
 // (`width` of them), the picture's row r filling screen rows top + (r * pixheight) >> 6 up to the
 // next row's start, clipped to the view.
-static void DrawPostsInRun(const uint8_t *page, uint32_t pagesize, uint32_t post, int64_t top, int64_t pixheight,
-                           uint8_t *dest, size_t width)
+static void DrawPostsInRun(const ViewDrawing &d, const uint8_t *page, uint32_t pagesize, uint32_t post, int64_t top,
+                           int64_t pixheight, uint8_t *dest, size_t width)
 {
+    const int viewheight = d.projection.viewheight;
+    const int vbufPitch = d.vbufPitch;
     // GUARD: every post read stays inside the page.
     while (post + 2 <= pagesize) {
         const uint32_t endrow2 = SpriteWord(page, post);
@@ -175,9 +182,11 @@ static void DrawPostsInRun(const uint8_t *page, uint32_t pagesize, uint32_t post
 // is halfheight pixels centred on column xcenter; with clipheight non-negative every column whose wall
 // is nearer (wallheight > clipheight) is left alone. What lands in a column does not depend on the
 // others, so drawing a sprite in ranges of columns gives the pixels of drawing it whole.
-static void DrawSpritePage(const uint8_t *page, uint32_t pagesize, int xcenter, int32_t halfheight, int64_t clipheight,
-                           int xfirst, int xend)
+static void DrawSpritePage(const ViewDrawing &d, const uint8_t *page, uint32_t pagesize, int xcenter, int32_t halfheight,
+                           int64_t clipheight, int xfirst, int xend)
 {
+    const int viewheight = d.projection.viewheight;
+    const int32_t *const wallheight = d.wallheight;
     const int64_t pixheight = 2 * static_cast<int64_t>(halfheight);
     const int64_t left = static_cast<int64_t>(xcenter) - halfheight;
     const int64_t top = static_cast<int64_t>(viewheight / 2) - halfheight;
@@ -218,33 +227,19 @@ static void DrawSpritePage(const uint8_t *page, uint32_t pagesize, int xcenter, 
             const int64_t runstart = x;
             while (x < x1 && (clipheight < 0 || wallheight[x] <= clipheight))
                 x++;
-            DrawPostsInRun(page, pagesize, SpriteWord(page, 4 + 2 * (c - firstcol)), top, pixheight,
-                           vbuf + runstart, static_cast<size_t>(x - runstart));
+            DrawPostsInRun(d, page, pagesize, SpriteWord(page, 4 + 2 * (c - firstcol)), top, pixheight,
+                           d.vbuf + runstart, static_cast<size_t>(x - runstart));
         }
         if (lastcolumn)
             break;
     }
 }
 
-// The sprites of a frame recorded to be drawn afterwards in parts (see DrawScaledsInParts).
-struct SpriteDraw {
-    const uint8_t *page;
-    uint32_t pagesize;
-    int xcenter;
-    int32_t halfheight;
-    int64_t clipheight;
-};
-static constexpr int kSpriteDraws = MAXVISABLE + 8;  // the visible list and the weapon's pictures
-static SpriteDraw spritedraws[kSpriteDraws];
-static int numspritedraws = 0;
-static bool recordsprites = false;
-
-// Draws the recorded sprites, in their order, into view columns xfirst … xend − 1.
-static void DrawRecordedSprites(int xfirst, int xend)
+void DrawRecordedSprites(const ViewDrawing &d, int xfirst, int xend)
 {
-    for (int i = 0; i < numspritedraws; i++) {
-        const SpriteDraw &d = spritedraws[i];
-        DrawSpritePage(d.page, d.pagesize, d.xcenter, d.halfheight, d.clipheight, xfirst, xend);
+    for (int i = 0; i < d.numspritedraws; i++) {
+        const SpriteDraw &s = d.spritedraws[i];
+        DrawSpritePage(d, s.page, s.pagesize, s.xcenter, s.halfheight, s.clipheight, xfirst, xend);
     }
 }
 
@@ -252,40 +247,40 @@ static void DrawRecordedSprites(int xfirst, int xend)
 // non-negative every column whose wall is nearer (wallheight > clipheight) is left alone.
 // Every offset read from the page is checked against the page's size, so a damaged shape is
 // clipped to its page instead of being read out of bounds.
-static void DrawSpriteColumns(int xcenter, int sprite, int32_t halfheight, int64_t clipheight)
+static void DrawSpriteColumns(ViewDrawing &d, int xcenter, int sprite, int32_t halfheight, int64_t clipheight)
 {
-    if (halfheight <= 0 || vbuf == nullptr)
+    if (halfheight <= 0 || d.vbuf == nullptr)
         return;
     const uint8_t *page = reinterpret_cast<const uint8_t *>(PM_GetSprite(sprite));
     const uint32_t pagesize = PM_GetPageSize(PMSpriteStart + sprite);
     // GUARD: a page too short for its column range draws nothing.
     if (pagesize < 4)
         return;
-    if (!recordsprites) {
-        DrawSpritePage(page, pagesize, xcenter, halfheight, clipheight, 0, viewwidth);
+    if (!d.recordsprites) {
+        DrawSpritePage(d, page, pagesize, xcenter, halfheight, clipheight, 0, d.projection.viewwidth);
         return;
     }
-    if (numspritedraws == kSpriteDraws) {
+    if (d.numspritedraws == kViewSpriteDraws) {
         // More than a frame draws: the recorded ones are drawn now, in order, before this one.
-        DrawRecordedSprites(0, viewwidth);
-        numspritedraws = 0;
+        DrawRecordedSprites(d, 0, d.projection.viewwidth);
+        d.numspritedraws = 0;
     }
-    spritedraws[numspritedraws++] = {page, pagesize, xcenter, halfheight, clipheight};
+    d.spritedraws[d.numspritedraws++] = {page, pagesize, xcenter, halfheight, clipheight};
 }
 
 void ScaleShape(int xcenter, int sprite, uint32_t height, uint32_t /*flags*/)
 {
-    DrawSpriteColumns(xcenter, sprite, static_cast<int32_t>(height >> 3), height);
+    DrawSpriteColumns(TicView(), xcenter, sprite, static_cast<int32_t>(height >> 3), height);
 }
 
 void SimpleScaleShape(int xcenter, int sprite, uint32_t height)
 {
-    DrawSpriteColumns(xcenter, sprite, static_cast<int32_t>(height >> 1), -1);
+    DrawSpriteColumns(TicView(), xcenter, sprite, static_cast<int32_t>(height >> 1), -1);
 }
 
 // Whether an actor can be seen: its own tile was passed by a ray, or an open neighbour was.
 // GUARD: neighbours beyond the map edge are not read.
-static bool ActorTileSeen(const objstruct *ob)
+static bool ActorTileSeen(const uint8_t (*spotvis)[MAPSIZE], const objstruct *ob)
 {
     const int tx = ob->tilex, ty = ob->tiley;
     if (tx >= MAPSIZE || ty >= MAPSIZE)
@@ -305,22 +300,27 @@ static bool ActorTileSeen(const objstruct *ob)
     return false;
 }
 
-void DrawScaleds()
+void DrawViewScaleds(ViewDrawing &d, bool ticpass)
 {
+    visentry *const vislist = d.vislist;
     visentry *const lastvisable = &vislist[MAXVISABLE - 1];
-    visptr = vislist;
+    visentry *visptr = vislist;
 
-    // Static objects in seen tiles; a pick-up within reach is handed to GetBonus even when it
-    // is too near to be drawn. GUARD: a record without a spot (never filled) counts as unseen.
+    // Static objects in seen tiles; in the game's pass a pick-up within reach is handed to GetBonus
+    // even when it is too near to be drawn. GUARD: a record without a spot (never filled) counts as
+    // unseen. Another drawing finds them by their tile in its own seen grid and takes nothing.
     for (statstruct *statptr = statobjlist; statptr < laststatobj; statptr++) {
         visptr->sprite = statptr->sprite;
-        if (statptr->sprite == -1 || statptr->seenspot == nullptr || *statptr->seenspot == 0)
+        if (statptr->sprite == -1)
+            continue;
+        if (ticpass ? (statptr->seenspot == nullptr || *statptr->seenspot == 0)
+                    : (statptr->tilex >= MAPSIZE || statptr->tiley >= MAPSIZE || !d.seen[statptr->tilex][statptr->tiley]))
             continue;
         int32_t sx = visptr->screenx, sh = 0;
-        const bool grab = TransformTile32(statptr->tilex, statptr->tiley, &sx, &sh);
+        const bool grab = TransformTile32(d, statptr->tilex, statptr->tiley, &sx, &sh);
         visptr->screenx = ScreenColumn16(sx);
         visptr->screenheight = sh;
-        if (grab && (statptr->flags & SF_PICKUP)) {
+        if (ticpass && grab && (statptr->flags & SF_PICKUP)) {
             GetBonus(statptr);
             if (statptr->sprite == -1)
                 continue;
@@ -333,84 +333,93 @@ void DrawScaleds()
         }
     }
 
-    // Actors: every one in view wakes up.
+    // Actors: in the game's pass every one in view wakes up and keeps its projection (the gun's aim
+    // reads it); another drawing projects them where its scene puts them and changes none.
     for (objstruct *ob = player->next; ob; ob = ob->next) {
         const statestruct &state = statetable[ob->state];
         visptr->sprite = state.sprite;
         if (visptr->sprite == 0)
             continue;
-        if (!ActorTileSeen(ob)) {
-            ob->flags &= ~OF_VISIBLE;
-            continue;
+        int32_t sh, screenx;
+        if (ticpass) {
+            if (!ActorTileSeen(d.seen, ob)) {
+                ob->flags &= ~OF_VISIBLE;
+                continue;
+            }
+            ob->activity = act_awake;
+            sh = TransformActorHeight(d, ob);
+            screenx = ob->screenx;
+        } else {
+            if (!ActorTileSeen(d.seen, ob))
+                continue;
+            const int32_t x = d.scene.actorplaces ? d.scene.actorplaces[ob - objlist][0] : ob->x;
+            const int32_t y = d.scene.actorplaces ? d.scene.actorplaces[ob - objlist][1] : ob->y;
+            int32_t depth, lateral, sx = ob->screenx;
+            ProjectPoint(d, x - d.eye.viewx, y - d.eye.viewy, 0x4000, &depth, &lateral, &sx, &sh);
+            screenx = ScreenColumn16(sx);
         }
-        ob->activity = act_awake;
-        const int32_t sh = TransformActorHeight(ob);
         if (sh == 0)
             continue;
-        visptr->screenx = ob->screenx;
+        visptr->screenx = static_cast<int16_t>(screenx);
         visptr->screenheight = sh;
         if (visptr->sprite == -1)
             visptr->sprite = ob->counter;
         if (state.rotation)
-            visptr->sprite = static_cast<int16_t>(visptr->sprite + CalcRotate(ob));
+            visptr->sprite = static_cast<int16_t>(visptr->sprite + RotationSeen(ob, d.eye.viewangle, d.projection.centerx, screenx));
         if (visptr < lastvisable) {
             visptr->flags = static_cast<int16_t>(ob->flags & 0xFFFF);
             visptr++;
         }
-        ob->flags |= OF_VISIBLE;
+        if (ticpass)
+            ob->flags |= OF_VISIBLE;
     }
 
     // Farthest first; of equal heights the earlier record is drawn first.
     // GUARD: a drawn flag and 32-bit heights replace the 16-bit heights and the sentinel height
     // 32000, which things near the eye reach at wide views and which then were never drawn.
     const int numvisable = static_cast<int>(visptr - vislist);
-    for (visstep = vislist; visstep < visptr; visstep++)
+    d.numvisible = numvisable;
+    if (ticpass)
+        ::visptr = visptr;
+    for (visentry *visstep = vislist; visstep < visptr; visstep++)
         visstep->drawn = false;
+    if (!d.vbuf)
+        return;  // nothing is drawn: the order does not matter
     for (int i = 0; i < numvisable; i++) {
-        farthest = nullptr;
-        for (visstep = vislist; visstep < visptr; visstep++)
+        visentry *farthest = nullptr;
+        for (visentry *visstep = vislist; visstep < visptr; visstep++)
             if (!visstep->drawn && (farthest == nullptr || visstep->screenheight < farthest->screenheight))
                 farthest = visstep;
-        ScaleShape(farthest->screenx, farthest->sprite, static_cast<uint32_t>(farthest->screenheight),
-                   static_cast<uint32_t>(static_cast<uint16_t>(farthest->flags)));
+        DrawSpriteColumns(d, farthest->screenx, farthest->sprite, static_cast<int32_t>(farthest->screenheight >> 3),
+                          static_cast<uint32_t>(farthest->screenheight));
         farthest->drawn = true;
     }
 }
 
-void DrawPlayerWeapon()
+void DrawScaleds()
 {
+    DrawViewScaleds(TicView(), true);
+}
+
+void DrawViewWeapon(ViewDrawing &d)
+{
+    const int viewwidth = d.projection.viewwidth, viewheight = d.projection.viewheight;
+    const auto simple = [&](int sprite) {
+        DrawSpriteColumns(d, viewwidth / 2, sprite, static_cast<int32_t>(static_cast<uint32_t>(viewheight + 1) >> 1), -1);
+    };
     if (gamestate.victory) {
         if (player->state == s_deathcam && (GetTimeCount() & 32))
-            SimpleScaleShape(viewwidth / 2, 1, static_cast<uint32_t>(viewheight + 1));
+            simple(1);
         return;
     }
     // GUARD: a weapon outside 0 ... 3 (a damaged saved game) has no picture to draw.
     if (gamestate.weapon >= 0 && gamestate.weapon < 4)
-        SimpleScaleShape(viewwidth / 2, weaponscale[gamestate.weapon] + gamestate.weaponpic,
-                         static_cast<uint32_t>(viewheight + 1));
+        simple(weaponscale[gamestate.weapon] + gamestate.weaponpic);
     if (demorecord || demoplayback)
-        SimpleScaleShape(viewwidth / 2, 0, static_cast<uint32_t>(viewheight + 1));
+        simple(0);
 }
 
-static void DrawSpritePart(int part, int parts, int, void *)
+void DrawPlayerWeapon()
 {
-    DrawRecordedSprites(RenderPartStart(part, parts, viewwidth, 16), RenderPartStart(part + 1, parts, viewwidth, 16));
-}
-
-void DrawScaledsInParts(int parts, int threads)
-{
-    // Recording stops however the passes end (a Quit inside one leaves the next frame drawing as usual).
-    struct Recording {
-        Recording()
-        {
-            recordsprites = true;
-            numspritedraws = 0;
-        }
-        ~Recording() { recordsprites = false; }
-    } recording;
-    DrawScaleds();
-    DrawPlayerWeapon();
-    recordsprites = false;
-    RunRenderParts(parts, threads, DrawSpritePart, nullptr);
-    numspritedraws = 0;
+    DrawViewWeapon(TicView());
 }

@@ -25,12 +25,6 @@ extern visentry vislist[MAXVISABLE];
 // Next free record of vislist.
 extern visentry *visptr;
 
-// Cursor of the drawing pass over vislist.
-extern visentry *visstep;
-
-// The farthest record not yet drawn, found by the drawing pass.
-extern visentry *farthest;
-
 // Angle in degrees of each actor direction dir_east ... dir_southeast, then dir_none (360).
 extern const int32_t dirangle[9];
 
@@ -60,10 +54,20 @@ void DrawScaleds();
 // Draws the weapon in hand, the demo marker, or the blinking death-cam caption.
 void DrawPlayerWeapon();
 
-// DrawScaleds and DrawPlayerWeapon with their drawing split into `parts` ranges of view columns (as
-// RenderPartStart deals them out in units of 16) over `threads` render threads: the two passes run as
-// ever on this thread and record what they draw; the parts then draw it all in the same order, each
-// in its own columns.
-void DrawScaledsInParts(int parts, int threads);
+struct ViewDrawing;
+
+// DrawScaleds for any drawing: its visible list from its own seen grid, drawn farthest first (or
+// recorded, with d.recordsprites). With `ticpass` it is the game's pass (d is TicView): seen actors wake
+// up and keep their projection, touched pick-ups go to GetBonus; without, it changes nothing but the
+// drawing's pixels and records.
+void DrawViewScaleds(ViewDrawing &d, bool ticpass);
+
+// DrawPlayerWeapon for any drawing (centred in its columns, its height tall).
+void DrawViewWeapon(ViewDrawing &d);
+
+// Draws a drawing's recorded sprites, in their order, into its view columns xfirst … xend − 1 only
+// (what lands in a column does not depend on the others, so drawing them in ranges of columns gives
+// the pixels of drawing them whole).
+void DrawRecordedSprites(const ViewDrawing &d, int xfirst, int xend);
 
 #endif

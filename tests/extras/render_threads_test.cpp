@@ -1,15 +1,17 @@
 // The render threads: the pool runs every part of a piece once; whole frames drawn with 2, 3, 7 and
 // one-a-core threads are the frames one thread draws, byte for byte, with the same state left behind
-// (seen tiles, wall heights, the visible list, woken actors, things picked up, the ray caster's own
-// variables); the threaded conversion to a 32-bit display gives SDL's pixels.
+// (seen tiles, wall heights, the visible list, woken actors, things picked up); the threaded
+// conversion to a 32-bit display gives SDL's pixels.
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,63 @@ TEST(RenderPool, EveryPartRunsOnceOnAThreadOfItsPiece)
             ASSERT_EQ(runs[static_cast<size_t>(p)], p < parts ? 1 : 0) << "round " << round << " part " << p << " of " << parts;
     }
     EXPECT_FALSE(badthread);
+    StopRenderThreads();
+}
+
+TEST(RenderPool, AThrowingPartIsCountedTheRestRunAndTheCallerGetsTheException)
+{
+    // Each round some parts throw (on whichever thread takes them): every part is still taken exactly
+    // once, every other part finishes, the caller gets one of the exceptions, and the next piece runs
+    // all of its parts before the call returns.
+    struct Context {
+        std::vector<std::atomic<int>> taken = std::vector<std::atomic<int>>(64);
+        std::vector<std::atomic<int>> finished = std::vector<std::atomic<int>>(64);
+        int throwevery = 0;  // part p throws when p % throwevery == throwevery - 1; 0: none does
+    } context;
+    const auto throws = [](int part, int every) { return every != 0 && part % every == every - 1; };
+    const auto task = [](int part, int, int, void *p) {
+        Context &c = *static_cast<Context *>(p);
+        c.taken[static_cast<size_t>(part)]++;
+        if (c.throwevery != 0 && part % c.throwevery == c.throwevery - 1)
+            throw std::runtime_error("part " + std::to_string(part));
+        // Some parts take long, so that the caller is left waiting for the others.
+        if (part % 5 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        c.finished[static_cast<size_t>(part)]++;
+    };
+    const auto reset = [&] {
+        for (size_t i = 0; i < context.taken.size(); i++)
+            context.taken[i] = context.finished[i] = 0;
+    };
+    for (int threads : {1, 2, 4, 9}) {
+        for (int round = 0; round < 20; round++) {
+            const int parts = 8 + round * 2;
+            reset();
+            context.throwevery = 1 + round % 4;
+            std::string caught;
+            try {
+                RunRenderParts(parts, threads, task, &context);
+            } catch (const std::runtime_error &e) {
+                caught = e.what();
+            }
+            ASSERT_EQ(caught.rfind("part ", 0), 0u) << threads << " threads, round " << round << ": no exception";
+            const int thrower = std::stoi(caught.substr(5));
+            EXPECT_TRUE(throws(thrower, context.throwevery)) << caught;
+            for (int p = 0; p < parts; p++) {
+                ASSERT_EQ(context.taken[static_cast<size_t>(p)], 1) << threads << " threads, round " << round << ", part " << p;
+                ASSERT_EQ(context.finished[static_cast<size_t>(p)], throws(p, context.throwevery) ? 0 : 1)
+                    << threads << " threads, round " << round << ", part " << p;
+            }
+            // The next piece, without throws: all of it done by the time the call returns.
+            reset();
+            context.throwevery = 0;
+            RunRenderParts(parts, threads, task, &context);
+            for (int p = 0; p < parts; p++)
+                ASSERT_EQ(context.finished[static_cast<size_t>(p)], 1) << "after a throw: " << threads << " threads, part " << p;
+            for (int p = parts; p < 64; p++)
+                ASSERT_EQ(context.taken[static_cast<size_t>(p)], 0);
+        }
+    }
     StopRenderThreads();
 }
 
@@ -208,7 +267,6 @@ struct Frame {
     std::vector<int32_t> visible;  // each visible record: screenx, screenheight, sprite, flags
     std::vector<int32_t> things;   // each actor's flags, activity, screenx, screenheight; each static's sprite
     std::vector<uint8_t> game;     // gamestate's bytes
-    std::vector<intptr_t> ray;     // the ray caster's variables on this thread
 };
 
 // Rows of a surface without their padding.
@@ -239,9 +297,6 @@ Frame Capture()
         f.things.push_back(s->sprite);
     const uint8_t *game = reinterpret_cast<const uint8_t *>(&gamestate);
     f.game.assign(game, game + sizeof gamestate);
-    f.ray = {pixx,     xtile,    ytile,       xtilestep,   ytilestep,   xintercept,  yintercept,
-             xspot,    yspot,    tilehit,     texdelta,    postx,       reinterpret_cast<intptr_t>(postsource),
-             lastside, lastintercept, lasttilehit, lasttexture};
     return f;
 }
 
@@ -268,7 +323,6 @@ void ExpectSameFrame(const Frame &single, const Frame &threaded, const std::stri
     EXPECT_EQ(FirstDifference(single.visible, threaded.visible), -1) << what << ": the visible list";
     EXPECT_EQ(FirstDifference(single.things, threaded.things), -1) << what << ": actors and statics";
     EXPECT_EQ(FirstDifference(single.game, threaded.game), -1) << what << ": the game state";
-    EXPECT_EQ(FirstDifference(single.ray, threaded.ray), -1) << what << ": the ray caster's variables";
 }
 
 struct Pose {

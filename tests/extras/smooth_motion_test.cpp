@@ -22,7 +22,8 @@ namespace {
 
 using playengine::CopyScreen;
 
-// The view ThreeDRefresh draws with the player put at (x, y, angle), the player put back after.
+// The view ThreeDRefresh draws without smooth motion with the player put at (x, y, angle), the player
+// and the setting put back after.
 std::vector<uint8_t> FrameWithPlayerAt(int32_t x, int32_t y, int16_t angle)
 {
     const int32_t oldx = player->x, oldy = player->y;
@@ -30,7 +31,10 @@ std::vector<uint8_t> FrameWithPlayerAt(int32_t x, int32_t y, int16_t angle)
     player->x = x;
     player->y = y;
     player->angle = angle;
+    const bool smooth = settings::smooth.Value();
+    settings::smooth.Change(false);
     ThreeDRefresh();
+    settings::smooth.Change(smooth);
     player->x = oldx;
     player->y = oldy;
     player->angle = oldangle;
@@ -71,6 +75,7 @@ class SmoothMotion : public ::testing::Test {
         playengine::StartLevel(0);
         fizzlein = false;
         tics = 1;
+        playstate = ps_playing;  // smooth motion draws between the play loop's tics only
         SmoothMotionReset();
     }
     void TearDown() override
@@ -79,11 +84,11 @@ class SmoothMotion : public ::testing::Test {
         SmoothMotionReset();
     }
 
-    // One tic as the play loop plays it (the refresh hook, then the level clock).
+    // One tic as the play loop plays it (the view, then the level clock).
     static void Tic()
     {
         lasttimecount = static_cast<int32_t>(GetTimeCount());
-        SmoothMotionRefresh();
+        ThreeDRefresh();
         gamestate.leveltics += tics;
         AdvanceVirtualClock(15);
     }

@@ -376,33 +376,44 @@ TEST(RayCasterEdges, TheFirstColumnOfAFrameStartsANewPost)
     setup.LoadSketch(kDoorCorridor);
     for (int d = 0; d < doornum; d++)
         doorposition[d] = 0;
-    // Frame A: from the west room its last column sees the closed door at (7, 2).
-    for (int a = 30; a < 40 && lastside != 2; a++) {
-        RenderSetup::Pose(0x38000, 0x28000, a);
-        setup.RenderWalls();
-    }
-    ASSERT_EQ(lastside, 2);
-    ASSERT_EQ(lasttilehit, 0x80);
-    // Frame B: its first column sees the same door.
-    auto frameB = [&] {
+    // The game's view cast by a caster of our own, so that what it leaves can be seen and set.
+    const auto cast = [&](::RayCaster &caster) {
+        setup.RenderWalls();  // the view variables for the pose
         setup.FillScreen(0);
-        RenderSetup::Pose(0x58000, 0x28000, 330);
-        setup.RenderWalls();
+        vbuf = static_cast<uint8_t *>(setup.surface()->pixels) + screenofs;
+        vbufPitch = static_cast<int>(bufferPitch);
+        TicView();  // the caster's drawing is the game's own, refreshed for the pose
+        caster.Refresh();
+        PaintViewColumns(caster.view, 0, viewwidth);
+        vbuf = nullptr;
+        TicView();
         return setup.ScreenHash();
     };
-    const uint64_t afterA = frameB();
-    // The same frame with a waiting post left over that would draw a full column if continued.
-    postx = viewwidth - 1;
-    wallheight[postx] = 8 * viewheight;
-    lastside = 2;
-    lasttilehit = 0x80;
-    EXPECT_EQ(frameB(), afterA);
-    // And the same as a frame after an unrelated one.
-    RenderSetup::Pose(0x28000, 0x58000, 200);
-    setup.RenderWalls();
-    EXPECT_EQ(frameB(), afterA);
+    // Frame A: from the west room its last column sees the closed door at (7, 2).
+    ::RayCaster frameA(TicView());
+    for (int a = 30; a < 40 && frameA.lastside != 2; a++) {
+        RenderSetup::Pose(0x38000, 0x28000, a);
+        cast(frameA);
+    }
+    ASSERT_EQ(frameA.lastside, 2);
+    ASSERT_EQ(frameA.lasttilehit, 0x80);
+    // Frame B: its first column sees the same door.
     RenderSetup::Pose(0x58000, 0x28000, 330);
+    ::RayCaster fresh(TicView());
+    const uint64_t afresh = cast(fresh);
+    // The same frame cast by the caster frame A left with the door's post waiting, and one left with a
+    // waiting post that would draw a full column if continued.
+    EXPECT_EQ(cast(frameA), afresh);
+    ::RayCaster leftover(TicView());
+    leftover.postx = viewwidth - 1;
+    leftover.lastside = 2;
+    leftover.lasttilehit = 0x80;
+    leftover.postsource = frameA.postsource;
+    leftover.lasttexture = frameA.lasttexture;
+    EXPECT_EQ(cast(leftover), afresh);
+    // And the same as the game's own frame.
     setup.RenderWalls();
+    EXPECT_EQ(setup.ScreenHash(), afresh);
     EXPECT_EQ(mkdata::CodedTexelPage(setup.ViewPixel(0, viewheight / 2 - 1)), PMSpriteStart - DOORWALL_VERT);
 }
 
@@ -452,9 +463,9 @@ TEST(RayCasterEdges, ScalePostDrawsWhatTheRowByRowPostDraws)
     for (int i = 0; i < 64; i++)
         source[i] = static_cast<uint8_t>(i * 3 + 1);
     std::vector<int32_t> heights(1, 0);
-    int32_t *savedHeights = wallheight;
-    wallheight = heights.data();
-    const int savedViewheight = viewheight;
+    ViewDrawing view{};
+    view.wallheight = heights.data();
+    view.projection.viewwidth = 1;
     for (int height : {32, 152, 160, 200, 400, 1200, 2400}) {
         const int pitch = 7;
         std::vector<uint8_t> mine(static_cast<size_t>(pitch) * height), theirs(static_cast<size_t>(pitch) * height);
@@ -462,19 +473,17 @@ TEST(RayCasterEdges, ScalePostDrawsWhatTheRowByRowPostDraws)
             std::fill(mine.begin(), mine.end(), 0);
             std::fill(theirs.begin(), theirs.end(), 0);
             heights[0] = wh;
-            viewheight = height;
-            vbuf = mine.data();
-            vbufPitch = pitch;
-            postx = 0;
-            postsource = source;
-            ScalePost();
-            vbuf = nullptr;
+            view.projection.viewheight = height;
+            view.vbuf = mine.data();
+            view.vbufPitch = pitch;
+            ::RayCaster caster(view);  // no post buffer: the post is drawn straight into vbuf
+            caster.postx = 0;
+            caster.postsource = source;
+            caster.ScalePost();
             ScalePostRowByRow(theirs.data(), pitch, height, 0, wh, source);
             ASSERT_EQ(mine, theirs) << "height " << height << " wall height " << wh;
         }
     }
-    viewheight = savedViewheight;
-    wallheight = savedHeights;
 }
 
 // ---- golden frames ----
