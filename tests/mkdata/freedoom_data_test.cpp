@@ -201,7 +201,7 @@ TEST(FreedoomData, ContactSheetsShowEightViewsStandingOnTheFloorAndBothWallFaces
 
   // Every walking kind, its pain, dying and dead pictures, and the statics stand on row 63.
   for (int s = 2; s <= 287; s++) {
-    if (s == 7 || s == 17 || s == 49) continue;  // hung from the ceiling
+    if (s == 6 || s == 7 || s == 16 || s == 17 || s == 43 || s == 49) continue;  // hung from the ceiling
     bool feet = false;
     for (int x = 0; x < 64; x++) feet = feet || sprites.drawn[s][63 * 64 + x];
     EXPECT_TRUE(feet) << "sprite " << s << " does not stand on the floor line";

@@ -393,6 +393,12 @@ uint16_t StaticCodeByName(const std::string &name) {
   return 0;
 }
 
+std::string StaticNameByCode(uint16_t code) {
+  for (const auto &n : StaticNames())
+    if (n.second == code) return n.first;
+  return "";
+}
+
 LevelPlanes ParseLevelText(const std::string &file, const std::string &text) {
   Parser p{file, false, 1, 2, {}};
   int top = 1;

@@ -80,5 +80,7 @@ uint16_t EnemyCode(int base, bool patrol, int tier, int facing);
 // The code of a static-object name of the legend ("barrel" -> 24, ...), for the documentation's
 // table and the tests; 0 when unknown.
 uint16_t StaticCodeByName(const std::string &name);
+// The legend's name of static code `code` (45 -> "bed"); empty when it has none.
+std::string StaticNameByCode(uint16_t code);
 
 }  // namespace mkdata

@@ -6,7 +6,8 @@
 // files map00.txt ... from DIR (docs/LEVEL_FORMAT.md) and generates the maps the folder lacks (a bad
 // file ends the command naming its file, line and column, before anything is written).
 // "--record-demos" then records the four built-in demos by playing the written set headless
-// (demo_recorder.h); "--overview" writes a picture of every level to OUTDIR/overview/mapNN.png.
+// (demo_recorder.h); "--overview" writes a picture of every level to OUTDIR/overview/mapNN.png and
+// the decorations' contact sheet to OUTDIR/overview/statics.png (statics_sheet.h).
 // "mkdata --level-stats [--set S] [--seed N] [--levels ...]" writes nothing: it prints the figures
 // of every level (level_stats.h) and their medians; the playable levels of bk6 unless told otherwise.
 // "--music-table" prints the converted music's loudness before and after it is brought to one level
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
@@ -27,6 +30,7 @@
 #include "mkdata/icon.h"
 #include "mkdata/level_folder.h"
 #include "mkdata/level_stats.h"
+#include "mkdata/statics_sheet.h"
 
 static int Usage() {
   std::fprintf(stderr,
@@ -138,9 +142,17 @@ int main(int argc, char **argv) {
     std::free(full);
   }
   try {
-    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom, mkdata::freedoom::kSystemFreedoomDocDir, music_table);
+    std::vector<mkdata::Bytes> sprites;
+    bool converted = false;
+    mkdata::freedoom::WriteDataSetWithFreedoom(dir, options, freedoom, mkdata::freedoom::kSystemFreedoomDocDir, music_table,
+                                               &sprites, &converted);
     if (record_demos) mkdata::RecordBuiltinDemos(dir, options.set, options.seed, "/proc/self/exe");
-    if (overview) mkdata::WriteLevelOverviews(dir, mkdata::MakeDataSetLevels(options));
+    if (overview) {
+      mkdata::WriteLevelOverviews(dir, mkdata::MakeDataSetLevels(options));
+      std::string error;
+      const std::string sheet = dir + "/overview/statics.png";
+      if (!mkdata::WritePng(sheet, mkdata::StaticsContactSheet(sprites, converted), &error)) throw std::runtime_error(sheet + ": " + error);
+    }
   } catch (const std::exception &e) {
     std::fprintf(stderr, "mkdata: %s\n", e.what());
     return 1;

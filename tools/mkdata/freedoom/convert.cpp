@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "mkdata/art.h"
+#include "mkdata/freedoom/furniture.h"
 #include "mkdata/freedoom/images.h"
 #include "mkdata/freedoom/licence_files.h"
 #include "mkdata/freedoom/music.h"
@@ -63,15 +64,21 @@ static const float kVerticalShade = 0.78f;
 static const char *const kSpritePrefixes[] = {"POSS", "SPOS", "CPOS", "TROO", "SARG", "BOS2", "BOSS", "BSPI", "PLSS",
                                               "SKEL", "FATT", "VILE", "BAL1", "CYBR", "PLAY", "MISL", "PUFF", "SKUL"};
 
-// Statics: sprite 2 + i is map code 23 + i.
+// Statics: sprite 2 + i is map code 23 + i. Empty where the builder draws the piece itself
+// (furniture.h): the converted set has no table, bed, basin, urn or cage that would read as one.
 static const char *const kStatics[48] = {
-    "POL5A0", "BAR1A0", "ELECA0", "COLUA0", "CBRAA0", "GOR1A0", "BON1A0", "COL1A0",  // 2-9
-    "SMITA0", "HEADL0", "SMT2A0", "TRE1A0", "COL2A0", "CEYEA0", "CANDA0", "HDB6A0",  // 10-17
-    "SUITA0", "COL3A0", "COL6A0", "POB2A0", "YKEYA0", "BKEYA0", "COL4A0", "POL3A0",  // 18-25
+    "POL5A0", nullptr,  nullptr,  "COLUA0", nullptr,  nullptr,  "BON1A0", "COL1A0",  // 2-9
+    nullptr,  "HEADL0", nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,   // 10-17
+    nullptr,  nullptr,  nullptr,  nullptr,  "YKEYA0", "BKEYA0", nullptr,  nullptr,   // 18-25
     "STIMA0", "MEDIA0", "CLIPA0", "PLASA0", "MGUNA0", "BON2A0", "PVISA0", "PMAPA0",  // 26-33
-    "MEGAA0", "SOULA0", "POB1A0", "FCANA0", "COL5A0", "TLMPA0", "BRS1A0", "TBLUA0",  // 34-41
-    "TLP2A0", "POSSU0", "PLAYW0", "BLUDC0", "POL4A0", "SMGTA0", "POL1A0", "GOR2A0",  // 42-49
+    "MEGAA0", "SOULA0", "POB1A0", nullptr,  nullptr,  nullptr,  "BRS1A0", nullptr,   // 34-41
+    nullptr,  nullptr,  nullptr,  "POL3A0", "BLUDC0", nullptr,  nullptr,  nullptr,   // 42-49
 };
+// Statics hung from the ceiling (their top row on row 0): chandelier, hanging cage, ceiling
+// light, pans, lantern, vines.
+static bool HangingStatic(int sprite) {
+  return sprite == 6 || sprite == 7 || sprite == 16 || sprite == 17 || sprite == 43 || sprite == 49;
+}
 
 // The four weapons (sprites 416, 421, 426, 431; 5 frames each): shift and layers per frame.
 struct WeaponSource {
@@ -175,7 +182,7 @@ bool Allowed(const std::string &lump) {
   for (const char *d : kDoors)
     if (lump == strip(d)) return true;
   for (const char *s : kStatics)
-    if (lump == s) return true;
+    if (s && lump == s) return true;
   for (const WeaponSource &w : kWeapons)
     for (const auto &f : w.layers)
       for (const char *l : f)
@@ -459,16 +466,21 @@ std::vector<Bytes> ConvertSprites(Source &src, const std::vector<Bytes> &fallbac
       out[static_cast<size_t>(n)] = SpritePage(PlaceSprite(img, frames[n].second, s, table.s[n].anchor, table.s[n].raise));
     }
   }
-  // Statics.
+  // Statics: drawn furniture, or the converted picture.
   for (int i = 0; i < 48; i++) {
     const int n = 2 + i;
+    const Anchor anchor = HangingStatic(n) ? Anchor::top : Anchor::ground;
+    if (!kStatics[i]) {
+      const std::optional<RgbImage> drawn = DrawnFurniture(23 + i);
+      if (drawn) out[static_cast<size_t>(n)] = SpritePage(PlaceSprite(*drawn, 32, 1.0, anchor));
+      continue;
+    }
     const Picture &p = picture(kStatics[i]);
     const RgbImage img = ToRgb(p, pal);
     int x0, y0, x1, y1;
     if (!OpaqueBox(img, &x0, &y0, &x1, &y1)) continue;
     const double s = std::min({1.0, 64.0 / (y1 - y0 + 1), 64.0 / (x1 - x0 + 1)});
-    const bool hanging = n == 7 || n == 17 || n == 49;
-    out[static_cast<size_t>(n)] = SpritePage(PlaceSprite(img, p.left, s, hanging ? Anchor::top : Anchor::ground));
+    out[static_cast<size_t>(n)] = SpritePage(PlaceSprite(img, p.left, s, anchor));
   }
   // Weapons.
   for (const WeaponSource &w : kWeapons)
@@ -650,11 +662,14 @@ DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string
 }
 
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &dir,
-                              const std::string &system_doc_dir, bool print_music_table) {
+                              const std::string &system_doc_dir, bool print_music_table, std::vector<Bytes> *sprite_pages,
+                              bool *converted) {
+  if (converted) *converted = false;
   if (dir.empty() || !Exists(dir + "/freedoom2.wad")) {
     std::fprintf(stderr, "mkdata: no Freedoom files%s%s: writing the procedural data set\n", dir.empty() ? "" : " in ",
                  dir.c_str());
     WriteDataSet(outdir, options);
+    if (sprite_pages) *sprite_pages = MakeSpritePages();
     if (print_music_table) {
       // The procedural set's own pieces, measured as they are.
       std::vector<MusicLoudnessRow> rows;
@@ -679,6 +694,8 @@ void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &o
   if (print_music_table) std::fputs(music_table.c_str(), stdout);
   const std::string licence = LicenceText(ReadText(licence_files.copyright), licence_files.version, used);
   WriteFileSet(outdir, EncodeDataSet(content));
+  if (sprite_pages) *sprite_pages = content.sprite_pages;
+  if (converted) *converted = true;
   WriteFileBytes(outdir + "/LICENSE-FREEDOOM.txt", Bytes(licence.begin(), licence.end()));
   WriteFileBytes(outdir + "/CREDITS-FREEDOOM.txt", credits);
   std::fprintf(stderr, "mkdata: %s\n", summary.c_str());

@@ -81,10 +81,12 @@ std::string LicenceText(const std::string &copyright, const std::string &version
 // the data set plus LICENSE-FREEDOOM.txt and CREDITS-FREEDOOM.txt into `outdir`. An empty
 // `freedoom_dir`, or one without freedoom2.wad, writes the procedural set and says so in one line
 // on stderr. Throws on damaged WADs and on missing licence files, before writing anything.
-// With `print_music_table` the music's loudness table goes to standard output.
+// With `print_music_table` the music's loudness table goes to standard output. The written set's
+// sprite pages go to `sprite_pages` when given, and whether they were converted to `converted`.
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &freedoom_dir,
                               const std::string &system_doc_dir = kSystemFreedoomDocDir,
-                              bool print_music_table = false);
+                              bool print_music_table = false, std::vector<Bytes> *sprite_pages = nullptr,
+                              bool *converted = nullptr);
 
 }  // namespace freedoom
 }  // namespace mkdata
