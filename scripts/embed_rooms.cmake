@@ -1,5 +1,16 @@
 # Turns the designed rooms (every *.txt file in DIR) into one C++ source: the table
 # mkdata::kEmbeddedRoomFiles of {file name, bytes, length} declared in tools/mkdata/room_library.h.
+# TABLE and HEADER name another table and its header (the built-in levels use it so).
+if(NOT TABLE)
+  set(TABLE kEmbeddedRoomFiles)
+endif()
+if(NOT HEADER)
+  set(HEADER mkdata/room_library.h)
+endif()
+if(NOT COUNT)
+  set(COUNT kEmbeddedRoomFileCount)
+endif()
+get_filename_component(folder ${DIR} NAME)
 file(GLOB rooms RELATIVE ${DIR} ${DIR}/*.txt)
 list(SORT rooms)
 set(body "")
@@ -14,5 +25,5 @@ foreach(room ${rooms})
   string(APPEND table "    {\"${room}\", room${n}, ${bytes}},\n")
   math(EXPR n "${n} + 1")
 endforeach()
-file(WRITE ${OUTPUT}.tmp "// Generated from tools/mkdata/rooms; do not edit.\n#include \"mkdata/room_library.h\"\n\nnamespace mkdata {\n\n${body}\nconst EmbeddedFile kEmbeddedRoomFiles[] = {\n${table}};\nconst size_t kEmbeddedRoomFileCount = ${n};\n\n}  // namespace mkdata\n")
+file(WRITE ${OUTPUT}.tmp "// Generated from tools/mkdata/${folder}; do not edit.\n#include \"${HEADER}\"\n\nnamespace mkdata {\n\n${body}\nconst EmbeddedFile ${TABLE}[] = {\n${table}};\nconst size_t ${COUNT} = ${n};\n\n}  // namespace mkdata\n")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "mkdata/art.h"
+#include "mkdata/builtin_levels.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/level_folder.h"
 #include "mkdata/level_generator.h"
@@ -63,17 +64,25 @@ std::vector<std::optional<LevelPlanes>> DrawDataSetLevels(const DataSetOptions &
   std::vector<std::optional<LevelPlanes>> levels;
   if (options.levels_dir) {
     // The folder's files first (a bad one throws before anything is generated), then the
-    // generated levels for the maps it lacks.
+    // hand-made or generated levels for the maps it lacks.
     levels = ReadLevelFolder(options.levels_dir, episodes);
     for (int m = 0; m < 10 * episodes; m++)
       if (!levels[static_cast<size_t>(m)]) {
-        LevelPlanes lv = GenerateLevel(m / 10, m % 10, options.seed);
-        CheckLevel(lv, m / 10, m % 10);
+        std::optional<LevelPlanes> lv = BuiltinLevel(m);
+        if (!lv) {
+          lv = GenerateLevel(m / 10, m % 10, options.seed);
+          CheckLevel(*lv, m / 10, m % 10);
+        }
         levels[static_cast<size_t>(m)] = std::move(lv);
       }
+  } else if (options.playable_levels) {
+    // The playable levels are each checked by the solver; a refused one throws, naming it. The
+    // hand-made levels take the maps they are made for.
+    levels = GeneratePlayableLevels(episodes, options.seed);
+    for (int m : BuiltinLevelMaps())
+      if (m < 10 * episodes) levels[static_cast<size_t>(m)] = BuiltinLevel(m);
   } else {
-    // The playable levels are each checked by the solver; a refused one throws, naming it.
-    levels = options.playable_levels ? GeneratePlayableLevels(episodes, options.seed) : MakeLevels(episodes, options.seed);
+    levels = MakeLevels(episodes, options.seed);  // the fixed layout the test fixtures use
   }
   return levels;
 }

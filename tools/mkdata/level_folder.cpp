@@ -21,6 +21,37 @@ std::string LevelFileName(int map) {
   return name;
 }
 
+LevelPlanes ReadLevelText(const std::string &path, const std::string &body, int map) {
+  LevelPlanes lv = ParseLevelText(path, body);
+  try {
+    CheckLevel(lv, map / 10, map % 10);
+  } catch (const LevelRejected &e) {
+    // The grid's first line: the first line that is neither blank, a comment nor a header.
+    int top = 1;
+    {
+      std::istringstream lines(body);
+      std::string s;
+      const std::regex header("^[A-Za-z-]+:.*");
+      while (std::getline(lines, s)) {
+        const bool skip = s.empty() || s.find_first_not_of(" \t\r") == std::string::npos || s[s.find_first_not_of(" \t")] == ';' ||
+                          std::regex_match(s, header);
+        if (!skip) break;
+        top++;
+      }
+    }
+    std::string what = e.what();
+    what = what.substr(what.find(": ") + 2);
+    std::smatch at;
+    int line = top, column = 1;
+    if (std::regex_search(what, at, std::regex("\\((\\d+), (\\d+)\\)"))) {
+      column = std::stoi(at[1]) + 1;
+      line = top + std::stoi(at[2]);
+    }
+    throw LevelTextError(path, line, column, what);
+  }
+  return lv;
+}
+
 std::vector<std::optional<LevelPlanes>> ReadLevelFolder(const std::string &dir, int episodes) {
   std::vector<std::optional<LevelPlanes>> levels(60);
   for (int m = 0; m < 10 * episodes && m < 60; m++) {
@@ -29,35 +60,7 @@ std::vector<std::optional<LevelPlanes>> ReadLevelFolder(const std::string &dir, 
     if (!in) continue;
     std::stringstream text;
     text << in.rdbuf();
-    const std::string body = text.str();
-    LevelPlanes lv = ParseLevelText(path, body);
-    try {
-      CheckLevel(lv, m / 10, m % 10);
-    } catch (const LevelRejected &e) {
-      // The grid's first line: the first line that is neither blank, a comment nor a header.
-      int top = 1;
-      {
-        std::istringstream lines(body);
-        std::string s;
-        const std::regex header("^[A-Za-z-]+:.*");
-        while (std::getline(lines, s)) {
-          const bool skip = s.empty() || s.find_first_not_of(" \t\r") == std::string::npos || s[s.find_first_not_of(" \t")] == ';' ||
-                            std::regex_match(s, header);
-          if (!skip) break;
-          top++;
-        }
-      }
-      std::string what = e.what();
-      what = what.substr(what.find(": ") + 2);
-      std::smatch at;
-      int line = top, column = 1;
-      if (std::regex_search(what, at, std::regex("\\((\\d+), (\\d+)\\)"))) {
-        column = std::stoi(at[1]) + 1;
-        line = top + std::stoi(at[2]);
-      }
-      throw LevelTextError(path, line, column, what);
-    }
-    levels[static_cast<size_t>(m)] = std::move(lv);
+    levels[static_cast<size_t>(m)] = ReadLevelText(path, text.str(), m);
   }
   return levels;
 }

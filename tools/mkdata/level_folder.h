@@ -13,6 +13,10 @@ namespace mkdata {
 
 // The level file name of map `map`: "map07.txt".
 std::string LevelFileName(int map);
+// Parses the text of a level file (named `path` in messages) and checks it with the solver as map
+// `map` requires. Throws LevelTextError ("FILE:LINE:COLUMN: what"); a solver fault points at the
+// tile it names (the grid's first glyph when it names none).
+LevelPlanes ReadLevelText(const std::string &path, const std::string &body, int map);
 // Reads the level files of maps 0 .. 10 * episodes - 1 present in `dir` (nullopt where a file is
 // missing), each parsed and checked by the solver as its episode and level require. Throws
 // LevelTextError ("FILE:LINE:COLUMN: what") on the first bad file; a solver fault points at the
