@@ -160,7 +160,8 @@ TEST_F(RecordedDemos, AreValidAndPlayToTheirEndTheSameEveryTime) {
 // with the secret elevator, told to take that one, it reaches the secret level; on the boss
 // levels of the first and fifth episode it ends the episode through the victory run.
 TEST_F(RecordedDemos, TheScriptedPlayerFinishesTheGeneratedLevelsInTheGame) {
-  for (int map : {0, 1, 2, 3, 4, 5, 6, 7, 9, 57}) {
+  // The hand-made first floors (maps 0, 10, ... 50) among them.
+  for (int map : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 20, 30, 40, 50, 57}) {
     SetVirtualClock(true, 100000);
     int32_t ended = -1;
     ASSERT_NO_THROW(ended = PlayLevelToItsExit(map, 1, 15 * 60 * 70)) << "map " << map;

@@ -31,6 +31,7 @@
 #include "sound/digitized_sound.h"
 #include "world/doors.h"
 #include "world/level_grid.h"
+#include "world/push_walls.h"
 #include "world/statics.h"
 #include "world/view_geometry.h"
 
@@ -98,6 +99,13 @@ double AngleTo(int32_t x, int32_t y) {
 
 bool IsDoor(int x, int y) { return (tilemap[x][y] & 0x80) != 0; }
 
+// A secret push wall still in its place, while no other one moves. Only a player heading for the
+// secret elevator pushes them (the secret floor lies behind them); exploring and recording never do.
+bool UnpushedWall(const Bot &b, int x, int y) {
+  if (!b.seek_exit || b.exit != LevelExit::secret_elevator || mapsegs[1] == nullptr) return false;
+  return tilemap[x][y] && !IsDoor(x, y) && mapsegs[1][y * MAPSIZE + x] == 98 && pwallstate == 0;
+}
+
 // A tile the player can walk through (a door counts when its lock is one the player can open).
 bool Walkable(const Bot &b, int x, int y) {
   if (x < 1 || y < 1 || x >= MAPSIZE - 1 || y >= MAPSIZE - 1) return false;
@@ -106,6 +114,7 @@ bool Walkable(const Bot &b, int x, int y) {
     if (d.lock >= dl_lock1 && d.lock <= dl_lock4) return (gamestate.keys & (1 << (d.lock - 1))) != 0;
     return d.lock != dl_elevator || b.seek_exit;
   }
+  if (UnpushedWall(b, x, y)) return true;
   if (tilemap[x][y]) return false;
   const uintptr_t at = actorat[x][y];
   return at == 0 || ActorAtIsActor(at);
@@ -314,6 +323,13 @@ void BotFrame(uint32_t) {
   }
   const int32_t tx = (sx << 16) + 0x8000, ty = (sy << 16) + 0x8000;
   const double a = AngleTo(tx, ty);
+  if (UnpushedWall(b, sx, sy)) {
+    // Face the push wall squarely and push it; wait while it slides.
+    Steer(b, a, false);
+    SetKey(b, kUse, std::fabs(a) < 10 && (b.frame & 1) == 0);
+    SetKey(b, kRun, false);
+    return;
+  }
   if (IsDoor(sx, sy)) {
     const int door = tilemap[sx][sy] & 0x3F;
     if (doorposition[door] != 0xFFFF) {

@@ -28,7 +28,8 @@ enum class LevelExit {
 };
 
 // Plays map `map` in the running game (started on a data set, as the title loop has it) with the
-// scripted player heading for `exit` once it can reach it, exploring and taking keys until then,
+// scripted player heading for `exit` once it can reach it, exploring and taking keys until then
+// (heading for the secret elevator, it also pushes the secret walls on its way there),
 // invulnerable (god mode, restored afterwards), at the hardest difficulty, until the level ends
 // or `maxtics` of game time have passed. Returns the play state it ended in (ps_abort when the
 // time ran out).
