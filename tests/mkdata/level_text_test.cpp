@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mkdata/builtin_levels.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/level_folder.h"
 #include "mkdata/level_generator.h"
@@ -207,10 +208,12 @@ TEST(LevelFolder, MkdataMixesGivenAndGeneratedMaps) {
   EXPECT_EQ(made[3]->plane0, given.plane0);
   EXPECT_EQ(made[3]->plane1, given.plane1);
   EXPECT_EQ(made[3]->name, "Small one");
-  for (int m : {0, 2, 4, 9}) {
+  for (int m : {2, 4, 9}) {
     const LevelPlanes generated = GenerateLevel(0, m, 2);
     EXPECT_EQ(made[static_cast<size_t>(m)]->plane0, generated.plane0) << "map " << m;
   }
+  // Map 0 the folder lacks is the built-in hand-made one.
+  EXPECT_EQ(made[0]->plane0, BuiltinLevel(0)->plane0);
   EXPECT_FALSE(made[10].has_value());
   const FileSet expected = EncodeDataSet(MakeDataSetContent(options));
   EXPECT_EQ(ReadFileBytes(dir.file("set/gamemaps.bk1")), expected.at("gamemaps.bk1"));
@@ -322,6 +325,7 @@ TEST(LevelStats, MkdataPrintsTheFiguresAndWritesNothing) {
   const std::string table = Text(ReadFileBytes(out));
   std::vector<std::optional<LevelPlanes>> levels(60);
   for (int l = 0; l < 10; l++) levels[static_cast<size_t>(l)] = GenerateLevel(0, l, 2);
+  levels[0] = BuiltinLevel(0);  // the first floor is hand-made
   EXPECT_EQ(table, LevelFiguresTable(levels));
   EXPECT_NE(table.find("| median |"), std::string::npos);
   EXPECT_NE(table.find("| 09 |"), std::string::npos);
