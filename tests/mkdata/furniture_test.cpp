@@ -16,7 +16,7 @@ using namespace mkdata::freedoom;
 namespace {
 
 // The pieces the converted art has nothing fitting for: each must be drawn.
-const int kMustBeDrawn[] = {25, 36, 45, 33, 35, 31, 34, 39, 40, 41, 28, 62, 58, 68, 38, 64, 37};
+const int kMustBeDrawn[] = {25, 26, 36, 45, 33, 35, 31, 34, 39, 40, 41, 28, 62, 58, 68, 38, 64, 37};
 
 int OpaqueCount(const RgbImage &img) {
   int n = 0;
@@ -62,7 +62,7 @@ TEST(Furniture, EveryPieceSitsInTheFrameOnTheFloorOrFromTheCeilingAndIsItsOwnPic
     for (size_t b = a + 1; b < drawn.size(); b++) EXPECT_NE(drawn[a].second.opaque, drawn[b].second.opaque) << drawn[a].first << " " << drawn[b].first;
   // The converted pictures they replace are no longer taken from the WADs; those kept still are.
   for (const char *gone : {"ELECA0", "CEYEA0", "COL4A0", "SMT2A0", "GOR1A0", "SMGTA0", "TBLUA0"}) EXPECT_FALSE(Allowed(gone)) << gone;
-  for (const char *kept : {"POL5A0", "COLUA0", "COL1A0", "POL3A0", "BLUDC0", "YKEYA0"}) EXPECT_TRUE(Allowed(kept)) << kept;
+  for (const char *kept : {"POL5A0", "COL1A0", "POL3A0", "BLUDC0", "YKEYA0"}) EXPECT_TRUE(Allowed(kept)) << kept;
   // Drawn the same way every time (the data set's bytes depend on it).
   EXPECT_EQ(DrawnFurniture(45)->rgb, DrawnFurniture(45)->rgb);
 }

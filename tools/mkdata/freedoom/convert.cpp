@@ -67,7 +67,7 @@ static const char *const kSpritePrefixes[] = {"POSS", "SPOS", "CPOS", "TROO", "S
 // Statics: sprite 2 + i is map code 23 + i. Empty where the builder draws the piece itself
 // (furniture.h): the converted set has no table, bed, basin, urn or cage that would read as one.
 static const char *const kStatics[48] = {
-    "POL5A0", nullptr,  nullptr,  "COLUA0", nullptr,  nullptr,  "BON1A0", "COL1A0",  // 2-9
+    "POL5A0", nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  "BON1A0", "COL1A0",  // 2-9
     nullptr,  "HEADL0", nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,   // 10-17
     nullptr,  nullptr,  nullptr,  nullptr,  "YKEYA0", "BKEYA0", nullptr,  nullptr,   // 18-25
     "STIMA0", "MEDIA0", "CLIPA0", "PLASA0", "MGUNA0", "BON2A0", "PVISA0", "PMAPA0",  // 26-33

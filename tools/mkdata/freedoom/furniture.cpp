@@ -606,6 +606,23 @@ RgbImage DrawPole() {
   return p.Finish();
 }
 
+RgbImage DrawFloorLamp() {
+  Pen p;
+  // A tall iron stand on three feet, a lantern with its flame at the top.
+  p.Stroke(31.5f, 56, 24, 63, 2, kIron, 0.9f);
+  p.Stroke(31.5f, 56, 39, 63, 2, kIron, 0.7f);
+  p.Post(30, 33, 14, 58, kIron, 1.1f);
+  p.Turned(32, 44, 46, [](float) { return 3.5f; }, kBrass, 1.0f);
+  p.Turned(32, 12, 14, [](float t) { return 4.0f + 2.0f * t; }, kBrass, 1.0f);
+  p.Turned(32, 2, 5, [](float t) { return 1.0f + 4.0f * t; }, kIron, 0.9f);
+  for (int y = 6; y <= 11; y++)
+    for (int x = 28; x <= 35; x++) {
+      if (x == 28 || x == 35) p.Dot(x, y, kIron, x == 28 ? 1.1f : 0.7f);
+      else p.Light(x, y, Rgb{255.f, 230.f - 8.f * std::abs(x - 31), 140.f - 12.f * std::abs(y - 8)});
+    }
+  return p.Finish();
+}
+
 using Drawer = RgbImage (*)();
 struct Drawn {
   int code;
@@ -613,7 +630,7 @@ struct Drawn {
 };
 // The decorations drawn here, by map code; the rest keep their converted pictures.
 const Drawn kDrawn[] = {
-    {24, DrawBarrel},        {25, DrawTable},         {27, DrawChandelier}, {28, DrawHangingCage},
+    {24, DrawBarrel},        {25, DrawTable},         {26, DrawFloorLamp},         {27, DrawChandelier}, {28, DrawHangingCage},
     {31, DrawPlant},         {33, DrawBasin},         {34, DrawPottedTree}, {35, DrawUrn},
     {36, DrawTableAndChairs}, {37, DrawCeilingLight}, {38, DrawPans},       {39, DrawArmour},
     {40, [] { return DrawCage(false); }},             {41, [] { return DrawCage(true); }},
