@@ -269,7 +269,9 @@ TEST(BuiltinLevels, EachOpenerHasWhatADesignedLevelNeeds) {
     // The episodes whose secret level is reached from their first floor have the secret elevator.
     const SolverReport rep = SolveLevel(*lv, LevelGoal::exit_elevator);
     EXPECT_TRUE(rep.ok) << (rep.faults.empty() ? "" : rep.faults.front());
-    if (SecretElevatorLevel(map / 10) == map % 10) EXPECT_TRUE(rep.secret_exit) << "the secret elevator";
+    if (SecretElevatorLevel(map / 10) == map % 10) {
+      EXPECT_TRUE(rep.secret_exit) << "the secret elevator";
+    }
   }
   std::printf("%s", table.c_str());
 }
