@@ -46,8 +46,9 @@ class Source {
 
 // The 134 wall and door pages (4096 bytes, column-major).
 std::vector<Bytes> ConvertWalls(Source &src);
-// Sprites 2..435 as encoded shapes; sprites 0 and 1 (and anything not converted) are taken
-// from `fallback` (436 pages).
+// Sprites 2..435 as encoded shapes, the decorations with no fitting Freedoom picture drawn by the
+// builder (furniture.h); sprites 0 and 1 (and anything not converted) are taken from `fallback`
+// (436 pages).
 std::vector<Bytes> ConvertSprites(Source &src, const std::vector<Bytes> &fallback);
 // The 24 status-bar faces (picture chunks 109..132, 24 x 32) in the planar picture layout;
 // `background` is the status-bar colour behind a face.
