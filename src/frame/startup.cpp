@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +188,14 @@ void InitGame()
     putenv((char *)"SDL_VIDEODRIVER=directx");
 #endif
 
+#ifndef _WIN32
+    // SDL turns SIGINT into a close request only when the signal is at its default action. A shell
+    // script that puts the game in the background hands it SIGINT ignored, and an interrupt then did
+    // nothing at all; the game is a window of its own, so it takes the signal back.
+    struct sigaction interrupt;
+    if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN)
+        signal(SIGINT, SIG_DFL);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0)
     {
         printf("Unable to init SDL: %s\n", SDL_GetError());

@@ -228,6 +228,76 @@ bool SeenInAKeyWait(pid_t pid, int limitMs)
     return false;
 }
 
+// Starts the program in `dir` in a window on `display`, sound through SDL's disk driver, standard
+// output and error into out.txt and err.txt there. With `interruptIgnored`, it starts as a job put in
+// the background by a shell script does: with SIGINT ignored.
+pid_t StartInWindow(const std::string &dir, const std::string &display, const std::vector<std::string> &args,
+                    bool interruptIgnored = false)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (chdir(dir.c_str()) != 0 || !freopen("out.txt", "w", stdout) || !freopen("err.txt", "w", stderr))
+        _exit(126);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    // The X library's own allocations at exit are no concern of these tests.
+    const char *asan = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    signal(SIGINT, interruptIgnored ? SIG_IGN : SIG_DFL);
+    std::vector<char *> argv{const_cast<char *>(programPath)};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(programPath, argv.data());
+    _exit(127);
+}
+
+// Waits up to `limitMs` for `pid` to end; kills it when it has not. True when it ended by itself.
+bool WaitForEnd(pid_t pid, int &status, int limitMs)
+{
+    for (int ms = 0; ms < limitMs; ms += 50)
+    {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        Pause(50);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// SIGINT at the sign-on wait ends the program normally in a real window, also when the program was
+// started with SIGINT ignored (a job a shell script puts in the background), where SDL would leave
+// the signal ignored and the game would go on for ever.
+TEST(Program, InterruptAtTheSignonWaitInAWindowEndsTheGame)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "needs Xvfb (in the set-up's package list)";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk1);
+    data.WriteTo(dir.path());
+    for (bool ignored : {false, true})
+    {
+        SCOPED_TRACE(ignored ? "started with SIGINT ignored" : "started with SIGINT at its default");
+        std::remove(dir.file("config.bk1").c_str());
+        const pid_t pid = StartInWindow(dir.path(), display.name(), {"--windowed", "--res", "640", "400"}, ignored);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(SeenInAKeyWait(pid, 20000)) << "the sign-on wait was not reached";
+        kill(pid, SIGINT);
+        int status = 0;
+        EXPECT_TRUE(WaitForEnd(pid, status, 10000)) << "the program went on after SIGINT";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(dir.file("err.txt"));
+        EXPECT_EQ(ReadWholeFile(dir.file("out.txt")), "");
+        EXPECT_EQ(access(dir.file("config.bk1").c_str(), F_OK), 0) << "a normal exit writes the configuration";
+    }
+}
+
 // The sanitizer build used to read the piece of music still playing after the help pages had freed
 // it, in the mixer's thread, on every try. The program runs in a real window with a sound thread: F1
 // in play opens the help pages, Escape leaves them, and the game must end cleanly with nothing
@@ -242,27 +312,11 @@ TEST(Program, HelpPagesFromPlayAndBackWithTheSoundThreadRunning)
     mkdata::TempDir dir;
     mkdata::DataSetFixture data(mkdata::DataSet::bk6);
     data.WriteTo(dir.path());
-    const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
-    const pid_t pid = fork();
+    // A large screen makes the play loop's frames long enough to tell play from a key wait. The
+    // pointer stands in the middle of the server's screen, inside the window, which so gets the keys.
+    const pid_t pid = StartInWindow(dir.path(), display.name(),
+                                    {"--windowed", "--res", "3200", "2000", "--tedlevel", "0", "--nowait"});
     ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        if (chdir(dir.path().c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-            _exit(126);
-        setenv("DISPLAY", display.name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-        setenv("SDL_DISKAUDIODELAY", "5", 1);
-        // The X library's own allocations at exit are no concern of this test.
-        const char *asan = getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
-        // A large screen makes the play loop's frames long enough to tell play from a key wait. The
-        // pointer stands in the middle of the server's screen, inside the window, which so gets the keys.
-        execl(programPath, programPath, "--windowed", "--res", "3200", "2000", "--tedlevel", "0", "--nowait",
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
     const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
     auto typeKey = [&](const char *key) {
         std::system((xdotool + "key " + key + " > /dev/null 2>&1").c_str());
@@ -284,19 +338,15 @@ TEST(Program, HelpPagesFromPlayAndBackWithTheSoundThreadRunning)
     // Back in play, the level's music plays again; the freed piece would be read meanwhile.
     Pause(2000);
     if (!endedNow())
-        kill(pid, SIGTERM);
-    for (int ms = 0; ms < 20000 && !endedNow(); ms += 50)
-        Pause(50);
-    if (!ended)
     {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        kill(pid, SIGTERM);
+        ended = WaitForEnd(pid, status, 20000);
     }
     EXPECT_TRUE(ended) << "the program did not end on the close request";
-    const std::string report = ReadWholeFile(err);
+    const std::string report = ReadWholeFile(dir.file("err.txt"));
     EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
     EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report << ReadWholeFile(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report << ReadWholeFile(dir.file("out.txt"));
     EXPECT_EQ(access(dir.file("config.bk6").c_str(), F_OK), 0) << "a normal exit writes the configuration";
 }
 
