@@ -22,6 +22,8 @@ uint32_t alTimeCount;
 int samplesPerMusicTick = 44100 / 700;
 int numreadysamples;
 
+int sqReleasedOffset;
+
 // The block (an audio chunk as loaded, or memory a caller gave) the current sequence lives in.
 static const uint8_t *musicBlock;
 
@@ -59,7 +61,7 @@ int SD_MusicOff()
 {
     SDL_LockAudio();
     MusicOffLocked();
-    const int words = sqHack ? static_cast<int>((sqHackPtr - sqHack) / 2) : 0;
+    const int words = sqHack ? static_cast<int>((sqHackPtr - sqHack) / 2) : sqReleasedOffset;
     SDL_UnlockAudio();
     return words;
 }
@@ -119,6 +121,7 @@ static MusicSequence FindSequence(const uint8_t *chunk, int32_t size)
 static void ForgetSequenceLocked()
 {
     sqActive = false;
+    sqReleasedOffset = 0;
     sqHack = sqHackPtr = nullptr;
     sqHackLen = sqHackSeqLen = 0;
     musicBlock = nullptr;
@@ -131,7 +134,11 @@ void SD_ReleaseMusicBlock(const uint8_t *block)
     SDL_LockAudio();
     if (block == musicBlock) {
         MusicOffLocked();
+        // The position outlives the chunk: the play loop frees the level music before the menu
+        // asks where it stood (StartCPMusic), and that answer is what a saved game stores.
+        const int words = sqHack ? static_cast<int>((sqHackPtr - sqHack) / 2) : 0;
         ForgetSequenceLocked();
+        sqReleasedOffset = words;
     }
     SDL_UnlockAudio();
 }
@@ -155,6 +162,7 @@ void SD_StartMusicSequence(const uint8_t *data, int32_t size, int startoffs)
 
     SDL_LockAudio();
     musicBlock = data;
+    sqReleasedOffset = 0;
     sqHack = sqHackPtr = sequence.commands;
     sqHackLen = sqHackSeqLen = sequence.length;
     // Replay the commands before the position with every key-on cleared, so the instruments are

@@ -17,6 +17,10 @@ extern int sqHackSeqLen;
 extern uint32_t sqHackTime;
 extern uint32_t alTimeCount;
 
+// Position in 16-bit words of the music whose chunk was released while no other has started since
+// (SD_MusicOff returns it while no sequence is loaded); 0 otherwise.
+extern int sqReleasedOffset;
+
 // Sample frames per music tick (output rate / 700), set by SD_Startup.
 extern int samplesPerMusicTick;
 // Sample frames left before the next music tick.
@@ -36,15 +40,15 @@ void SD_ContinueMusic(int chunk, int startoffs);
 void SD_StartMusicSequence(const uint8_t *data, int32_t size, int startoffs);
 
 // Makes the music hook let go of `block` (an audio chunk about to be freed): music playing from it
-// is keyed off and forgotten, under the audio lock, so no later hook call reads the block. Music
-// from any other block goes on. Null does nothing.
+// is keyed off and forgotten, under the audio lock, so no later hook call reads the block; only its
+// position is kept (sqReleasedOffset). Music from any other block goes on. Null does nothing.
 void SD_ReleaseMusicBlock(const uint8_t *block);
 
 // Resumes the music where it stands.
 void SD_MusicOn();
 
 // Pauses the music, keys the music channels off; returns the position in 16-bit words from the
-// start of the command list.
+// start of the command list (of a released chunk: where it stood when it was released).
 int SD_MusicOff();
 
 // In music mode 1, SD_MusicOff (there is no gradual fade).

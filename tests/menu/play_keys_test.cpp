@@ -2,6 +2,7 @@
 // the level; F7 ends the game without the menu screens.
 #include "menu_engine.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "data/audio_file.h"
@@ -10,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/level_setup.h"
 #include "game/play_loop.h"
+#include "menu/load_save.h"
 #include "menu/main_menu.h"
 #include "sound/adlib_music.h"
 #include "player/status_bar.h"
@@ -127,6 +129,79 @@ TEST_F(PlayKeys, HelpPagesFromPlayLeaveNoMusicPlayingFromFreedMemory)
   EXPECT_TRUE(MusicReadsLoadedChunk());
   StopMusic();
   SD_SetMusicMode(smm_Off);
+}
+
+// Where the level's music stands, in words (the music paused around the look).
+static int MusicWords()
+{
+  SDL_LockAudio();
+  const int words = sqHack ? static_cast<int>((sqHackPtr - sqHack) / 2) : -1;
+  SDL_UnlockAudio();
+  return words;
+}
+
+// The mixer's music hook run for `blocks` blocks of 256 frames, as the mixer's thread would.
+static void PlayMusicBlocks(int blocks)
+{
+  std::vector<int16_t> block(2 * 256);
+  for (int i = 0; i < blocks; i++)
+  {
+    SDL_LockAudio();
+    SDL_IMFMusicPlayer(nullptr, reinterpret_cast<uint8_t *>(block.data()), 256 * 4);
+    SDL_UnlockAudio();
+  }
+}
+
+// The menu opened from play frees the level's music before it asks where the music stood: the
+// position must survive, so the game saved there stores it in its last four bytes, play resumes
+// from it, and the quick load puts the music back there.
+TEST_F(PlayKeys, LevelMusicPositionIsSavedFromTheMenuAndResumedByALoad)
+{
+  SDL_PauseAudio(1);  // the test runs the hook itself
+  ASSERT_TRUE(SD_SetMusicMode(smm_AdLib));
+  StartMusic();
+  PlayMusicBlocks(400);
+  const int position = MusicWords();
+  ASSERT_GT(position, 0);
+
+  char path[300];
+  SaveGamePath(0, path, sizeof path);
+  std::remove(path);
+  SaveGamesAvail[0] = 0;
+  LSMenu.current = 0;
+  PressInPlay(SDLK_F2);
+  Script({{SDLK_RETURN}, {SDLK_a}, {SDLK_RETURN}});
+  CheckKeys();
+  EXPECT_TRUE(Timeline().empty());
+  EXPECT_EQ(lastgamemusicoffset, position);
+  const std::vector<uint8_t> saved = mkdata::ReadFileBytes(path);
+  ASSERT_GE(saved.size(), 4u);
+  const size_t end = saved.size();
+  EXPECT_EQ(saved[end - 4] | saved[end - 3] << 8 | saved[end - 2] << 16 | saved[end - 1] << 24, position)
+      << "the saved game ends with the music position";
+  EXPECT_TRUE(SD_MusicPlaying());
+  EXPECT_EQ(MusicWords(), position) << "play resumes the level's music where it stood";
+
+  PlayMusicBlocks(400);
+  ASSERT_NE(MusicWords(), position);
+  const int32_t score = gamestate.score;
+  gamestate.score = score + 100;
+  VL_FadeIn(0, 255, gamepal, 1);  // as the play loop does after the menu
+  pickquick = true;
+  PressInPlay(SDLK_F9);
+  Script({{SDLK_y}});
+  CheckKeys();
+  EXPECT_EQ(gamestate.score, score) << "the game was loaded";
+  EXPECT_EQ(lastgamemusicoffset, position);
+  EXPECT_TRUE(SD_MusicPlaying());
+  EXPECT_EQ(MusicWords(), position) << "the quick load resumes the music where the game was saved";
+
+  pickquick = false;
+  std::remove(path);
+  SaveGamesAvail[0] = 0;
+  StopMusic();
+  SD_SetMusicMode(smm_Off);
+  SDL_PauseAudio(0);
 }
 
 }  // namespace

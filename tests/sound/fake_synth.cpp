@@ -31,6 +31,7 @@ static void FakeUpdate(int, int16_t *buffer, int frames) {
 static void ResetSoundState() {
     sqActive = false;
     sqHack = sqHackPtr = nullptr;
+    sqReleasedOffset = 0;
     sqHackLen = sqHackSeqLen = 0;
     sqHackTime = alTimeCount = 0;
     numreadysamples = 0;

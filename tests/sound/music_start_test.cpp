@@ -163,6 +163,8 @@ TEST_F(MusicStart, PieceFreedWhilePlayingIsLetGoFirst) {
         SD_StartMusic(chunk);
         RunHook(63 * 40);
         ASSERT_TRUE(sqActive);
+        const long wordsPlayed = (sqHackPtr - sqHack) / 2;
+        ASSERT_GT(wordsPlayed, 0);
         c.freeIt();
         ASSERT_EQ(audiosegs[chunk], nullptr);
         EXPECT_FALSE(sqActive);
@@ -178,6 +180,11 @@ TEST_F(MusicStart, PieceFreedWhilePlayingIsLetGoFirst) {
         EXPECT_TRUE(synth.fake.WritesTo(0x08).empty()) << "no command of the freed piece is written";
         SD_MusicOn();
         EXPECT_FALSE(sqActive) << "a pause ending later resumes nothing";
+        // Only the position is kept, as a number, for whoever asks where the music stood.
+        EXPECT_EQ(SD_MusicOff(), wordsPlayed);
+        EXPECT_EQ(StartCPMusic(piece + 1), wordsPlayed) << "what the menu keeps to resume the game's music";
+        EXPECT_EQ(SD_MusicOff(), 0) << "the next piece starts from its beginning";
+        FreeMusic();
     }
 
     // Music from another chunk goes on when an unrelated chunk is freed.
