@@ -124,12 +124,42 @@ static SDSMode DefaultDigiMode()
     return SoundBlasterPresent ? sds_SoundBlaster : sds_Off;
 }
 
-// Applies the modes in the order the sound manager needs: music, effects, digitized.
-static void ApplyModes(SDMode sound, SMMode music, SDSMode digi)
+// The three sound modes as one record.
+struct SoundModes
+{
+    int32_t sound, music, digi;
+};
+
+// What ReadConfig put in force (after the corrections for the hardware of this run), and what the
+// player chose (the file's modes; on a first run the defaults of a machine with a sound card).
+static SoundModes appliedModes = {sfx_Off, smm_Off, sds_Off};
+static SoundModes chosenModes = {sfx_Off, smm_Off, sds_Off};
+
+// Applies the modes (as corrected for this run's hardware) in the order the sound manager needs:
+// music, effects, digitized; `chosen` are the player's own, kept for the file.
+static void ApplyModes(SDMode sound, SMMode music, SDSMode digi, const SoundModes &chosen)
 {
     SD_SetMusicMode(music);
     SD_SetSoundMode(sound);
     SD_SetDigiDevice(digi);
+    appliedModes = {SoundMode, MusicMode, DigiMode};
+    chosenModes = chosen;
+    // GUARD: a run without a sound device corrects the modes in memory only; the file keeps the
+    // player's, so the next run with a device sounds again.
+    if (!AdLibPresent && !SoundBlasterPresent)
+    {
+        char path[ConfigPathSize];
+        ConfigFilePath(path, sizeof path);
+        fprintf(stderr, "No sound device: sound is off for this run; the sound settings in %s are kept.\n", path);
+        fflush(stderr);
+    }
+}
+
+// The mode to write: the player's choice while this run's mode is still the one put in force at
+// start-up, else the mode the player picked since (in the sound menu).
+static int32_t ModeToWrite(int32_t current, int32_t applied, int32_t chosen)
+{
+    return current == applied ? chosen : current;
 }
 
 // Fills the globals from a complete, tagged file image and corrects them. Returns how many values
@@ -174,6 +204,7 @@ static int LoadConfigImage(const uint8_t *bytes)
     viewsize = GetInt32(bytes, ViewSizeOffset);
     mouseadjustment = GetInt32(bytes, MouseAdjustmentOffset);
 
+    const SoundModes chosen = {sound, music, digi};
     // Corrections against the hardware of this run.
     if ((sound == sfx_AdLib || music == smm_AdLib) && !AdLibPresent && !SoundBlasterPresent)
     {
@@ -201,7 +232,7 @@ static int LoadConfigImage(const uint8_t *bytes)
     MainItems[mi_readthis].active = 1;
     MainMenu.current = 0;
 
-    ApplyModes(static_cast<SDMode>(sound), static_cast<SMMode>(music), static_cast<SDSMode>(digi));
+    ApplyModes(static_cast<SDMode>(sound), static_cast<SMMode>(music), static_cast<SDSMode>(digi), chosen);
     return refused;
 }
 
@@ -215,7 +246,12 @@ static void SetConfigDefaults()
         joystickenabled = true;
     viewsize = 19;
     mouseadjustment = 5;
-    ApplyModes(DefaultSoundMode(), DefaultMusicMode(), DefaultDigiMode());
+    // A first run without a sound device keeps the defaults of a run with one for the file, so that
+    // it does not leave the later runs silent.
+    const bool device = AdLibPresent || SoundBlasterPresent;
+    const SoundModes chosen = device ? SoundModes{DefaultSoundMode(), DefaultMusicMode(), DefaultDigiMode()}
+                                     : SoundModes{sfx_AdLib, smm_AdLib, sds_SoundBlaster};
+    ApplyModes(DefaultSoundMode(), DefaultMusicMode(), DefaultDigiMode(), chosen);
 }
 
 void ReadConfig()
@@ -271,9 +307,9 @@ void WriteConfig()
     bytes[TagOffset + 1] = static_cast<uint8_t>(ConfigFileTag >> 8);
     for (int i = 0; i < MaxScores; i++)
         WriteHighScoreRecord(Scores[i], bytes + ScoresOffset + HighScoreRecordSize * static_cast<std::size_t>(i));
-    PutInt32(bytes, SoundModeOffset, static_cast<int32_t>(SoundMode));
-    PutInt32(bytes, MusicModeOffset, static_cast<int32_t>(MusicMode));
-    PutInt32(bytes, DigiModeOffset, static_cast<int32_t>(DigiMode));
+    PutInt32(bytes, SoundModeOffset, ModeToWrite(SoundMode, appliedModes.sound, chosenModes.sound));
+    PutInt32(bytes, MusicModeOffset, ModeToWrite(MusicMode, appliedModes.music, chosenModes.music));
+    PutInt32(bytes, DigiModeOffset, ModeToWrite(DigiMode, appliedModes.digi, chosenModes.digi));
     bytes[MouseEnabledOffset] = mouseenabled ? 1 : 0;
     bytes[JoystickEnabledOffset] = joystickenabled ? 1 : 0;
     // The reserved bytes stay zero.

@@ -336,11 +336,63 @@ TEST_F(ConfigFile, ModesAreCorrectedForTheCardsFound)
         Put32(bytes, kMusicMode, c.music);
         Put32(bytes, kDigiMode, c.digi);
         WriteImage(bytes);
+        testing::internal::CaptureStderr();
         ReadConfig();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(SoundMode, c.wantSound);
         EXPECT_EQ(MusicMode, c.wantMusic);
         EXPECT_EQ(DigiMode, c.wantDigi);
+        if (!c.adlib && !c.blaster)
+            EXPECT_EQ(said, "No sound device: sound is off for this run; the sound settings in config.bk6 are kept.\n");
+        else
+            EXPECT_EQ(said, "");
+
+        // The corrections hold for this run only: the file keeps the player's modes.
+        WriteConfig();
+        const mkdata::Bytes written = mkdata::ReadFileBytes("config.bk6");
+        EXPECT_EQ(Get32(written, kSoundMode), c.sound);
+        EXPECT_EQ(Get32(written, kMusicMode), c.music);
+        EXPECT_EQ(Get32(written, kDigiMode), c.digi);
     }
+}
+
+// A run without a sound device keeps the player's modes in the file: those it read, or on a first
+// run those of a machine with a sound card, except a mode the player picks in the sound menu.
+TEST_F(ConfigFile, ARunWithoutASoundDeviceKeepsThePlayersModes)
+{
+    SetCards(false, false);
+    testing::internal::CaptureStderr();
+    ReadConfig();  // first run
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SoundMode, sfx_PC);
+    EXPECT_EQ(MusicMode, smm_Off);
+    EXPECT_EQ(DigiMode, sds_Off);
+    WriteConfig();
+    mkdata::Bytes written = mkdata::ReadFileBytes("config.bk6");
+    EXPECT_EQ(Get32(written, kSoundMode), sfx_AdLib);
+    EXPECT_EQ(Get32(written, kMusicMode), smm_AdLib);
+    EXPECT_EQ(Get32(written, kDigiMode), sds_SoundBlaster);
+
+    // The next run without a device: effects switched off in the sound menu (the one choice it
+    // offers) is written; the other two stay as the player had them.
+    ResetSettings();
+    testing::internal::CaptureStderr();
+    ReadConfig();
+    testing::internal::GetCapturedStderr();
+    SD_SetSoundMode(sfx_Off);
+    WriteConfig();
+    written = mkdata::ReadFileBytes("config.bk6");
+    EXPECT_EQ(Get32(written, kSoundMode), sfx_Off);
+    EXPECT_EQ(Get32(written, kMusicMode), smm_AdLib);
+    EXPECT_EQ(Get32(written, kDigiMode), sds_SoundBlaster);
+
+    // A run with the device sounds as the player chose.
+    SetCards(true, true);
+    ResetSettings();
+    ReadConfig();
+    EXPECT_EQ(SoundMode, sfx_Off);
+    EXPECT_EQ(MusicMode, smm_AdLib);
+    EXPECT_EQ(DigiMode, sds_SoundBlaster);
 }
 
 TEST_F(ConfigFile, UntaggedOrShortFilesCountAsAbsent)

@@ -23,9 +23,11 @@ const char programPath[] = TARNVALE_BINARY_DIR "/tarnvale";
 
 // Runs the program in `dir`. With `stopAfterSleepingLooks` above 0, once the program sits in a key
 // wait (asleep on that many looks in a row) it gets SIGINT, which SDL turns into a close request.
-mkdata::HeadlessRun RunProgram(const std::string &dir, std::vector<std::string> args, int stopAfterSleepingLooks = 0)
+mkdata::HeadlessRun RunProgram(const std::string &dir, std::vector<std::string> args, int stopAfterSleepingLooks = 0,
+                              const std::vector<std::pair<std::string, std::string>> &environment = {})
 {
-    mkdata::HeadlessRun run = mkdata::RunHeadless(dir, programPath, std::move(args), stopAfterSleepingLooks);
+    mkdata::HeadlessRun run =
+        mkdata::RunHeadless(dir, programPath, std::move(args), stopAfterSleepingLooks, environment);
     EXPECT_TRUE(run.finished) << "the program did not end";
     return run;
 }
@@ -70,6 +72,39 @@ TEST(Program, ReachesTheSignonWaitAndLeavesCleanlyOnAQuitRequest)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// A run where the sound device cannot be opened plays silently and says so once; the configuration
+// it writes keeps the player's sound modes, so the next run with a device sounds again.
+TEST(Program, ARunWithoutASoundDeviceKeepsTheSoundSettings)
+{
+    mkdata::TempDir dir;
+    mkdata::DataSetFixture data(mkdata::DataSet::bk1);
+    data.WriteTo(dir.path());
+    // A first run with a device writes the player's modes: AdLib effects and music, digitized sound.
+    mkdata::HeadlessRun first = RunProgram(dir.path(), {"--res", "320", "200"}, 5);
+    ASSERT_TRUE(first.reached_wait);
+    ASSERT_EQ(first.exit_code, 0);
+    auto modes = [&] {
+        const std::vector<uint8_t> config = mkdata::ReadFileBytes(dir.file("config.bk1"));
+        std::vector<int> m;
+        for (size_t at = 464; at < 476 && config.size() >= 476; at += 4)
+            m.push_back(config[at] | config[at + 1] << 8 | config[at + 2] << 16 | config[at + 3] << 24);
+        return m;
+    };
+    ASSERT_EQ(modes(), (std::vector<int>{2, 1, 2}));
+
+    for (int run = 0; run < 2; run++)
+    {
+        SCOPED_TRACE(run == 0 ? "run without a device" : "the next run without one");
+        mkdata::HeadlessRun silent =
+            RunProgram(dir.path(), {"--res", "320", "200"}, 5, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+        EXPECT_TRUE(silent.reached_wait);
+        EXPECT_EQ(silent.exit_code, 0);
+        EXPECT_EQ(silent.out.rfind("Unable to open audio: ", 0), 0u) << silent.out;
+        EXPECT_EQ(silent.err, "No sound device: sound is off for this run; the sound settings in config.bk1 are kept.\n");
+        EXPECT_EQ(modes(), (std::vector<int>{2, 1, 2})) << "the configuration keeps the player's sound modes";
+    }
 }
 
 TEST(Program, TedlevelGoesStraightIntoTheLevelAndAQuitRequestWritesTheConfiguration)

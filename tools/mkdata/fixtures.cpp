@@ -503,7 +503,8 @@ bool MainThreadSleeping(int pid) {
 }
 
 HeadlessRun RunHeadless(const std::string &directory, const std::string &program,
-                        std::vector<std::string> args, int stop_after_sleeping_looks) {
+                        std::vector<std::string> args, int stop_after_sleeping_looks,
+                        const std::vector<std::pair<std::string, std::string>> &environment) {
   int out[2], err[2];
   if (pipe(out) != 0) throw std::runtime_error("cannot make a pipe for " + program);
   if (pipe(err) != 0) {
@@ -524,6 +525,7 @@ HeadlessRun RunHeadless(const std::string &directory, const std::string &program
     if (chdir(directory.c_str()) != 0) _exit(126);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto &variable : environment) setenv(variable.first.c_str(), variable.second.c_str(), 1);
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mkdata/encoders.h"
@@ -283,9 +284,11 @@ struct HeadlessRun {
 // what it prints. With `stop_after_sleeping_looks` above 0, once its main thread is seen in a
 // timed sleep (the key waits sleep in short steps) on that many 20 ms looks in a row, it gets
 // SIGINT, which SDL turns into a close request. A run still going after 30 s of quiet is killed
-// (a hang, not a measurement). Throws std::runtime_error when the child cannot be started.
+// (a hang, not a measurement). `environment` sets more variables (or other drivers) in the child.
+// Throws std::runtime_error when the child cannot be started.
 HeadlessRun RunHeadless(const std::string &directory, const std::string &program,
-                        std::vector<std::string> args, int stop_after_sleeping_looks = 0);
+                        std::vector<std::string> args, int stop_after_sleeping_looks = 0,
+                        const std::vector<std::pair<std::string, std::string>> &environment = {});
 // Whether the main thread of process `pid` is in a timed sleep right now (read from /proc).
 bool MainThreadSleeping(int pid);
 
