@@ -1,6 +1,8 @@
 // Positional sound: the two attenuation tables, the per-channel positions and their re-aiming.
 #include "game/positional_sound.h"
 
+#include <SDL/SDL.h>
+
 #include "sound/digitized_sound.h"
 #include "sound/sound_manager.h"
 #include "world/raycast.h"
@@ -83,26 +85,39 @@ void PlaySoundLocGlobal(unsigned short sound, int32_t gx, int32_t gy)
     // of those is played but not re-aimed.
     if (channel < 0 || channel >= PositionedChannelCount)
         return;
+    // The mixer's thread clears the record when the channel ends (SD_ChannelFinished, under the
+    // audio lock), so the record is written under the lock too.
+    SDL_LockAudio();
     channelSoundPos[channel].x = gx;
     channelSoundPos[channel].y = gy;
     channelSoundPos[channel].valid = 1;
+    SDL_UnlockAudio();
 }
 
 void UpdateSoundLoc()
 {
     for (int channel = 0; channel < PositionedChannelCount; channel++) {
-        if (!channelSoundPos[channel].valid)
+        // The record is read under the audio lock (the mixer's thread may be clearing it), and
+        // used after it is let go: SD_SetPosition may end the program, which must not happen with
+        // the device locked.
+        SDL_LockAudio();
+        const channelSoundPos_t record = {channelSoundPos[channel].valid, channelSoundPos[channel].x,
+                                          channelSoundPos[channel].y};
+        SDL_UnlockAudio();
+        if (!record.valid)
             continue;
-        SetSoundLoc(channelSoundPos[channel].x, channelSoundPos[channel].y);
+        SetSoundLoc(record.x, record.y);
         SD_SetPosition(channel, leftchannel, rightchannel);
     }
 }
 
 void ClearSoundLocs()
 {
+    SDL_LockAudio();
     for (int channel = 0; channel < PositionedChannelCount; channel++) {
         channelSoundPos[channel].valid = 0;
         channelSoundPos[channel].x = 0;
         channelSoundPos[channel].y = 0;
     }
+    SDL_UnlockAudio();
 }

@@ -261,7 +261,13 @@ int SD_PlaySound(soundnames sound)
     if (ReadU32(chunk) == 0)
         Quit("%s: SD_PlaySound() - Zero length sound", CA_AudioFileName());
     const uint16_t priority = ChunkPriority(chunk);
-    if (priority < SoundPriority)
+    // The music hook clears the priority when an effect ends, so it is read under the audio lock.
+    // Between this look and the start below the hook can only clear it, which refuses nothing
+    // the look accepted.
+    SDL_LockAudio();
+    const bool outranked = priority < SoundPriority;
+    SDL_UnlockAudio();
+    if (outranked)
         return 0;
 
     // The instrument is checked before the device is locked (Quit must not run with it locked);
@@ -280,14 +286,16 @@ int SD_PlaySound(soundnames sound)
 
 uint16_t SD_SoundPlaying()
 {
-    bool playing = false;
+    uint16_t playing = 0;
     if (SoundMode == sfx_AdLib) {
+        // The hook ends the effect and clears its number together, under the audio lock.
         SDL_LockAudio();
-        playing = alSound != nullptr;
+        if (alSound != nullptr)
+            playing = SoundNumber;
         SDL_UnlockAudio();
     }
     // In mode 1 the PC-speaker pointer is never set: nothing is reported as playing.
-    return playing ? SoundNumber : 0;
+    return playing;
 }
 
 void SD_StopSound()

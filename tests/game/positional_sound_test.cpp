@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "data/page_file.h"
 #include "frame/command_line.h"
@@ -146,6 +148,26 @@ TEST_F(PositionalSound, SoundIsReaimedAsTheListenerMovesUntilItsChannelFinishes)
     leftchannel = rightchannel = -1;
     UpdateSoundLoc();
     EXPECT_EQ(leftchannel, -1);
+    EXPECT_EQ(rightchannel, -1);
+}
+
+// The mixer's thread clears a channel's record under the audio lock when the channel ends; the
+// frame's re-aiming reads the records under the lock too, so a sound that ended meanwhile is not
+// re-aimed from a stale record.
+TEST_F(PositionalSound, ReaimingReadsTheRecordsUnderTheAudioLock) {
+    Listen(0);
+    PlaySoundLocGlobal(18, 31 * Tile + Tile / 2, 30 * Tile + Tile / 2);
+    ASSERT_EQ(channelSoundPos[2].valid, 1);
+    leftchannel = rightchannel = -1;
+
+    SDL_LockAudio();  // the mixer's thread, about to end the channel
+    std::thread frame([] { UpdateSoundLoc(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SD_ChannelFinished(2);
+    SDL_UnlockAudio();
+    frame.join();
+    EXPECT_EQ(channelSoundPos[2].valid, 0);
+    EXPECT_EQ(leftchannel, -1) << "the ended sound was re-aimed from the record read before it ended";
     EXPECT_EQ(rightchannel, -1);
 }
 

@@ -2,6 +2,9 @@
 // fixed and group channels, and the routing and priorities of SD_PlaySound in each mode.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -261,6 +264,28 @@ TEST_F(SoundManager, AdLibPrioritiesDecideWhichEffectPlays) {
     EXPECT_EQ(SoundPriority, 0);
     EXPECT_EQ(SD_PlaySound(4), 0);
     EXPECT_EQ(SD_SoundPlaying(), 4) << "accepted once the higher one has ended";
+}
+
+// The hook ends an effect on the mixer's thread, under the audio lock; a lower effect asked for
+// meanwhile waits for the lock to read the priority, and so plays once the higher one has ended.
+TEST_F(SoundManager, EffectPriorityIsReadUnderTheAudioLock) {
+    manager.SetAdLibEffect(3, 20, {1, 2});
+    manager.SetAdLibEffect(4, 10, {5, 6, 7, 8});
+    soundtest::ScopedFakeSynth synth;
+    ASSERT_TRUE(SD_SetSoundMode(sfx_AdLib));
+    ASSERT_EQ(SD_PlaySound(3), 0);
+    ASSERT_EQ(SD_SoundPlaying(), 3);
+
+    SDL_LockAudio();  // the mixer's thread inside the hook
+    std::thread asker([] { SD_PlaySound(4); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<int16_t> block(2 * 1024);
+    SDL_IMFMusicPlayer(nullptr, reinterpret_cast<uint8_t *>(block.data()), 1024 * 4);  // effect 3 ends
+    SDL_UnlockAudio();
+    asker.join();
+    EXPECT_EQ(SD_SoundPlaying(), 4) << "the priority was read before the hook had ended the effect";
+    EXPECT_EQ(SoundPriority, 10);
+    SD_StopSound();
 }
 
 TEST_F(SoundManager, PCSpeakerModeIsSilentButKeepsPriorities) {
