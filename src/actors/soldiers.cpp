@@ -174,9 +174,10 @@ void T_Stand(objstruct *ob)
 static void CheckPathTile(objstruct *ob)
 {
     // GUARD: the bound is tested before any read of the tile, and with >= 64 (tiles are 0 … 63).
+    // The fixed text follows the file and the map the patrol came from.
     if (ob->tilex >= MAPSIZE || ob->tiley >= MAPSIZE)
-        Quit("T_Path hit a wall at %u,%u, dir %u", static_cast<unsigned>(ob->tilex), static_cast<unsigned>(ob->tiley),
-             static_cast<unsigned>(ob->dir));
+        Quit("%s, map %d: T_Path hit a wall at %u,%u, dir %u", CA_MapFileName(), mapon,
+             static_cast<unsigned>(ob->tilex), static_cast<unsigned>(ob->tiley), static_cast<unsigned>(ob->dir));
 }
 
 void SelectPathDir(objstruct *ob)

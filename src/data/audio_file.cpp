@@ -23,6 +23,22 @@ int oldsoundmode = 0;
 static char audiotname[32] = "audiot";
 static int64_t audiotsize = 0;
 
+// Ends the program for an audio header that could not be loaded: with "Can't open" only when it
+// cannot be opened, else with what is wrong with the file that did open.
+[[noreturn]] static void AudioHeaderNotLoaded(const char *name)
+{
+    int handle = CAL_OpenFile(name);
+    if (handle < 0)
+        CA_CannotOpen(name);
+    const int64_t length = CAL_FileSize(handle);
+    CAL_CloseFile(&handle);
+    if (length == 0)
+        Quit("%s is empty: it holds none of the %i offsets of %i chunks", name, AudioHeaderEntries, NUMSNDCHUNKS);
+    if (length > 0x7FFFFFFE)
+        Quit("%s is damaged: it is %lld bytes long", name, (long long)length);
+    Quit("%s: read error", name);
+}
+
 void CAL_SetupAudioFile()
 {
     char headname[32];
@@ -32,11 +48,11 @@ void CAL_SetupAudioFile()
 
     void *block = nullptr;
     int32_t size = 0;
-    // An empty header counts as missing.
+    // GUARD: an empty header (which would hold no offsets) is named as empty, not as missing.
     if (!CA_LoadFile(headname, &block, &size) || size == 0)
     {
         free(block);
-        CA_CannotOpen(headname);
+        AudioHeaderNotLoaded(headname);
     }
     int entries = size / 4;
     // GUARD: a header with fewer offsets than the chunks the program reads.

@@ -24,7 +24,7 @@ int32_t chunkcomplen = 0;
 int32_t chunkexplen = 0;
 
 // Name and size of the open graphics file, for messages and bounds.
-static char graphname[32];
+static char graphname[32] = "vgagraph";
 static int64_t graphsize = 0;
 // Chunks the header describes: one fewer than its entries (the last entry ends the data). A header of
 // a data set with fewer episodes holds fewer; the chunks past it are absent.
@@ -310,7 +310,7 @@ void CA_CacheGrChunk(int chunk)
 {
     // GUARD: a chunk number outside the table.
     if (chunk < 0 || chunk >= NUMCHUNKS)
-        Quit("CA_CacheGrChunk: chunk %i does not exist", chunk);
+        Quit("CA_CacheGrChunk: chunk %i does not exist in %s", chunk, graphname);
     if (grsegs[chunk] || !ChunkPresent(chunk))
         return;
     int32_t position, length;
@@ -333,7 +333,7 @@ void CA_CacheScreen(int chunk)
 {
     // GUARD: a chunk number outside the table.
     if (chunk < 0 || chunk >= NUMCHUNKS)
-        Quit("CA_CacheScreen: chunk %i does not exist", chunk);
+        Quit("CA_CacheScreen: chunk %i does not exist in %s", chunk, graphname);
     if (!ChunkPresent(chunk))
         return; // an absent screen draws nothing
     int32_t position, length;

@@ -57,7 +57,7 @@ const uint8_t *VWL_CurrentFont()
     // a negative height or width, or a glyph whose rows lie outside the chunk stop the program with
     // a message naming the graphics file, instead of reads outside the block.
     if (fontnumber < 0 || fontnumber >= NUMFONT)
-        Quit("VWL_CurrentFont: there is no font %d!", fontnumber);
+        Quit("VWL_CurrentFont: vgagraph.%s has no font %d!", graphext, fontnumber);
     const int chunk = STARTFONT + fontnumber;
     const uint8_t *font = grsegs[chunk];
     if (!font)

@@ -154,7 +154,7 @@ void VWB_DrawTile8(int x, int y, int tile)
 static SDL_Surface *LatchOfChunk(int chunk)
 {
     if (chunk < LATCHPICS_LUMP_START || chunk > LATCHPICS_LUMP_END)
-        Quit("LatchDrawPic: graphics chunk %d has no latch!", chunk);
+        Quit("LatchDrawPic: graphics chunk %d of vgagraph.%s has no latch!", chunk, graphext);
     return latchpics[2 + chunk - LATCHPICS_LUMP_START];
 }
 

@@ -107,7 +107,8 @@ TEST_F(Soldiers, PatrolTurnsOnArrowsAndStopsAtTheMapBound)
     guard->tilex = 64;
     guard->dir = dir_none;
     guard->state = s_grdpath1;
-    EXPECT_EQ(QuitMessage([guard] { T_Path(guard); }), "T_Path hit a wall at 64,4, dir 8");
+    EXPECT_EQ(QuitMessage([guard] { T_Path(guard); }),
+              std::string(CA_MapFileName()) + ", map " + std::to_string(mapon) + ": T_Path hit a wall at 64,4, dir 8");
 }
 
 TEST_F(Soldiers, UnawareGuardHitFor10GoesToPainHitFor13Dies)

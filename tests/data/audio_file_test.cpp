@@ -122,8 +122,9 @@ TEST_F(AudioFileTest, MusicWithoutALengthWordIsAccepted)
 TEST_F(AudioFileTest, MissingOrEmptyFilesAreReported)
 {
     EXPECT_QUIT_WITH(CAL_SetupAudioFile(), "Can't open audiohed.bk6!\n");
+    // An empty header opens: it is named for what is wrong with it.
     Write("audiohed.bk6", Bytes());
-    EXPECT_QUIT_WITH(CAL_SetupAudioFile(), "Can't open audiohed.bk6!\n");
+    EXPECT_QUIT_WITH(CAL_SetupAudioFile(), "audiohed.bk6 is empty: it holds none of the 289 offsets of 288 chunks");
     mkdata::AudioFiles files = mkdata::EncodeAudio(chunks);
     Write("audiohed.bk6", files.header);
     EXPECT_QUIT_WITH(CAL_SetupAudioFile(), "Can't open audiot.bk6!\n");

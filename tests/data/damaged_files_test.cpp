@@ -233,7 +233,13 @@ const DamagedFile damagedFiles[] = {
          size_t at = GraphicsOffset(f["vgahead.bk6"], STARTDEMOS);
          mkdata::SetU32(f["vgagraph.bk6"], at, mkdata::GetU32(f["vgagraph.bk6"], at) + 1);
      }, [] { CA_Startup(); CA_CacheGrChunk(STARTDEMOS); }, "vgagraph.bk6 is damaged: chunk 139 (4001 bytes expanded): the compressed data ends early"},
+    {"graphics chunk past the table", {}, {}, [] { CA_Startup(); CA_CacheGrChunk(NUMCHUNKS); },
+     "CA_CacheGrChunk: chunk 149 does not exist in vgagraph.bk6"},
+    {"full screen past the table", {}, {}, [] { CA_Startup(); CA_CacheScreen(-1); },
+     "CA_CacheScreen: chunk -1 does not exist in vgagraph.bk6"},
     // ---- audio files ----
+    {"empty audio header", {}, [](FileSet &f) { f["audiohed.bk6"].clear(); }, CacheStartup,
+     "audiohed.bk6 is empty: it holds none of the 289 offsets of 288 chunks"},
     {"audio header with 288 entries", {}, [](FileSet &f) { f["audiohed.bk6"].resize(288 * 4); }, CacheStartup,
      "audiohed.bk6 is damaged: it holds 288 offsets, fewer than the 289 of 288 chunks"},
     {"audio offsets not ascending", {}, [](FileSet &f) { mkdata::SetU32(f["audiohed.bk6"], 4 * 10, AudioOffset(f, 12)); },

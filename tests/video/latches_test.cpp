@@ -157,7 +157,7 @@ TEST_F(Latches, CopiesToTheScreenAreChecked)
     VWB_DrawTile8(39, 24, 71); // the last tile in the corner
     ExpectQuit([] { VWB_DrawTile8(0, 0, 72); },
                "VL_LatchToScreenScaledCoord: Source rectangle out of bounds!");
-    ExpectQuit([] { LatchDrawPic(0, 0, 90); }, "LatchDrawPic: graphics chunk 90 has no latch!");
+    ExpectQuit([] { LatchDrawPic(0, 0, 90); }, "LatchDrawPic: graphics chunk 90 of vgagraph.bk6 has no latch!");
     // A latch that was never built draws nothing.
     SDL_FreeSurface(latchpics[0]);
     latchpics[0] = nullptr;

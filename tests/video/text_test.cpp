@@ -280,6 +280,9 @@ TEST_F(Text, DamagedOrAbsentFontsAreRefused)
     expectQuit("vgagraph.bk6: font 0 (graphics chunk 1) has the height -1!");
     CA_UnCacheGrChunk(STARTFONT);
     expectQuit("vgagraph.bk6: font 0 (graphics chunk 1) is absent or not loaded!");
+    fontnumber = 2;  // past the fonts the graphics file holds
+    expectQuit("VWL_CurrentFont: vgagraph.bk6 has no font 2!");
+    fontnumber = 0;
 }
 
 TEST_F(Text, DrawWindowFramesTheWindowWithTiles)
