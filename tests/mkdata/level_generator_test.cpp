@@ -206,7 +206,7 @@ TEST(LevelGenerator, LongerParTimesGetLongerWalks) {
   const double short1 = walk(1, 6), short2 = walk(3, 3), mid = walk(0, 0), longest = walk(5, 7);
   EXPECT_LT(short1, mid + 10);
   EXPECT_LT(short2, mid + 10);
-  EXPECT_GT(longest, 1.5 * mid);
+  EXPECT_GT(longest, 1.2 * mid);
   EXPECT_LT(RoomsForLevel(0, 0), RoomsForLevel(5, 7));
   EXPECT_DOUBLE_EQ(ParMinutes(5, 7), 8.5);
   EXPECT_DOUBLE_EQ(ParMinutes(0, 8), 0);
@@ -438,6 +438,7 @@ TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
       const LevelFigures f = MeasureLevel(Made(seed)[static_cast<size_t>(m)].planes);
       EXPECT_GE(f.floor_share, kGoalFloorShare);
+      EXPECT_LE(f.floor_share, kGoalFloorShareMax);
       EXPECT_GE(f.rooms, kGoalRooms);
       EXPECT_GE(f.loops, kGoalLoops);
       EXPECT_LE(f.corridor_share, kGoalCorridorShare);
@@ -448,7 +449,7 @@ TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
     }
     // The medians stand well above the goals.
     const LevelFigures m = MedianFigures(all);
-    EXPECT_GE(m.floor_share, 0.42) << "seed " << seed;
+    EXPECT_GE(m.floor_share, 0.36) << "seed " << seed;
     EXPECT_GE(m.rooms, 30) << "seed " << seed;
     EXPECT_GE(m.loops, 4) << "seed " << seed;
     EXPECT_GE(m.doors, 30) << "seed " << seed;

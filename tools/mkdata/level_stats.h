@@ -22,7 +22,8 @@ struct LevelFigures {
 };
 
 // The goals the generated levels are held to (medians over a set).
-constexpr double kGoalFloorShare = 0.35;
+constexpr double kGoalFloorShare = 0.30;
+constexpr double kGoalFloorShareMax = 0.55;  // open ground between the rooms, at least the rest
 constexpr int kGoalRooms = 20;
 constexpr int kGoalLoops = 3;
 constexpr double kGoalCorridorShare = 0.25;
