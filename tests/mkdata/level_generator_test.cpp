@@ -456,6 +456,61 @@ TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
   }
 }
 
+// ---- The plan of every map, over seeds 1 to 3: each figure within its bounds ----
+
+TEST(GeneratedPlan, EveryMapKeepsToThePlan) {
+  struct Bound {
+    const char *figure;
+    double (*get)(const LevelFigures &, const LevelMakeup &, int map);
+    double lo, hi;
+  };
+  static const Bound kBounds[] = {
+      {"largest room", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.largest_room); }, kGoalLandmarkFloor, 4096},
+      {"corridor share", [](const LevelFigures &f, const LevelMakeup &, int) { return f.corridor_share; }, kGoalCorridorShareMin, kGoalCorridorShareMax},
+      {"floor share", [](const LevelFigures &f, const LevelMakeup &, int) { return f.floor_share; }, kGoalFloorShare, kGoalFloorShareMax},
+      {"key depth", [](const LevelFigures &f, const LevelMakeup &, int) { return f.key_depth; }, kGoalKeyDepth, 1},
+      {"start clearance", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.start_clearance); }, kGoalStartClearance, 64},
+      {"twin doors", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.twin_doors); }, 0, 0},
+      {"doors", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.doors); }, kGoalDoors, 64},
+      {"repeats of one design", [](const LevelFigures &, const LevelMakeup &k, int) { return double(k.notes.most_of_one_design); }, 1, kGoalDesignRepeats},
+      {"boss approach", [](const LevelFigures &, const LevelMakeup &k, int m) { return m % 10 == 8 ? double(k.notes.boss_approach) : kGoalBossApproach; },
+       kGoalBossApproach, 64},
+      {"landmarks", [](const LevelFigures &, const LevelMakeup &k, int m) { return double(k.landmarks.size()) - (m % 10 == 8 ? 2 : 3); }, 0, 0},
+  };
+  for (uint32_t seed : kFigureSeeds) {
+    std::set<std::string> outlines;
+    for (int m = 0; m < 60; m++) {
+      const MadeLevel &made = Made(seed)[static_cast<size_t>(m)];
+      const LevelFigures f = MeasureLevel(made.planes);
+      for (const Bound &b : kBounds) {
+        const double v = b.get(f, made.makeup, m);
+        EXPECT_TRUE(v >= b.lo && v <= b.hi) << "seed " << seed << " map " << m << ": " << b.figure << " " << v << " not in " << b.lo << " .. " << b.hi;
+      }
+      // Each map's largest room differs in kind from the one before's.
+      if (m > 0) {
+        EXPECT_NE(made.makeup.notes.largest_kind, Made(seed)[static_cast<size_t>(m - 1)].makeup.notes.largest_kind) << "seed " << seed << " map " << m;
+      }
+      outlines.insert(made.makeup.outline);
+    }
+    EXPECT_EQ(outlines.size(), 5u) << "seed " << seed;
+  }
+}
+
+// Across the 60 maps no design stands on more than half of them (the start room, arenas and
+// corridors aside).
+TEST(GeneratedPlan, NoDesignOnMoreThanHalfTheMaps) {
+  for (uint32_t seed : kFigureSeeds) {
+    std::map<std::string, int> maps;
+    for (int m = 0; m < 60; m++) {
+      const std::vector<std::string> &kinds = Made(seed)[static_cast<size_t>(m)].makeup.kinds;
+      std::set<std::string> here(kinds.begin() + (kinds.empty() ? 0 : 1), kinds.end());
+      here.erase("arena");
+      for (const std::string &k : here) maps[k]++;
+    }
+    for (const auto &[kind, count] : maps) EXPECT_LE(count, 30) << "seed " << seed << ": " << kind;
+  }
+}
+
 TEST(GeneratedFigures, EveryLevelMixesKindsOfRoomAndShapes) {
   for (uint32_t seed : kFigureSeeds)
     for (int m = 0; m < 60; m++) {

@@ -1131,6 +1131,20 @@ LevelMakeup MakeupOf(const Level &L) {
     if (!r.shape->room->rectangular) m.shaped++;
   }
   m.secret_area = L.secret_area;
+  m.outline = L.outline;
+  int largest = -1;
+  for (const Room &r : L.rooms) {
+    if (r.wing >= kSecretWing || r.elevator) continue;
+    if (largest < 0 || r.shape->floor > L.rooms[static_cast<size_t>(largest)].shape->floor) largest = static_cast<int>(&r - &L.rooms[0]);
+    if (r.shape->floor >= kLandmarkFloor) m.landmarks.push_back(r.shape->room->kind);
+  }
+  if (largest >= 0) m.notes.largest_kind = L.rooms[static_cast<size_t>(largest)].shape->room->kind;
+  m.notes.boss_approach = L.boss_approach;
+  const Library &lib = Shapes();
+  for (size_t k = 0; k < L.kind_count.size(); k++) {
+    const std::string &use = lib.shapes[k][0].room->use;
+    if (use != "corridor" && use != "elevator") m.notes.most_of_one_design = std::max(m.notes.most_of_one_design, L.kind_count[k]);
+  }
   return m;
 }
 
@@ -1183,7 +1197,8 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *ma
     std::sort(kinds.begin(), kinds.end());
     const int distinct = static_cast<int>(std::unique(kinds.begin(), kinds.end()) - kinds.begin());
     const bool rich = f.floor_share >= kGoalFloorShare && f.rooms >= kGoalRooms && f.loops >= kGoalLoops &&
-                      f.corridor_share <= kGoalCorridorShare && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
+                      f.corridor_share >= kGoalCorridorShareMin && f.corridor_share <= kGoalCorridorShareMax && f.floor_share <= kGoalFloorShareMax &&
+                      f.twin_doors == 0 && f.largest_room >= kGoalLandmarkFloor && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
                       f.wall_codes >= kGoalWallCodes && distinct >= kMinRoomKinds && 100 * m.shaped >= kMinShapedPercent * static_cast<int>(m.kinds.size());
     if (rep.ok && secret_ok && (rich || attempt >= 150)) {
       if (makeup) *makeup = std::move(m);
@@ -1206,11 +1221,14 @@ void CheckLevel(const LevelPlanes &planes, int episode, int level) {
                         std::to_string(episode * 10 + level) + "): " + fault);
 }
 
-std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed) {
+std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed, std::vector<std::optional<PlanNotes>> *notes) {
   std::vector<std::optional<LevelPlanes>> levels(60);
+  if (notes) notes->assign(60, std::nullopt);
   for (int e = 0; e < episodes && e < 6; e++)
     for (int l = 0; l < 10; l++) {
-      LevelPlanes lv = GenerateLevel(e, l, seed);
+      LevelMakeup makeup;
+      LevelPlanes lv = GenerateLevel(e, l, seed, &makeup);
+      if (notes) (*notes)[static_cast<size_t>(e * 10 + l)] = makeup.notes;
       CheckLevel(lv, e, l);  // the last word before the level is written
       levels[static_cast<size_t>(e * 10 + l)] = std::move(lv);
     }

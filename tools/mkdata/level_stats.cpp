@@ -2,10 +2,14 @@
 #include "mkdata/level_stats.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <type_traits>
+
+#include "mkdata/level_solver.h"
 
 namespace mkdata {
 
@@ -91,6 +95,74 @@ LevelFigures MeasureLevel(const LevelPlanes &lv) {
       }
     }
   f.loops = edges - static_cast<int>(sizes.size()) + components;
+  for (int s : sizes) f.largest_room = std::max(f.largest_room, s);
+  // Twin doors: two doors on one row or column, 3 tiles apart at most, between the same regions.
+  std::vector<std::array<int, 4>> joins;  // x, y, lower region, higher region
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const uint16_t c = lv.at0(x, y);
+      if (!Door(c)) continue;
+      const bool vertical = c % 2 == 0;
+      const int ax = vertical ? x - 1 : x, ay = vertical ? y : y - 1, bx = vertical ? x + 1 : x, by = vertical ? y : y + 1;
+      if (ax < 0 || ay < 0 || bx > 63 || by > 63) continue;
+      const int ra = region[static_cast<size_t>(ay * 64 + ax)], rb = region[static_cast<size_t>(by * 64 + bx)];
+      if (ra >= 0 && rb >= 0) joins.push_back({x, y, std::min(ra, rb), std::max(ra, rb)});
+    }
+  for (size_t i = 0; i < joins.size(); i++)
+    for (size_t j = i + 1; j < joins.size(); j++)
+      if (joins[i][2] == joins[j][2] && joins[i][3] == joins[j][3] &&
+          ((joins[i][0] == joins[j][0] && std::abs(joins[i][1] - joins[j][1]) <= 3) || (joins[i][1] == joins[j][1] && std::abs(joins[i][0] - joins[j][0]) <= 3)))
+        f.twin_doors++;
+  // The start's clearance and the keys' depth in their wings.
+  const int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, -1, 0, 1};
+  static const int kFacingOf[4] = {1, 0, 3, 2};  // starts 19..22 (north, east, south, west) as east/north/west/south
+  std::vector<int> start;
+  for (int i = 0; i < 4096; i++) {
+    const uint16_t o = lv.plane1[static_cast<size_t>(i)];
+    if (o < 19 || o > 22) continue;
+    start.push_back(i);
+    const int d = kFacingOf[o - 19];
+    for (int k = 1; k < 64; k++) {
+      const int tx = i % 64 + kDx[d] * k, ty = i / 64 + kDy[d] * k;
+      if (tx < 0 || ty < 0 || tx > 63 || ty > 63) break;
+      const uint16_t a = lv.at0(tx, ty), b = lv.at1(tx, ty);
+      if (!Floor(a) || b == 98 || BlockingStatic(b) || (b >= 108 && b < 300)) break;
+      f.start_clearance++;
+    }
+  }
+  auto walk = [&lv](const std::vector<int> &from, const std::vector<int> *keep_out) {
+    std::vector<int> dist(4096, -1);
+    std::vector<int> todo = from;
+    for (int s : from) dist[static_cast<size_t>(s)] = 0;
+    for (size_t h = 0; h < todo.size(); h++) {
+      const int i = todo[h];
+      for (int n : {i - 1, i + 1, i - 64, i + 64}) {
+        if (n < 0 || n >= 4096 || dist[static_cast<size_t>(n)] >= 0 || (keep_out && (*keep_out)[static_cast<size_t>(n)] >= 0)) continue;
+        const uint16_t c = lv.plane0[static_cast<size_t>(n)];
+        if (!((Floor(c) && lv.plane1[static_cast<size_t>(n)] != 98) || c == 90 || c == 91)) continue;
+        dist[static_cast<size_t>(n)] = dist[static_cast<size_t>(i)] + 1;
+        todo.push_back(n);
+      }
+    }
+    return dist;
+  };
+  // Depth of `key` in the walk `dist`: its walk over the deepest; -1 when it is not there.
+  auto depth = [&lv](const std::vector<int> &dist, uint16_t key) {
+    int deepest = 0, at = -1;
+    for (int i = 0; i < 4096; i++) {
+      deepest = std::max(deepest, dist[static_cast<size_t>(i)]);
+      if (lv.plane1[static_cast<size_t>(i)] == key && dist[static_cast<size_t>(i)] >= 0) at = dist[static_cast<size_t>(i)];
+    }
+    return at < 0 || deepest == 0 ? -1.0 : static_cast<double>(at) / deepest;
+  };
+  if (start.size() == 1) {
+    const std::vector<int> first = walk(start, nullptr);
+    std::vector<int> silver;
+    for (int i = 0; i < 4096; i++)
+      if (lv.plane0[static_cast<size_t>(i)] == 94 || lv.plane0[static_cast<size_t>(i)] == 95) silver.push_back(i);
+    for (const double d : {depth(first, 44), silver.empty() ? -1.0 : depth(walk(silver, &first), 43)})
+      if (d >= 0) f.key_depth = f.key_depth < 0 ? d : std::min(f.key_depth, d);
+  }
   f.floor_share = counted / (62.0 * 62.0);
   f.corridor_share = floor > 0 ? static_cast<double>(corridor) / floor : 0;
   f.wall_codes = static_cast<int>(codes.size());
@@ -114,26 +186,38 @@ LevelFigures MedianFigures(std::vector<LevelFigures> all) {
   m.doors = median(&LevelFigures::doors);
   m.push_walls = median(&LevelFigures::push_walls);
   m.wall_codes = median(&LevelFigures::wall_codes);
+  m.largest_room = median(&LevelFigures::largest_room);
+  m.key_depth = median(&LevelFigures::key_depth);
+  m.start_clearance = median(&LevelFigures::start_clearance);
+  m.twin_doors = median(&LevelFigures::twin_doors);
   return m;
 }
 
-std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels) {
-  std::string out = "| map | floor | rooms | loops | corridor | doors | push walls | wall codes |\n|---|---|---|---|---|---|---|---|\n";
-  char line[160];
-  auto row = [&](const std::string &name, const LevelFigures &f) {
-    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d |\n", name.c_str(), f.floor_share, f.rooms, f.loops,
-                  f.corridor_share, f.doors, f.push_walls, f.wall_codes);
+std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels, const std::vector<std::optional<PlanNotes>> &notes) {
+  std::string out =
+      "| map | floor | rooms | loops | corridor | doors | push walls | wall codes | largest room | key depth | start clearance | twin doors |"
+      " largest kind | boss approach | most of one design |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  char line[320];
+  auto row = [&](const std::string &name, const LevelFigures &f, const PlanNotes *n) {
+    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d | %d | %.2f | %d | %d |", name.c_str(), f.floor_share, f.rooms,
+                  f.loops, f.corridor_share, f.doors, f.push_walls, f.wall_codes, f.largest_room, f.key_depth, f.start_clearance, f.twin_doors);
     out += line;
+    if (n) {
+      std::snprintf(line, sizeof line, " %s | %d | %d |\n", n->largest_kind.c_str(), n->boss_approach, n->most_of_one_design);
+      out += line;
+    } else {
+      out += " - | - | - |\n";
+    }
   };
   std::vector<LevelFigures> all;
   for (size_t m = 0; m < levels.size(); m++) {
     if (!levels[m]) continue;
     all.push_back(MeasureLevel(*levels[m]));
     std::snprintf(line, sizeof line, "%02zu", m);
-    row(line, all.back());
+    row(line, all.back(), m < notes.size() && notes[m] ? &*notes[m] : nullptr);
   }
   if (all.empty()) return out;
-  row("median", MedianFigures(all));
+  row("median", MedianFigures(all), nullptr);
   LevelFigures lo = all.front();
   for (const LevelFigures &f : all) {
     lo.floor_share = std::min(lo.floor_share, f.floor_share);
@@ -143,10 +227,18 @@ std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &lev
     lo.doors = std::min(lo.doors, f.doors);
     lo.push_walls = std::min(lo.push_walls, f.push_walls);
     lo.wall_codes = std::min(lo.wall_codes, f.wall_codes);
+    lo.largest_room = std::min(lo.largest_room, f.largest_room);
+    if (f.key_depth >= 0) lo.key_depth = lo.key_depth < 0 ? f.key_depth : std::min(lo.key_depth, f.key_depth);
+    lo.start_clearance = std::min(lo.start_clearance, f.start_clearance);
+    lo.twin_doors = std::max(lo.twin_doors, f.twin_doors);
   }
-  row("worst", lo);
-  LevelFigures goal{kGoalFloorShare, kGoalRooms, kGoalLoops, kGoalCorridorShare, kGoalDoors, kGoalPushWalls, kGoalWallCodes};
-  row("goal", goal);
+  row("worst", lo, nullptr);
+  LevelFigures goal{kGoalFloorShare, kGoalRooms, kGoalLoops, kGoalCorridorShare, kGoalDoors, kGoalPushWalls, kGoalWallCodes,
+                    kGoalLandmarkFloor, kGoalKeyDepth, kGoalStartClearance, 0};
+  row("goal", goal, nullptr);
+  std::snprintf(line, sizeof line, "goals of the plan: corridor %.2f to %.2f, floor up to %.2f, boss approach %d, one design at most %d times\n",
+                kGoalCorridorShareMin, kGoalCorridorShareMax, kGoalFloorShareMax, kGoalBossApproach, kGoalDesignRepeats);
+  out += line;
   return out;
 }
 

@@ -19,6 +19,18 @@ struct LevelFigures {
   int doors = 0;              // door tiles, elevator doors included
   int push_walls = 0;         // secret push walls
   int wall_codes = 0;         // distinct codes of the walls next to floor or doors (the switch aside)
+  // The plan, as the map shows it:
+  int largest_room = 0;       // floor tiles of the largest region
+  double key_depth = -1;      // of the keys, the least walk from its wing's way in over the wing's deepest walk (-1: no key)
+  int start_clearance = 0;    // bare floor tiles straight ahead of the player's start
+  int twin_doors = 0;         // pairs of doors within 3 tiles along one wall joining the same two regions
+};
+// What only the generator knows of a level it made: the kind of its largest room, the floor of
+// the corridor before the boss's arena (0: no boss) and the most rooms of one design.
+struct PlanNotes {
+  std::string largest_kind;
+  int boss_approach = 0;
+  int most_of_one_design = 0;
 };
 
 // The goals the generated levels are held to (medians over a set).
@@ -30,12 +42,21 @@ constexpr double kGoalCorridorShare = 0.25;
 constexpr int kGoalDoors = 20;
 constexpr int kGoalPushWalls = 3;
 constexpr int kGoalWallCodes = 5;
+// The plan's bounds, every map.
+constexpr int kGoalLandmarkFloor = 150;      // largest room, at least
+constexpr double kGoalCorridorShareMin = 0.08;
+constexpr double kGoalCorridorShareMax = 0.20;
+constexpr double kGoalKeyDepth = 0.60;
+constexpr int kGoalStartClearance = 3;
+constexpr int kGoalBossApproach = 8;
+constexpr int kGoalDesignRepeats = 3;        // rooms of one design on a map, at most
 
 // Measures one level. Floor is plane-0 106 and up; doors 90..101; walls 1..63.
 LevelFigures MeasureLevel(const LevelPlanes &level);
 // The median of each figure over `figures` (the upper of the two middle values for an even count).
 LevelFigures MedianFigures(std::vector<LevelFigures> figures);
 // A table of the figures of every present map, then the medians, the minimums and the goals.
-std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels);
+// With `notes` (by map, when the generator made the levels) the generator's figures too.
+std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels, const std::vector<std::optional<PlanNotes>> &notes = {});
 
 }  // namespace mkdata

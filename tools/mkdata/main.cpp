@@ -29,6 +29,7 @@
 #include "mkdata/fuzz_corpus.h"
 #include "mkdata/icon.h"
 #include "mkdata/level_folder.h"
+#include "mkdata/level_generator.h"
 #include "mkdata/level_stats.h"
 #include "mkdata/statics_sheet.h"
 
@@ -117,7 +118,14 @@ int main(int argc, char **argv) {
     if (!have_set) options.set = mkdata::DataSet::bk6;
     if (!levels_given) options.playable_levels = true;  // the figures are of the playable levels unless asked otherwise
     try {
-      std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
+      if (options.playable_levels && !options.levels_dir) {
+        // Generated here, with what only the generator knows of each level.
+        std::vector<std::optional<mkdata::PlanNotes>> notes;
+        const auto levels = mkdata::GeneratePlayableLevels(mkdata::EpisodeCount(options.set), options.seed, &notes);
+        std::fputs(mkdata::LevelFiguresTable(levels, notes).c_str(), stdout);
+      } else {
+        std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
+      }
     } catch (const std::exception &e) {
       std::fprintf(stderr, "mkdata: %s\n", e.what());
       return 1;
