@@ -206,7 +206,7 @@ TEST(LevelGenerator, LongerParTimesGetLongerWalks) {
   const double short1 = walk(1, 6), short2 = walk(3, 3), mid = walk(0, 0), longest = walk(5, 7);
   EXPECT_LT(short1, mid + 10);
   EXPECT_LT(short2, mid + 10);
-  EXPECT_GT(longest, 1.2 * mid);
+  EXPECT_GT(longest, 1.5 * mid);
   EXPECT_LT(RoomsForLevel(0, 0), RoomsForLevel(5, 7));
   EXPECT_DOUBLE_EQ(ParMinutes(5, 7), 8.5);
   EXPECT_DOUBLE_EQ(ParMinutes(0, 8), 0);
@@ -475,6 +475,13 @@ TEST(GeneratedPlan, EveryMapKeepsToThePlan) {
       {"repeats of one design", [](const LevelFigures &, const LevelMakeup &k, int) { return double(k.notes.most_of_one_design); }, 1, kGoalDesignRepeats},
       {"boss approach", [](const LevelFigures &, const LevelMakeup &k, int m) { return m % 10 == 8 ? double(k.notes.boss_approach) : kGoalBossApproach; },
        kGoalBossApproach, 64},
+      {"enemies on the hardest tier", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.enemies); }, kGoalEnemies, 149},
+      {"wings without an ambush", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.wings - f.ambush_wings); }, 0, 0},
+      {"wings", [](const LevelFigures &f, const LevelMakeup &, int m) { return double(f.wings) - (m == 8 || m == 48 ? 2 : 3); }, 0, 0},
+      {"rooms whose way in no enemy watches", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.unwatched); }, 0, 0},
+      {"short cuts", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.short_cuts); }, kGoalShortCuts, 64},
+      {"push walls without a hint", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.unhinted); }, 0, 0},
+      {"secrets too small or without a prize", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.poor_secrets); }, 0, 0},
       {"landmarks", [](const LevelFigures &, const LevelMakeup &k, int m) { return double(k.landmarks.size()) - (m % 10 == 8 ? 2 : 3); }, 0, 0},
   };
   for (uint32_t seed : kFigureSeeds) {

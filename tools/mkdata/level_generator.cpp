@@ -97,14 +97,7 @@ bool BossDropsKey(int episode) { return episode % 6 == 0 || episode % 6 == 4; }
 
 // ---- Rooms turned ----
 
-// Facing of the four-code enemy groups: the group's first code, or -1.
-int GroupFirst(uint16_t c) {
-  static const int kFirst[] = {108, 112, 116, 120, 126, 130, 134, 138, 144, 148, 152, 156, 162, 166, 170,
-                               174, 180, 184, 188, 192, 198, 202, 206, 210, 216, 220, 234, 238, 252, 256};
-  for (int f : kFirst)
-    if (c >= f && c < f + 4) return f;
-  return -1;
-}
+int GroupFirst(uint16_t c) { return EnemyGroupFirst(c); }
 
 // Facing (0 east, 1 north, 2 west, 3 south) after mirroring east-west and/or a quarter turn clockwise.
 int Turn4(int f, bool mirror, bool quarter) {
@@ -328,6 +321,8 @@ struct Level {
   std::vector<DoorMark> door_marks;
   int boss_approach = 0;  // floor tiles of the corridor before the arena
   int relaxed_zone = -1;  // a second wing's part a room being placed may also take
+  int short_cuts = 0;     // push walls between two rooms already reached
+  std::array<bool, 4096> reserved{};  // tiles a push wall slides over: nothing is put there
 
   // Takes the last room placed out again, with the door or push wall it opened through.
   void Unput(int index) {
@@ -460,6 +455,24 @@ struct Level {
     }
     return true;
   }
+  // A push wall at (x, y) in a wall crossed along `out`, told by a code of its own: one of the
+  // level's codes that neither jamb has.
+  void MakePushWall(int x, int y, int out) {
+    lv.at1(x, y) = 98;
+    for (int side : {1, -1})
+      for (int k = 1; k <= 2; k++)
+        if (Inside(x + side * k * kDx[out], y + side * k * kDy[out])) reserved[static_cast<size_t>(At(x + side * k * kDx[out], y + side * k * kDy[out]))] = true;
+    const int sx = kDy[out] != 0 ? 1 : 0, sy = kDx[out] != 0 ? 1 : 0;
+    const uint16_t j1 = lv.at0(x + sx, y + sy), j2 = lv.at0(x - sx, y - sy);
+    for (size_t k = 0; k < palette.size(); k++) {
+      const uint16_t c = palette[(k + static_cast<size_t>(x + y)) % palette.size()];
+      if (c != j1 && c != j2) {
+        lv.at0(x, y) = c;
+        break;
+      }
+    }
+    secrets++;
+  }
   void CutDoor(int x, int y, int out, int lock) {
     door_marks.push_back({x, y, Owner(x - kDx[out], y - kDy[out]), Owner(x + kDx[out], y + kDy[out])});
     lv.at0(x, y) = static_cast<uint16_t>(90 + 2 * lock + (kDx[out] == 0 ? 1 : 0));
@@ -515,6 +528,13 @@ int Attach(Level &L, const std::vector<int> &from, const std::vector<int> &choic
     // Kinds already used are drawn again less: more kinds in a level.
     if (prefer_new_kinds && L.kind_count[static_cast<size_t>(k)] >= 1 && L.rng.Chance(70))
       k = choices_left[static_cast<size_t>(L.rng.Below(static_cast<int>(choices_left.size())))];
+    // Shaped rooms (an outline of their own, pillars, inner walls) are drawn again for while they are few.
+    if (prefer_new_kinds && lib.shapes[static_cast<size_t>(k)][0].room->rectangular && lib.shapes[static_cast<size_t>(k)][0].room->use == "room") {
+      int shaped = 0, all = 0;
+      for (const Room &r : L.rooms)
+        if (r.shape->room->use == "room") all++, shaped += !r.shape->room->rectangular;
+      if (2 * shaped < all && L.rng.Chance(80)) k = choices_left[static_cast<size_t>(L.rng.Below(static_cast<int>(choices_left.size())))];
+    }
     const std::vector<Shape> &turned = lib.shapes[static_cast<size_t>(k)];
     const Shape &s = turned[static_cast<size_t>(L.rng.Below(static_cast<int>(turned.size())))];
     std::vector<const Place *> matching;
@@ -551,8 +571,7 @@ int Attach(Level &L, const std::vector<int> &from, const std::vector<int> &choic
       L.use[static_cast<size_t>(Level::At(p.x, p.y))] = kFloor;
       L.owner[static_cast<size_t>(Level::At(p.x, p.y))] = -1;
     } else if (lock < 0) {
-      L.lv.at1(p.x, p.y) = 98;
-      L.secrets++;
+      L.MakePushWall(p.x, p.y, p.out);
     } else {
       L.CutDoor(p.x, p.y, p.out, lock);
     }
@@ -618,7 +637,12 @@ void Grow(Level &L, int wing, int count, const std::vector<int> &skip = {}) {
 void MakeOutline(Level &L, const std::vector<int> &shares) {
   const int wings = static_cast<int>(shares.size());
   static const char *kNames[] = {"L", "U", "ring", "halves", "court"};
-  const int kind = static_cast<int>((L.seed * 7u + static_cast<uint32_t>(L.episode * 10 + L.level) * 3u + static_cast<uint32_t>(L.rng.Below(2))) % 5u);
+  int kind = static_cast<int>((L.seed * 7u + static_cast<uint32_t>(L.episode * 10 + L.level) * 3u + static_cast<uint32_t>(L.rng.Below(2))) % 5u);
+  // A long level takes an outline that is walked round (L, U, two halves), a short one a compact
+  // one (the ring, the court).
+  const double par = ParMinutes(L.episode, L.level);
+  if (par >= 4 && kind >= 2 && kind != 3) kind = kind == 2 ? 0 : 1;
+  if (par > 0 && par <= 1.5 && (kind <= 1 || kind == 3)) kind = kind == 3 ? 2 : 4;
   L.outline = kNames[kind];
   const int turn = L.rng.Below(4);
   // Canonical coordinates of a map tile: the outline is drawn once and turned.
@@ -733,7 +757,7 @@ bool FreeTile(Level &L, int ri, int *ox, int *oy) {
   const Shape &s = *r.shape;
   for (int tries = 0; tries < 80; tries++) {
     const int x = r.x + L.rng.Below(s.w), y = r.y + L.rng.Below(s.h);
-    if (L.Owner(x, y) != ri || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area) continue;
+    if (L.Owner(x, y) != ri || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area || L.reserved[static_cast<size_t>(Level::At(x, y))]) continue;
     bool by_door = false;
     for (int d = 0; d < 4; d++) {
       const uint16_t n = L.lv.at0(x + kDx[d], y + kDy[d]);
@@ -862,9 +886,9 @@ void CloseLoops(Level &L, int wanted, bool shortcut, const std::vector<int> &clo
                      L.lv.at0(tx, ty) >= 107;
           }
         if (clear) {
-          L.lv.at1(c.x, c.y) = 98;
+          L.MakePushWall(c.x, c.y, c.out);
           L.door_marks.push_back({c.x, c.y, c.a, c.b});
-          L.secrets++;
+          L.short_cuts++;
           shortcut = false;
           continue;
         }
@@ -885,7 +909,7 @@ bool PlaceKey(Level &L, const std::vector<int> &dist, int wing, uint16_t key, do
     const int x = i % 64, y = i / 64, ri = L.Owner(x, y);
     if (dist[static_cast<size_t>(i)] < far * deepest || ri < 0) continue;
     const Room &r = L.rooms[static_cast<size_t>(ri)];
-    if (r.wing != wing || r.elevator || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area) continue;
+    if (r.wing != wing || r.elevator || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area || L.reserved[static_cast<size_t>(i)]) continue;
     bool by_door = false;
     for (int d = 0; d < 4; d++) by_door |= DoorCell(L.lv.at0(x + kDx[d], y + kDy[d])) || L.lv.at1(x + kDx[d], y + kDy[d]) == 98;
     if (!by_door) spots.push_back(i);
@@ -914,7 +938,7 @@ bool PlaceStart(Level &L) {
   int best = 0, bx = 0, by = 0, bd = 0;
   for (int y = r.y; y < r.y + r.shape->h; y++)
     for (int x = r.x; x < r.x + r.shape->w; x++) {
-      if (L.Owner(x, y) != 0 || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area) continue;
+      if (L.Owner(x, y) != 0 || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) != r.area || L.reserved[static_cast<size_t>(Level::At(x, y))]) continue;
       for (int d = 0; d < 4; d++) {
         const int c = Clearance(L.lv, x, y, d) * 16 + L.rng.Below(16);
         if (c > best) best = c, bx = x, by = y, bd = d;
@@ -926,8 +950,141 @@ bool PlaceStart(Level &L) {
   return true;
 }
 
-// How long a level is meant to play, 0 (par 1.5 minutes or less) to 1 (5 minutes and more).
-double Longness(const Level &L) { return std::clamp((ParMinutes(L.episode, L.level) - 1.5) / 3.5, 0.0, 1.0); }
+// ---- Fights ----
+
+
+// Enemies of the hardest tier added in rooms past the start until the map holds `target` actors.
+void TopUpEnemies(Level &L, int target) {
+  int count = 0;
+  for (int i = 0; i < 4096; i++) {
+    const uint16_t c = L.lv.plane1[static_cast<size_t>(i)];
+    count += GroupFirst(c) >= 0 || (c >= 160 && c <= 215 && (c == 160 || c == 178 || c == 179 || c == 196 || c == 197 || c == 214 || c == 215)) ||
+             (c >= 224 && c <= 227);
+  }
+  std::vector<int> rooms;
+  for (int r : RoomsOf(L, -1))
+    if (r != 0 && L.rooms[static_cast<size_t>(r)].shape->room->use != "arena" && L.rooms[static_cast<size_t>(r)].shape->room->use != "victory-arena") rooms.push_back(r);
+  for (int t = 0; t < 600 && count < target && !rooms.empty(); t++) {
+    const int ri = rooms[static_cast<size_t>(L.rng.Below(static_cast<int>(rooms.size())))];
+    int x, y;
+    if (!FreeTile(L, ri, &x, &y)) continue;
+    static const int kBases[3] = {108, 116, 126};
+    int base = kBases[L.rng.Below(3)];
+    if (!KindAvailable(base, L.episode, L.level)) base = 108;
+    L.lv.at1(x, y) = EnemyCode(base, false, 3, L.rng.Below(4));
+    count++;
+  }
+}
+
+// An ambush in each wing: the enemies of its landmark wait, deaf, until they see the player (on
+// the court, where the player starts, those of the first room past it with enemies).
+void SetAmbushes(Level &L, const std::vector<int> &landmark) {
+  for (size_t w = 0; w < landmark.size(); w++) {
+    std::vector<int> rooms;
+    if (landmark[w] > 0) rooms.push_back(landmark[w]);
+    for (int r : RoomsOf(L, static_cast<int>(w)))
+      if (r != 0 && r != landmark[w]) rooms.push_back(r);
+    for (int ri : rooms) {
+      const Room &r = L.rooms[static_cast<size_t>(ri)];
+      if (r.elevator || IsCorridor(r)) continue;
+      int marked = 0;
+      for (int y = r.y; y < r.y + r.shape->h; y++)
+        for (int x = r.x; x < r.x + r.shape->w; x++) {
+          bool patrol = false;
+          if (L.Owner(x, y) != ri || EnemyGroupFirst(L.lv.at1(x, y), &patrol) < 0 || patrol) continue;
+          L.lv.at0(x, y) = 106;
+          marked++;
+        }
+      if (marked == 0 && ri == landmark[w]) {
+        int x, y;
+        if (!FreeTile(L, ri, &x, &y)) continue;
+        L.lv.at1(x, y) = EnemyCode(108, false, 1, L.rng.Below(4));
+        L.lv.at0(x, y) = 106;
+        marked++;
+      }
+      if (marked) break;
+    }
+  }
+}
+
+// Every room's way in watched: where no enemy of a room sees the door the player comes in by,
+// one of them is moved a few steps in from it, facing it.
+void WatchTheDoors(Level &L) {
+  for (const UnwatchedEntry &e : UnwatchedEntries(L.lv)) {
+    const int ri = L.Owner(e.x + kDx[e.in], e.y + kDy[e.in]);
+    if (ri < 0) continue;
+    const Room &r = L.rooms[static_cast<size_t>(ri)];
+    int from = -1;
+    for (int y = r.y; y < r.y + r.shape->h; y++)
+      for (int x = r.x; x < r.x + r.shape->w; x++) {
+        bool patrol = false;
+        if (L.Owner(x, y) != ri || EnemyGroupFirst(L.lv.at1(x, y), &patrol) < 0 || patrol) continue;
+        from = y * 64 + x;  // patrols keep their beat
+      }
+    // The free tile of the room nearest three steps in that sees the door.
+    const int door = e.y * 64 + e.x;
+    int best = -1, best_score = 1 << 30;
+    for (int y = r.y; y < r.y + r.shape->h; y++)
+      for (int x = r.x; x < r.x + r.shape->w; x++) {
+        if (L.Owner(x, y) != ri || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) < 106 || L.reserved[static_cast<size_t>(Level::At(x, y))]) continue;
+        const int dx = x - e.x, dy = y - e.y, steps = std::abs(dx) + std::abs(dy);
+        if (steps < 2 || !SightLine(L.lv, y * 64 + x, door)) continue;
+        bool by_opening = false;  // a push wall must have room to slide, a door to be walked through
+        for (int d = 0; d < 4; d++) by_opening |= DoorCell(L.lv.at0(x + kDx[d], y + kDy[d])) || L.lv.at1(x + kDx[d], y + kDy[d]) == 98;
+        if (by_opening) continue;
+        const int score = std::abs(steps - 3) * 4 + std::abs(kDx[e.in] != 0 ? dy : dx);
+        if (score < best_score) best_score = score, best = y * 64 + x;
+      }
+    if (best < 0) continue;
+    // A room that holds only its boss (who waits where it stands) or patrols gets a guard of its own.
+    const int g = from < 0 ? EnemyCode(108, false, 1, 0) : GroupFirst(L.lv.plane1[static_cast<size_t>(from)]);
+    if (from >= 0) L.lv.plane1[static_cast<size_t>(from)] = 0;
+    if (from >= 0 && L.lv.plane0[static_cast<size_t>(from)] == 106) {
+      L.lv.plane0[static_cast<size_t>(from)] = r.area;
+      L.lv.plane0[static_cast<size_t>(best)] = 106;
+    }
+    // Facing the door: the way that points most nearly at it.
+    const int vx = e.x - best % 64, vy = e.y - best / 64;
+    int facing = 0;
+    for (int d = 1; d < 4; d++)
+      if (vx * kDx[d] + vy * kDy[d] > vx * kDx[facing] + vy * kDy[facing]) facing = d;
+    L.lv.plane1[static_cast<size_t>(best)] = static_cast<uint16_t>(g + facing);
+  }
+}
+
+// How long a level is meant to play, 0 (par a minute or less) to 1 (5 minutes and more).
+double Longness(const Level &L) { return std::clamp((ParMinutes(L.episode, L.level) - 1.0) / 4.0, 0.0, 1.0); }
+
+// `rooms` ordered for a level of the given longness: by their walk from `sources` (through plain
+// doors), those whose place in that order is nearest the longness first (0: the nearest room,
+// 1: the farthest); the first third of them (at least one) kept.
+std::vector<int> ByWalk(const Level &L, std::vector<int> rooms, const std::vector<int> &sources, double longness) {
+  if (rooms.size() < 2 || sources.empty()) return rooms;
+  const std::vector<int> dist = WalkDistances(L.lv, sources);
+  std::vector<int> walk(L.rooms.size(), 1 << 20);
+  for (int i = 0; i < 4096; i++) {
+    const int o = L.owner[static_cast<size_t>(i)];
+    if (o >= 0 && dist[static_cast<size_t>(i)] >= 0) walk[static_cast<size_t>(o)] = std::min(walk[static_cast<size_t>(o)], dist[static_cast<size_t>(i)]);
+  }
+  std::stable_sort(rooms.begin(), rooms.end(), [&walk](int a, int b) { return walk[static_cast<size_t>(a)] < walk[static_cast<size_t>(b)]; });
+  const double n = static_cast<double>(rooms.size() - 1);
+  std::vector<std::pair<double, int>> ranked;
+  for (size_t k = 0; k < rooms.size(); k++) ranked.emplace_back(std::abs(static_cast<double>(k) / n - longness), rooms[k]);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<int> out;
+  for (size_t k = 0; k < std::max<size_t>(1, ranked.size() / 3); k++) out.push_back(ranked[k].second);
+  return out;
+}
+
+// The tiles a wing is entered by: the start room's floor, or its locked doors.
+std::vector<int> WingEntry(const Level &L, int wing) {
+  std::vector<int> tiles;
+  for (int i = 0; i < 4096; i++) {
+    const uint16_t c = L.lv.plane0[static_cast<size_t>(i)];
+    if (wing == 0 ? L.owner[static_cast<size_t>(i)] == 0 : wing == 1 ? (c == 94 || c == 95) : (c == 92 || c == 93)) tiles.push_back(i);
+  }
+  return tiles;
+}
 
 // One attempt at a level; false when a feature did not fit.
 bool Draw(Level &L) {
@@ -938,6 +1095,7 @@ bool Draw(Level &L) {
   L.owner.fill(-1);
   L.rooms.clear();
   L.door_marks.clear();
+  L.reserved.fill(false);
   L.kind_count.assign(lib.shapes.size(), 0);
   L.secrets = 0;
   L.boss_approach = 0;
@@ -1003,8 +1161,14 @@ bool Draw(Level &L) {
     std::vector<int> from;
     for (int r : RoomsOf(L, wing - 1))
       if (IsCorridor(L.rooms[static_cast<size_t>(r)]) || r == landmark[static_cast<size_t>(wing - 1)]) from.push_back(r);
-    // The entry corridor may start in the wing before's part of the outline and lead into its own.
-    for (int t = 0; t < 6; t++) {
+    // A long level opens the next wing far from this one's way in, a short one near it.
+    const std::vector<int> all_from = from;
+    from = ByWalk(L, from, WingEntry(L, wing - 1), Longness(L));
+    // The entry corridor may start in the wing before's part of the outline and lead into its own;
+    // where no corridor nor the landmark of the wing before lies near enough, any of its rooms.
+    for (int t = 0; t < 10; t++) {
+      if (t == 3) from = all_from;
+      if (t == 6) from = RoomsOf(L, wing - 1);
       L.relaxed_zone = wing - 1;
       const int e = Attach(L, from, lib.corridors, wing, lock, 200);
       L.relaxed_zone = -1;
@@ -1026,10 +1190,14 @@ bool Draw(Level &L) {
     std::vector<int> deep = RoomsOf(L, before);
     std::sort(deep.begin(), deep.end(), [&L](int a, int b) { return L.rooms[static_cast<size_t>(a)].depth > L.rooms[static_cast<size_t>(b)].depth; });
     if (deep.size() > 5) deep.resize(5);
-    const int approach = Attach(L, deep, lib.long_corridors, wing, key_boss ? 0 : 1, 600);
-    if (approach < 0) return false;
     const std::vector<int> &arena = key_boss ? lib.victory_arena : lib.arena;
-    const int a = Attach(L, {approach}, arena, wing, 0, 600);
+    int approach = -1, a = -1;
+    for (int t = 0; t < 8 && a < 0; t++) {
+      approach = Attach(L, deep, lib.long_corridors, wing, key_boss ? 0 : 1, 300);
+      if (approach < 0) continue;
+      a = Attach(L, {approach}, arena, wing, 0, 400);
+      if (a < 0) L.Unput(approach);  // no room for the arena at its end: another corridor
+    }
     if (a < 0) return false;
     L.boss_approach = L.rooms[static_cast<size_t>(approach)].shape->floor;
     closed = {approach, a};
@@ -1037,14 +1205,16 @@ bool Draw(Level &L) {
     if (!open_wing(2, 1)) return false;
     Grow(L, 2, per - 2);
     // The exit elevator off the wing's deepest room that has space for it.
-    std::vector<int> wing2 = RoomsOf(L, 2);
-    std::sort(wing2.begin(), wing2.end(), [&L](int a, int b) { return L.rooms[static_cast<size_t>(a)].depth > L.rooms[static_cast<size_t>(b)].depth; });
+    // The exit: the longer the level's par the farther in the wing from its gold door.
+    std::vector<int> wing2;
+    for (int r : RoomsOf(L, 2))
+      if (!IsCorridor(L.rooms[static_cast<size_t>(r)])) wing2.push_back(r);
+    std::vector<int> order = ByWalk(L, wing2, WingEntry(L, 2), Longness(L));
+    for (int r : wing2)
+      if (std::find(order.begin(), order.end(), r) == order.end()) order.push_back(r);
+    wing2 = order;
     int cabin = -1;
-    const size_t shallow = static_cast<size_t>(std::lround((1 - Longness(L)) * 0.8 * static_cast<double>(wing2.size() - 1)));
-    for (size_t i = shallow; i < wing2.size() && cabin < 0; i++)
-      if (!IsCorridor(L.rooms[static_cast<size_t>(wing2[i])])) cabin = Attach(L, {wing2[i]}, lib.elevator, 2, 5, 60);
-    for (size_t i = 0; i < shallow && cabin < 0; i++)
-      if (!IsCorridor(L.rooms[static_cast<size_t>(wing2[i])])) cabin = Attach(L, {wing2[i]}, lib.elevator, 2, 5, 60);
+    for (size_t i = 0; i < wing2.size() && cabin < 0; i++) cabin = Attach(L, {wing2[i]}, lib.elevator, 2, 5, 60);
     if (cabin < 0) return false;
   }
   // The secret elevator off a room of the first two wings but the start.
@@ -1075,7 +1245,9 @@ bool Draw(Level &L) {
   if (L.secrets < 2 || secret_rooms == 0) return false;
   // Fill the rest of each wing's part, each new room in the wing of the one it opens from.
   for (int w = 0; w < wings; w++) Grow(L, w, kMaxRooms, closed);
-  CloseLoops(L, 4 + L.rng.Below(4), L.level >= 2 || L.secrets < 3, closed);
+  L.short_cuts = 0;
+  CloseLoops(L, 4 + L.rng.Below(4), true, closed);
+  if (L.short_cuts == 0) return false;
   // The rest of the rock is the main wall.
   for (int i = 0; i < 4096; i++)
     if (L.use[static_cast<size_t>(i)] == kRock) L.lv.plane0[static_cast<size_t>(i)] = L.palette[0];
@@ -1105,7 +1277,7 @@ bool Draw(Level &L) {
   for (int i = 0; i < 4096; i++)
     if (L.lv.plane1[static_cast<size_t>(i)] >= 19 && L.lv.plane1[static_cast<size_t>(i)] <= 22) start.push_back(i);
   const std::vector<int> d0 = WalkDistances(L.lv, start);
-  // Longer par times send the player further: the keys deeper, the exit off a deeper room.
+  // Longer par times send the player further: the keys deeper in their wings.
   const double far = 0.62 + 0.3 * Longness(L);
   if (!PlaceKey(L, d0, 0, 44, far)) return false;
   if (!key_boss) {
@@ -1119,6 +1291,10 @@ bool Draw(Level &L) {
     const std::vector<int> wing2 = RoomsOf(L, 2);
     for (int g = 0; g < 4 && !wing2.empty(); g++) PlaceIn(L, wing2[static_cast<size_t>(g) % wing2.size()], static_cast<uint16_t>(224 + g));
   }
+  // The fights: more enemies further into the episode, an ambush in every wing, every way in watched.
+  TopUpEnemies(L, kGoalEnemies + (L.level < 8 ? 2 * L.level : 4) + L.episode % 6);
+  SetAmbushes(L, std::vector<int>(landmark.begin(), landmark.begin() + (boss ? 2 : 3)));
+  for (int pass = 0; pass < 3 && !UnwatchedEntries(L.lv).empty(); pass++) WatchTheDoors(L);
   return true;
 }
 
@@ -1198,7 +1374,9 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *ma
     const int distinct = static_cast<int>(std::unique(kinds.begin(), kinds.end()) - kinds.begin());
     const bool rich = f.floor_share >= kGoalFloorShare && f.rooms >= kGoalRooms && f.loops >= kGoalLoops &&
                       f.corridor_share >= kGoalCorridorShareMin && f.corridor_share <= kGoalCorridorShareMax && f.floor_share <= kGoalFloorShareMax &&
-                      f.twin_doors == 0 && f.largest_room >= kGoalLandmarkFloor && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
+                      f.twin_doors == 0 && f.largest_room >= kGoalLandmarkFloor && f.key_depth >= kGoalKeyDepth &&
+                      f.start_clearance >= kGoalStartClearance && f.enemies >= kGoalEnemies && f.ambush_wings == f.wings &&
+                      f.unwatched == 0 && f.short_cuts >= kGoalShortCuts && f.unhinted == 0 && f.poor_secrets == 0 && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
                       f.wall_codes >= kGoalWallCodes && distinct >= kMinRoomKinds && 100 * m.shaped >= kMinShapedPercent * static_cast<int>(m.kinds.size());
     if (rep.ok && secret_ok && (rich || attempt >= 150)) {
       if (makeup) *makeup = std::move(m);

@@ -24,6 +24,13 @@ struct LevelFigures {
   double key_depth = -1;      // of the keys, the least walk from its wing's way in over the wing's deepest walk (-1: no key)
   int start_clearance = 0;    // bare floor tiles straight ahead of the player's start
   int twin_doors = 0;         // pairs of doors within 3 tiles along one wall joining the same two regions
+  int enemies = 0;            // actors on the hardest tier (soldiers, dogs, mutants, bosses, ghosts)
+  int ambush_wings = 0;       // wings (parts the locked doors close off) with a waiting (ambush) enemy or a boss
+  int wings = 0;              // the wings (of 30 tiles or more)
+  int unwatched = 0;          // rooms with enemies where none stands seeing, and facing, the door the player comes in by
+  int short_cuts = 0;         // push walls with ground reached without secrets on both sides
+  int unhinted = 0;           // push walls with no hint: a code of their own beside their jambs, or an object in front
+  int poor_secrets = 0;       // push walls onto a secret of fewer than 12 floor tiles or without a prize
 };
 // What only the generator knows of a level it made: the kind of its largest room, the floor of
 // the corridor before the boss's arena (0: no boss) and the most rooms of one design.
@@ -50,6 +57,22 @@ constexpr double kGoalKeyDepth = 0.60;
 constexpr int kGoalStartClearance = 3;
 constexpr int kGoalBossApproach = 8;
 constexpr int kGoalDesignRepeats = 3;        // rooms of one design on a map, at most
+constexpr int kGoalEnemies = 25;             // on the hardest tier, at least
+constexpr int kGoalShortCuts = 1;
+constexpr int kGoalSecretFloor = 12;
+
+// The first code of the four-code group (one a facing: east, north, west, south) of a soldier,
+// dog or mutant code, or -1; *patrol tells a patrolling group.
+int EnemyGroupFirst(uint16_t code, bool *patrol = nullptr);
+// True when nothing but floor lies on the line between the centres of tiles a and b (y * 64 + x).
+bool SightLine(const LevelPlanes &level, int a, int b);
+// A room's way in that no enemy of the room watches: the door tile and the direction into the room.
+struct UnwatchedEntry {
+  int x, y, in;  // in: 0 east, 1 north, 2 west, 3 south
+};
+// The rooms with enemies whose way in (the door nearest the start on foot, secrets aside) no
+// enemy of the room sees while facing it (a patrol only needs the sight line).
+std::vector<UnwatchedEntry> UnwatchedEntries(const LevelPlanes &level);
 
 // Measures one level. Floor is plane-0 106 and up; doors 90..101; walls 1..63.
 LevelFigures MeasureLevel(const LevelPlanes &level);
