@@ -524,7 +524,14 @@ TEST(GeneratedFigures, EveryLevelMixesKindsOfRoomAndShapes) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
       const LevelMakeup &k = Made(seed)[static_cast<size_t>(m)].makeup;
       std::set<std::string> kinds(k.kinds.begin(), k.kinds.end());
-      EXPECT_GE(kinds.size(), 8u);
+      // A secret floor is built of its own rooms (cells, galleries and a forest of pillars), four
+      // kinds all of them; the others mix eight kinds or more.
+      if (m % 10 == 9) {
+        EXPECT_EQ(kinds, (std::set<std::string>{"cell-court", "cell-ring", "pillar-forest", "pillar-gallery"}));
+      } else {
+        EXPECT_GE(kinds.size(), 8u);
+        EXPECT_EQ(kinds.count("pillar-forest") + kinds.count("cell-ring"), 0u);
+      }
       EXPECT_GE(10 * k.shaped, 4 * static_cast<int>(k.kinds.size()));
       EXPECT_GE(k.secret_rooms, 2);
       // The boss fights in an arena of its own.

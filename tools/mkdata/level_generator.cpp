@@ -230,12 +230,18 @@ RoomTemplate CorridorTemplate(int length, int width, int arm, int alcove) {
   return r;
 }
 
+// The kinds of room only the secret floors are built of.
+bool IsSecretFloorKind(const std::string &kind) {
+  return kind == "pillar-forest" || kind == "pillar-gallery" || kind == "cell-ring" || kind == "cell-court";
+}
+
 // Every room of the library in every way it may be turned, made once; the corridors after them.
 struct Library {
   std::vector<std::vector<Shape>> shapes;  // by room, then orientation
   std::vector<int> ordinary, secret, elevator, arena, victory_arena;
   std::vector<int> landmarks;  // rooms of 150 floor tiles and more, largest first: the wings' first rooms
   std::vector<int> corridors, long_corridors;  // long: straight, one tile wide, at least 8 tiles
+  std::vector<int> secret_floor, secret_floor_landmarks;  // the secret floors' own rooms: mazes, cells, a hall of pillars
   std::vector<RoomTemplate> made;  // the corridors' templates
 };
 
@@ -273,6 +279,7 @@ const Library &Shapes() {
       else if (r.use == "arena") lib.arena.push_back(k);
       else if (r.use == "victory-arena") lib.victory_arena.push_back(k);
       else if (r.use == "corridor") lib.corridors.push_back(k);
+      else if (IsSecretFloorKind(r.kind)) (floor >= kLandmarkFloor ? lib.secret_floor_landmarks : lib.secret_floor).push_back(k);
       else if (floor >= kLandmarkFloor) lib.landmarks.push_back(k);
       else lib.ordinary.push_back(k);
     }
@@ -619,8 +626,9 @@ void Grow(Level &L, int wing, int count, const std::vector<int> &skip = {}) {
     // Newer rooms are grown from more often: longer wings, fewer stubs.
     if (from.size() > 4 && L.rng.Chance(50)) from.erase(from.begin(), from.end() - 4);
     if (from.empty()) from = own;
-    if (Attach(L, from, corridor ? lib.corridors : lib.ordinary, wing, 0, 250) >= 0 ||
-        Attach(L, own, corridor ? lib.ordinary : lib.corridors, wing, 0, 250) >= 0) {
+    const std::vector<int> &rooms = IsSecretLevel(L.level) ? lib.secret_floor : lib.ordinary;
+    if (Attach(L, from, corridor ? lib.corridors : rooms, wing, 0, 250) >= 0 ||
+        Attach(L, own, corridor ? rooms : lib.corridors, wing, 0, 250) >= 0) {
       n++;
       misses = 0;
     } else {
@@ -638,11 +646,12 @@ void MakeOutline(Level &L, const std::vector<int> &shares) {
   const int wings = static_cast<int>(shares.size());
   static const char *kNames[] = {"L", "U", "ring", "halves", "court"};
   int kind = static_cast<int>((L.seed * 7u + static_cast<uint32_t>(L.episode * 10 + L.level) * 3u + static_cast<uint32_t>(L.rng.Below(2))) % 5u);
-  // A long level takes an outline that is walked round (L, U, two halves), a short one a compact
-  // one (the ring, the court).
+  // A long level takes the outline walked round end to end (the U), a short one the compact
+  // court.
   const double par = ParMinutes(L.episode, L.level);
-  if (par >= 4 && kind >= 2 && kind != 3) kind = kind == 2 ? 0 : 1;
-  if (par > 0 && par <= 1.5 && (kind <= 1 || kind == 3)) kind = kind == 3 ? 2 : 4;
+  if (par >= 4) kind = 1;
+  if (par > 0 && par <= 1.5) kind = 4;
+  if (IsSecretLevel(L.level)) kind = 2;  // the secret floor: a ring round a solid core
   L.outline = kNames[kind];
   const int turn = L.rng.Below(4);
   // Canonical coordinates of a map tile: the outline is drawn once and turned.
@@ -1028,7 +1037,8 @@ void WatchTheDoors(Level &L) {
       for (int x = r.x; x < r.x + r.shape->w; x++) {
         if (L.Owner(x, y) != ri || L.lv.at1(x, y) != 0 || L.lv.at0(x, y) < 106 || L.reserved[static_cast<size_t>(Level::At(x, y))]) continue;
         const int dx = x - e.x, dy = y - e.y, steps = std::abs(dx) + std::abs(dy);
-        if (steps < 2 || !SightLine(L.lv, y * 64 + x, door)) continue;
+        const int inner = door + kDx[e.in] + 64 * kDy[e.in];
+        if (steps < 2 || !(SightLine(L.lv, y * 64 + x, door) || SightLine(L.lv, y * 64 + x, inner))) continue;
         bool by_opening = false;  // a push wall must have room to slide, a door to be walked through
         for (int d = 0; d < 4; d++) by_opening |= DoorCell(L.lv.at0(x + kDx[d], y + kDy[d])) || L.lv.at1(x + kDx[d], y + kDy[d]) == 98;
         if (by_opening) continue;
@@ -1052,12 +1062,12 @@ void WatchTheDoors(Level &L) {
   }
 }
 
-// How long a level is meant to play, 0 (par a minute or less) to 1 (5 minutes and more).
-double Longness(const Level &L) { return std::clamp((ParMinutes(L.episode, L.level) - 1.0) / 4.0, 0.0, 1.0); }
+// How long a level is meant to play, 0 (par a minute and a half or less) to 1 (5 minutes and more).
+double Longness(const Level &L) { return std::clamp((ParMinutes(L.episode, L.level) - 1.5) / 3.5, 0.0, 1.0); }
 
 // `rooms` ordered for a level of the given longness: by their walk from `sources` (through plain
 // doors), those whose place in that order is nearest the longness first (0: the nearest room,
-// 1: the farthest); the first third of them (at least one) kept.
+// 1: the farthest); the first fifth of them (at least one) kept.
 std::vector<int> ByWalk(const Level &L, std::vector<int> rooms, const std::vector<int> &sources, double longness) {
   if (rooms.size() < 2 || sources.empty()) return rooms;
   const std::vector<int> dist = WalkDistances(L.lv, sources);
@@ -1072,7 +1082,7 @@ std::vector<int> ByWalk(const Level &L, std::vector<int> rooms, const std::vecto
   for (size_t k = 0; k < rooms.size(); k++) ranked.emplace_back(std::abs(static_cast<double>(k) / n - longness), rooms[k]);
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   std::vector<int> out;
-  for (size_t k = 0; k < std::max<size_t>(1, ranked.size() / 3); k++) out.push_back(ranked[k].second);
+  for (size_t k = 0; k < std::max<size_t>(1, ranked.size() / 5); k++) out.push_back(ranked[k].second);
   return out;
 }
 
@@ -1107,7 +1117,11 @@ bool Draw(Level &L) {
   const int wings = key_boss ? 2 : 3;
   MakeOutline(L, boss ? (key_boss ? std::vector<int>{5, 5} : std::vector<int>{4, 4, 2}) : std::vector<int>{1, 1, 1});
   L.design_allowed = DesignsOf(map, L.seed);
-  std::vector<int> marks = LandmarksOf(map, L.seed);
+  // A secret floor is built of its own rooms (rings and courts of cells, galleries of pillars)
+  // round halls of pillars; the others of the map's
+  // share of the library round its three landmarks.
+  const bool secret_floor = IsSecretLevel(L.level);
+  std::vector<int> marks = secret_floor ? std::vector<int>(3, lib.secret_floor_landmarks.front()) : LandmarksOf(map, L.seed);
   for (size_t i = marks.size(); i > 1; i--) std::swap(marks[i - 1], marks[static_cast<size_t>(L.rng.Below(static_cast<int>(i)))]);
   std::vector<int> landmark(3, -1), entry(3, -1);
   std::vector<bool> mark_used(marks.size(), false);
@@ -1130,8 +1144,9 @@ bool Draw(Level &L) {
     const bool court = L.outline == "court";
     bool placed = false;
     for (int t = 0; t < 300 && !placed; t++) {
-      const int k = court ? marks[0] : lib.ordinary[static_cast<size_t>(L.rng.Below(static_cast<int>(lib.ordinary.size())))];
-      if (!court && (!L.design_allowed[static_cast<size_t>(k)] || lib.shapes[static_cast<size_t>(k)][0].floor > 70)) continue;
+      const std::vector<int> &pool = secret_floor ? lib.secret_floor : lib.ordinary;
+      const int k = court ? marks[0] : pool[static_cast<size_t>(L.rng.Below(static_cast<int>(pool.size())))];
+      if (!court && (!L.design_allowed[static_cast<size_t>(k)] || lib.shapes[static_cast<size_t>(k)][0].floor > 75)) continue;
       const std::vector<Shape> &turned = lib.shapes[static_cast<size_t>(k)];
       const Shape &s = turned[static_cast<size_t>(L.rng.Below(static_cast<int>(turned.size())))];
       const int ox = court ? 32 - s.w / 2 + L.rng.Range(-4, 4) : L.rng.Range(1, 63 - s.w);
@@ -1372,12 +1387,14 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *ma
     std::vector<std::string> kinds = m.kinds;
     std::sort(kinds.begin(), kinds.end());
     const int distinct = static_cast<int>(std::unique(kinds.begin(), kinds.end()) - kinds.begin());
+    // A secret floor is built of its own four kinds of room.
+    const int min_kinds = IsSecretLevel(level) ? 4 : kMinRoomKinds;
     const bool rich = f.floor_share >= kGoalFloorShare && f.rooms >= kGoalRooms && f.loops >= kGoalLoops &&
                       f.corridor_share >= kGoalCorridorShareMin && f.corridor_share <= kGoalCorridorShareMax && f.floor_share <= kGoalFloorShareMax &&
                       f.twin_doors == 0 && f.largest_room >= kGoalLandmarkFloor && f.key_depth >= kGoalKeyDepth &&
                       f.start_clearance >= kGoalStartClearance && f.enemies >= kGoalEnemies && f.ambush_wings == f.wings &&
                       f.unwatched == 0 && f.short_cuts >= kGoalShortCuts && f.unhinted == 0 && f.poor_secrets == 0 && f.doors >= kGoalDoors && f.push_walls >= kGoalPushWalls &&
-                      f.wall_codes >= kGoalWallCodes && distinct >= kMinRoomKinds && 100 * m.shaped >= kMinShapedPercent * static_cast<int>(m.kinds.size());
+                      f.wall_codes >= kGoalWallCodes && distinct >= min_kinds && 100 * m.shaped >= kMinShapedPercent * static_cast<int>(m.kinds.size());
     if (rep.ok && secret_ok && (rich || attempt >= 150)) {
       if (makeup) *makeup = std::move(m);
       return L.lv;

@@ -134,14 +134,16 @@ std::vector<UnwatchedEntry> UnwatchedEntries(const LevelPlanes &lv) {
   for (int i = 0; i < 4096; i++) {
     const int r = region[static_cast<size_t>(i)];
     const uint16_t c = lv.plane1[static_cast<size_t>(i)];
-    if (r < 0 || !Enemy(c) || entry[static_cast<size_t>(r)] < 0) continue;
-    enemies[static_cast<size_t>(r)]++;
     bool patrol = false;
-    const int g = EnemyGroupFirst(c, &patrol);
+    const int g = EnemyGroupFirst(c, &patrol);  // guards of a room: soldiers, dogs, mutants (not bosses, not ghosts)
+    if (r < 0 || g < 0 || entry[static_cast<size_t>(r)] < 0) continue;
+    enemies[static_cast<size_t>(r)]++;
     const int door = entry[static_cast<size_t>(r)];
     const int vx = door % 64 - i % 64, vy = door / 64 - i / 64;
-    const bool facing = g < 0 || patrol || vx * kDx[c - g] + vy * kDy[c - g] > 0;
-    if (facing && SightLine(lv, i, door)) watched[static_cast<size_t>(r)]++;
+    const bool facing = patrol || vx * kDx[c - g] + vy * kDy[c - g] > 0;
+    // Seen: the door itself, or the doorway's first tile in (the door of a corridor's side).
+    const int inner = door + kDx[entry_in[static_cast<size_t>(r)]] + 64 * kDy[entry_in[static_cast<size_t>(r)]];
+    if (facing && (SightLine(lv, i, door) || (i != inner && SightLine(lv, i, inner)))) watched[static_cast<size_t>(r)]++;
   }
   for (size_t r = 0; r < sizes.size(); r++)
     if (static_cast<int>(r) != start_region && enemies[r] > 0 && watched[r] == 0)

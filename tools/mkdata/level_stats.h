@@ -27,7 +27,7 @@ struct LevelFigures {
   int enemies = 0;            // actors on the hardest tier (soldiers, dogs, mutants, bosses, ghosts)
   int ambush_wings = 0;       // wings (parts the locked doors close off) with a waiting (ambush) enemy or a boss
   int wings = 0;              // the wings (of 30 tiles or more)
-  int unwatched = 0;          // rooms with enemies where none stands seeing, and facing, the door the player comes in by
+  int unwatched = 0;          // rooms with guards where none stands seeing, and facing, the door the player comes in by
   int short_cuts = 0;         // push walls with ground reached without secrets on both sides
   int unhinted = 0;           // push walls with no hint: a code of their own beside their jambs, or an object in front
   int poor_secrets = 0;       // push walls onto a secret of fewer than 12 floor tiles or without a prize
@@ -70,8 +70,8 @@ bool SightLine(const LevelPlanes &level, int a, int b);
 struct UnwatchedEntry {
   int x, y, in;  // in: 0 east, 1 north, 2 west, 3 south
 };
-// The rooms with enemies whose way in (the door nearest the start on foot, secrets aside) no
-// enemy of the room sees while facing it (a patrol only needs the sight line).
+// The rooms with guards (soldiers, dogs, mutants) whose way in (the door nearest the start on
+// foot, secrets aside) none of them sees while facing it (a patrol only needs the sight line).
 std::vector<UnwatchedEntry> UnwatchedEntries(const LevelPlanes &level);
 
 // Measures one level. Floor is plane-0 106 and up; doors 90..101; walls 1..63.
