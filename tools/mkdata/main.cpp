@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "mkdata/builtin_levels.h"
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/freedoom/convert.h"
@@ -121,7 +122,10 @@ int main(int argc, char **argv) {
       if (options.playable_levels && !options.levels_dir) {
         // Generated here, with what only the generator knows of each level.
         std::vector<std::optional<mkdata::PlanNotes>> notes;
-        const auto levels = mkdata::GeneratePlayableLevels(mkdata::EpisodeCount(options.set), options.seed, &notes);
+        auto levels = mkdata::GeneratePlayableLevels(mkdata::EpisodeCount(options.set), options.seed, &notes);
+        // The hand-made levels take their maps, as in a written set.
+        for (int m : mkdata::BuiltinLevelMaps())
+          if (levels[static_cast<size_t>(m)]) levels[static_cast<size_t>(m)] = mkdata::BuiltinLevel(m), notes[static_cast<size_t>(m)].reset();
         std::fputs(mkdata::LevelFiguresTable(levels, notes).c_str(), stdout);
       } else {
         std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
