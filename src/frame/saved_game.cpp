@@ -28,6 +28,7 @@
 #include "world/statics.h"
 
 char savedgameerror[160];
+bool savedgameotherlevels = false;
 
 // Marker in the first four bytes (the activity field) of the record after the last actor.
 static constexpr uint32_t kActorTerminator = 0xFFFFFFFFu;
@@ -298,6 +299,35 @@ static bool InsideMap(int x, int y)
     return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE;
 }
 
+// True when the saved grid `tiles` can have grown out of map `mapnum` of the map file: every wall
+// of the map that no push wall may move stands in it with its code (with or without the bit 0x40
+// of a wall framing a door; the elevator switch up or down),
+// and every door of the map is a door in it. A saved game holds no map, only what became of one, so
+// this is what tells a save made on other levels of the same name (a free set drawn again). The
+// plane buffers and mapon are as they were on return.
+static bool SavedTilesFitMap(const uint8_t (&tiles)[MAPSIZE][MAPSIZE], int mapnum)
+{
+    static uint16_t kept[MAPPLANES][MAPSIZE * MAPSIZE];
+    const int keptmap = mapon;
+    for (int p = 0; p < MAPPLANES; p++)
+        std::memcpy(kept[p], mapsegs[p], sizeof kept[p]);
+    CA_CacheMap(mapnum);
+    bool fits = true;
+    for (int y = 0; y < MAPSIZE && fits; y++)
+        for (int x = 0; x < MAPSIZE && fits; x++) {
+            const uint16_t code = mapsegs[0][y * MAPSIZE + x];
+            const uint8_t t = tiles[x][y];
+            if (code >= 90 && code <= 101)
+                fits = (t & kDoorTileBit) != 0;
+            else if (code >= 1 && code <= 63 && mapsegs[1][y * MAPSIZE + x] != 98)
+                fits = !(t & kDoorTileBit) && ((t & 0x3F) == code || ((code == 21 || code == 22) && ((t & 0x3F) == 21 || (t & 0x3F) == 22)));
+        }
+    for (int p = 0; p < MAPPLANES; p++)
+        std::memcpy(mapsegs[p], kept[p], sizeof kept[p]);
+    mapon = keptmap;
+    return fits;
+}
+
 // Decodes and checks the whole body into `sg`; false (savedgameerror set) on the first fault.
 static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx, int animy)
 {
@@ -349,6 +379,13 @@ static bool ParseBody(const uint8_t *data, size_t size, SavedGame &sg, int animx
             if ((t & kDoorTileBit) && (t & 0x7F) >= MAXDOORS)
                 return Refuse("tile (%d, %d) names door %d; a level has at most %d", x, y, t & 0x7F, MAXDOORS);
         }
+    // GUARD: a save made on other levels of the same name would put its grids and actors on walls
+    // that are not theirs.
+    if (!SavedTilesFitMap(sg.tiles, mapnum)) {
+        savedgameotherlevels = true;
+        return Refuse("the walls of episode %d, level %d are not those the game was saved on: the levels have changed",
+                      gs.episode + 1, gs.level + 1);
+    }
     DiskFlopAnim(animx, animy);
 
     for (int x = 0; x < MAPSIZE; x++)
@@ -629,6 +666,7 @@ static void CommitSavedGame(const SavedGame &sg)
 bool LoadTheGame(FILE *file, int x, int y)
 {
     savedgameerror[0] = 0;
+    savedgameotherlevels = false;
     const size_t size = std::fread(bodybuffer, 1, sizeof bodybuffer, file);
     if (std::ferror(file))
         return Refuse("the file could not be read");

@@ -61,6 +61,9 @@ constexpr int C_DISKLOADING2PIC = 25;
 
 // Why the last LoadTheGame refused its file (empty after a load that was taken).
 extern char savedgameerror[160];
+// True when the last LoadTheGame refused its file because it was saved on other levels than the
+// map file's (the free set was drawn again since).
+extern bool savedgameotherlevels;
 
 // The running checksum of saved games: adds block[i] XOR block[i + 1] for every adjacent pair of the
 // block to `checksum`, wrapping in 32 bits. A block of one byte adds nothing.

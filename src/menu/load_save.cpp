@@ -166,9 +166,11 @@ static void ReportSlotFailure(int slot, bool saving, const char *reason)
     std::fflush(stdout);
     const char *name = std::strrchr(path, '/');
     name = name ? name + 1 : path;
-    char text[kPathSize + 48];
-    std::snprintf(text, sizeof text, "%s\n%s", saving ? "A jatekot nem tudom\nelmenteni:" : "Ez a mentes serult,\nnem toltom be:",
-                  name);
+    char text[kPathSize + 96];
+    const char *why = saving                 ? "A jatekot nem tudom\nelmenteni:"
+                      : savedgameotherlevels ? "A palyak megvaltoztak,\nez a mentes mas palyan\nkeszult, nem toltom be:"
+                                             : "Ez a mentes serult,\nnem toltom be:";
+    std::snprintf(text, sizeof text, "%s\n%s", why, name);
     Message(text);
     IN_ClearKeysDown();
     IN_Ack();
@@ -178,6 +180,7 @@ static void ReportSlotFailure(int slot, bool saving, const char *reason)
 // be opened or is refused. (x, y): the disk animation, (0, 0) for none.
 static bool LoadSlot(int w, int x, int y)
 {
+    savedgameotherlevels = false;
     char path[kPathSize];
     SaveGamePath(w, path, sizeof path);
     FILE *file = OpenSlotFile(path);

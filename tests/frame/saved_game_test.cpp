@@ -513,6 +513,19 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
          "not in this data set"},
         {"weapon", [&](Bytes &b) { Put32(b, SG_OFS_GAMESTATE + 24, 7); }, "weapons"},
         {"weapon picture", [&](Bytes &b) { Put16(b, SG_OFS_GAMESTATE + 42, 5); }, "weapon picture 5"},
+        // Saved on other levels of the same name: walls where the map has none, or of other codes.
+        {"a wall of the map turned to floor", [](Bytes &b) { b[SG_OFS_TILEMAP + 0] = 0; }, "the levels have changed"},
+        {"a wall of another code", [](Bytes &b) { b[SG_OFS_TILEMAP + 5 * 64] = static_cast<uint8_t>(b[SG_OFS_TILEMAP + 5 * 64] % 63 + 1); },
+         "the levels have changed"},
+        {"a door of the map turned to wall",
+         [](Bytes &b) {
+             for (size_t i = SG_OFS_TILEMAP; i < SG_OFS_TILEMAP + SG_TILEMAP_BYTES; i++)
+                 if (b[i] & 0x80) {
+                     b[i] = 1;
+                     break;
+                 }
+         },
+         "the levels have changed"},
     };
     ResetUnsavedState();
     const uint64_t before = LevelHash();
@@ -522,11 +535,14 @@ TEST_F(SavedGame, DamagedFilesAreRefusedAndChangeNothing)
         EXPECT_FALSE(LoadBytes(FileOf(damaged))) << c.what;
         EXPECT_NE(std::string(savedgameerror).find(c.reason), std::string::npos)
             << c.what << ": the reason was \"" << savedgameerror << "\"";
+        // Only a save of other levels is told apart as such (the load screen says the levels changed).
+        EXPECT_EQ(savedgameotherlevels, std::string(c.reason) == "the levels have changed") << c.what;
         ResetUnsavedState();
         EXPECT_EQ(LevelHash(), before) << c.what << ": the running level changed";
     }
     // The unchanged body still loads.
     EXPECT_TRUE(LoadBytes(FileOf(body))) << savedgameerror;
+    EXPECT_FALSE(savedgameotherlevels);
 }
 
 TEST_F(SavedGame, MusicPositionIsKeptOnlyInsideTheSong)

@@ -438,6 +438,7 @@ TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
       const LevelFigures f = MeasureLevel(Made(seed)[static_cast<size_t>(m)].planes);
       EXPECT_GE(f.floor_share, kGoalFloorShare);
+      EXPECT_LE(f.floor_share, kGoalFloorShareMax);
       EXPECT_GE(f.rooms, kGoalRooms);
       EXPECT_GE(f.loops, kGoalLoops);
       EXPECT_LE(f.corridor_share, kGoalCorridorShare);
@@ -448,10 +449,72 @@ TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
     }
     // The medians stand well above the goals.
     const LevelFigures m = MedianFigures(all);
-    EXPECT_GE(m.floor_share, 0.42) << "seed " << seed;
+    EXPECT_GE(m.floor_share, 0.36) << "seed " << seed;
     EXPECT_GE(m.rooms, 30) << "seed " << seed;
     EXPECT_GE(m.loops, 4) << "seed " << seed;
     EXPECT_GE(m.doors, 30) << "seed " << seed;
+  }
+}
+
+// ---- The plan of every map, over seeds 1 to 3: each figure within its bounds ----
+
+TEST(GeneratedPlan, EveryMapKeepsToThePlan) {
+  struct Bound {
+    const char *figure;
+    double (*get)(const LevelFigures &, const LevelMakeup &, int map);
+    double lo, hi;
+  };
+  static const Bound kBounds[] = {
+      {"largest room", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.largest_room); }, kGoalLandmarkFloor, 4096},
+      {"corridor share", [](const LevelFigures &f, const LevelMakeup &, int) { return f.corridor_share; }, kGoalCorridorShareMin, kGoalCorridorShareMax},
+      {"floor share", [](const LevelFigures &f, const LevelMakeup &, int) { return f.floor_share; }, kGoalFloorShare, kGoalFloorShareMax},
+      {"key depth", [](const LevelFigures &f, const LevelMakeup &, int) { return f.key_depth; }, kGoalKeyDepth, 1},
+      {"start clearance", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.start_clearance); }, kGoalStartClearance, 64},
+      {"twin doors", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.twin_doors); }, 0, 0},
+      {"doors", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.doors); }, kGoalDoors, 64},
+      {"repeats of one design", [](const LevelFigures &, const LevelMakeup &k, int) { return double(k.notes.most_of_one_design); }, 1, kGoalDesignRepeats},
+      {"boss approach", [](const LevelFigures &, const LevelMakeup &k, int m) { return m % 10 == 8 ? double(k.notes.boss_approach) : kGoalBossApproach; },
+       kGoalBossApproach, 64},
+      {"enemies on the hardest tier", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.enemies); }, kGoalEnemies, 149},
+      {"wings without an ambush", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.wings - f.ambush_wings); }, 0, 0},
+      {"wings", [](const LevelFigures &f, const LevelMakeup &, int m) { return double(f.wings) - (m == 8 || m == 48 ? 2 : 3); }, 0, 0},
+      {"rooms whose way in no enemy watches", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.unwatched); }, 0, 0},
+      {"short cuts", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.short_cuts); }, kGoalShortCuts, 64},
+      {"push walls without a hint", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.unhinted); }, 0, 0},
+      {"secrets too small or without a prize", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.poor_secrets); }, 0, 0},
+      {"landmarks", [](const LevelFigures &, const LevelMakeup &k, int m) { return double(k.landmarks.size()) - (m % 10 == 8 ? 2 : 3); }, 0, 0},
+  };
+  for (uint32_t seed : kFigureSeeds) {
+    std::set<std::string> outlines;
+    for (int m = 0; m < 60; m++) {
+      const MadeLevel &made = Made(seed)[static_cast<size_t>(m)];
+      const LevelFigures f = MeasureLevel(made.planes);
+      for (const Bound &b : kBounds) {
+        const double v = b.get(f, made.makeup, m);
+        EXPECT_TRUE(v >= b.lo && v <= b.hi) << "seed " << seed << " map " << m << ": " << b.figure << " " << v << " not in " << b.lo << " .. " << b.hi;
+      }
+      // Each map's largest room differs in kind from the one before's.
+      if (m > 0) {
+        EXPECT_NE(made.makeup.notes.largest_kind, Made(seed)[static_cast<size_t>(m - 1)].makeup.notes.largest_kind) << "seed " << seed << " map " << m;
+      }
+      outlines.insert(made.makeup.outline);
+    }
+    EXPECT_EQ(outlines.size(), 5u) << "seed " << seed;
+  }
+}
+
+// Across the 60 maps no design stands on more than half of them (the start room, arenas and
+// corridors aside).
+TEST(GeneratedPlan, NoDesignOnMoreThanHalfTheMaps) {
+  for (uint32_t seed : kFigureSeeds) {
+    std::map<std::string, int> maps;
+    for (int m = 0; m < 60; m++) {
+      const std::vector<std::string> &kinds = Made(seed)[static_cast<size_t>(m)].makeup.kinds;
+      std::set<std::string> here(kinds.begin() + (kinds.empty() ? 0 : 1), kinds.end());
+      here.erase("arena");
+      for (const std::string &k : here) maps[k]++;
+    }
+    for (const auto &[kind, count] : maps) EXPECT_LE(count, 30) << "seed " << seed << ": " << kind;
   }
 }
 
@@ -461,7 +524,14 @@ TEST(GeneratedFigures, EveryLevelMixesKindsOfRoomAndShapes) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " map " + std::to_string(m));
       const LevelMakeup &k = Made(seed)[static_cast<size_t>(m)].makeup;
       std::set<std::string> kinds(k.kinds.begin(), k.kinds.end());
-      EXPECT_GE(kinds.size(), 8u);
+      // A secret floor is built of its own rooms (cells, galleries and a forest of pillars), four
+      // kinds all of them; the others mix eight kinds or more.
+      if (m % 10 == 9) {
+        EXPECT_EQ(kinds, (std::set<std::string>{"cell-court", "cell-ring", "pillar-forest", "pillar-gallery"}));
+      } else {
+        EXPECT_GE(kinds.size(), 8u);
+        EXPECT_EQ(kinds.count("pillar-forest") + kinds.count("cell-ring"), 0u);
+      }
       EXPECT_GE(10 * k.shaped, 4 * static_cast<int>(k.kinds.size()));
       EXPECT_GE(k.secret_rooms, 2);
       // The boss fights in an arena of its own.

@@ -285,6 +285,34 @@ TEST(LevelOverview, MkdataWritesAPictureOfEveryLevel) {
 }
 
 // The figures on sketches whose rooms, doors and loops are known.
+TEST(LevelStats, PlanFiguresOfASmallMapAreThoseCountedByHand) {
+  // Two rooms joined by two doors one tile apart (a twin pair), a silver door on to a third; the
+  // start faces four tiles of bare floor; the silver key lies 9 tiles on, the wing's far end 10.
+  const std::string map =
+      "##############\n"
+      "#>....|...y{..#\n"
+      "#.....|....#..#\n"
+      "##############\n";
+  const LevelFigures f = MeasureLevel(ParseMapSketch(map));
+  EXPECT_EQ(f.twin_doors, 1);
+  EXPECT_EQ(f.start_clearance, 4);
+  EXPECT_NEAR(f.key_depth, 0.9, 1e-9);
+  EXPECT_EQ(f.largest_room, 10);
+  // Doors four tiles apart are no twins; a barrel ahead shortens the clearance; no key, no depth.
+  const LevelFigures g = MeasureLevel(ParseMapSketch(
+      "##############\n"
+      "#>.o..|......#\n"
+      "#.....#......#\n"
+      "#.....#......#\n"
+      "#.....#......#\n"
+      "#.....#......#\n"
+      "#.....|......#\n"
+      "##############\n"));
+  EXPECT_EQ(g.twin_doors, 0);
+  EXPECT_EQ(g.start_clearance, 1);
+  EXPECT_EQ(g.key_depth, -1);
+}
+
 TEST(LevelStats, FiguresOfSmallMapsAreThoseCountedByHand) {
   // Four rooms in a ring (two doors each): one loop. A one-tile cabin is no room. A corridor
   // of 5 tiles, walled on both sides, from the fourth room to the cabin's door.
@@ -323,11 +351,18 @@ TEST(LevelStats, MkdataPrintsTheFiguresAndWritesNothing) {
   const std::string out = dir.file("stats.txt");
   ASSERT_EQ(RunCommand(kBuilder + " --level-stats --seed 2 --set bk1 --levels playable > " + out), 0);
   const std::string table = Text(ReadFileBytes(out));
-  std::vector<std::optional<LevelPlanes>> levels(60);
-  for (int l = 0; l < 10; l++) levels[static_cast<size_t>(l)] = GenerateLevel(0, l, 2);
-  levels[0] = BuiltinLevel(0);  // the first floor is hand-made
-  EXPECT_EQ(table, LevelFiguresTable(levels));
+  std::vector<std::optional<PlanNotes>> notes;
+  auto levels = GeneratePlayableLevels(1, 2, &notes);
+  levels[0] = BuiltinLevel(0);  // the first floor is hand-made: no generator's notes
+  notes[0].reset();
+  EXPECT_EQ(table, LevelFiguresTable(levels, notes));
+  EXPECT_NE(table.find("| largest room | key depth | start clearance | twin doors |"), std::string::npos);
+  // The generated maps carry the generator's notes, the hand-made one none.
+  const std::string row1 = table.substr(table.find("\n| 01 |"), table.find('\n', table.find("\n| 01 |") + 1) - table.find("\n| 01 |"));
+  EXPECT_EQ(row1.find(" - | - | - |"), std::string::npos) << row1;
+  const std::string row0 = table.substr(table.find("\n| 00 |"), table.find('\n', table.find("\n| 00 |") + 1) - table.find("\n| 00 |"));
+  EXPECT_NE(row0.find(" - | - | - |"), std::string::npos) << row0;
   EXPECT_NE(table.find("| median |"), std::string::npos);
   EXPECT_NE(table.find("| 09 |"), std::string::npos);
-  EXPECT_EQ(table.find("| 10 |"), std::string::npos);
+  EXPECT_EQ(table.find("\n| 10 |"), std::string::npos);
 }

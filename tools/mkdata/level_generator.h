@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mkdata/encoders.h"
+#include "mkdata/level_stats.h"
 
 namespace mkdata {
 
@@ -41,6 +42,9 @@ struct LevelMakeup {
                                    // their own, pillars or inner walls)
   int secret_rooms = 0;            // rooms reached only through a push wall
   bool secret_area = false;        // a secret of more than one room (a room behind a secret room)
+  std::string outline;             // the plan's outline: L, U, ring, halves, court
+  std::vector<std::string> landmarks;  // the kinds of the wings' landmark rooms
+  PlanNotes notes;                 // for the figures table
 };
 // One level (0-based `level` within `episode`), checked by the solver; throws LevelRejected.
 // Its make-up goes to `makeup` when given.
@@ -48,6 +52,7 @@ LevelPlanes GenerateLevel(int episode, int level, uint32_t seed, LevelMakeup *ma
 // True when map `episode` * 10 + `level` of `seed` hides a secret of more than one room (two maps in three).
 bool WantsSecretArea(int episode, int level, uint32_t seed);
 // Maps 0 .. 10 * episodes - 1 (slots 0..59); throws LevelRejected naming the first bad level.
-std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed);
+// With `notes`, each map's PlanNotes go there (by map).
+std::vector<std::optional<LevelPlanes>> GeneratePlayableLevels(int episodes, uint32_t seed, std::vector<std::optional<PlanNotes>> *notes = nullptr);
 
 }  // namespace mkdata

@@ -2,10 +2,14 @@
 #include "mkdata/level_stats.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <type_traits>
+
+#include "mkdata/level_solver.h"
 
 namespace mkdata {
 
@@ -20,7 +24,132 @@ int Find(std::vector<int> &parent, int i) {
   return i;
 }
 
+bool Enemy(uint16_t c) {
+  static const uint16_t kOthers[] = {160, 178, 179, 196, 197, 214, 215, 224, 225, 226, 227};  // bosses, ghosts
+  return EnemyGroupFirst(c) >= 0 || std::find(std::begin(kOthers), std::end(kOthers), c) != std::end(kOthers);
+}
+
+constexpr int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, -1, 0, 1};
+
+// Floor regions parted by walls, doors and push walls (-1 elsewhere).
+std::vector<int> Regions(const LevelPlanes &lv, std::vector<int> *sizes) {
+  std::vector<int> region(4096, -1);
+  for (int i = 0; i < 4096; i++) {
+    if (region[static_cast<size_t>(i)] >= 0 || !Floor(lv.plane0[static_cast<size_t>(i)]) || lv.plane1[static_cast<size_t>(i)] == 98) continue;
+    const int id = static_cast<int>(sizes->size());
+    sizes->push_back(0);
+    std::vector<int> todo = {i};
+    region[static_cast<size_t>(i)] = id;
+    while (!todo.empty()) {
+      const int t = todo.back();
+      todo.pop_back();
+      sizes->back()++;
+      for (int n : {t - 1, t + 1, t - 64, t + 64}) {
+        if (n < 0 || n >= 4096 || (std::abs(n % 64 - t % 64) > 1) || region[static_cast<size_t>(n)] >= 0 || !Floor(lv.plane0[static_cast<size_t>(n)]) ||
+            lv.plane1[static_cast<size_t>(n)] == 98)
+          continue;
+        region[static_cast<size_t>(n)] = id;
+        todo.push_back(n);
+      }
+    }
+  }
+  return region;
+}
+
+// Steps from `from` over floor and the doors `door` lets through (push walls never); -1 unreached.
+std::vector<int> Walk(const LevelPlanes &lv, const std::vector<int> &from, bool (*door)(uint16_t), const std::vector<int> *keep_out = nullptr) {
+  std::vector<int> dist(4096, -1);
+  std::vector<int> todo = from;
+  for (int s : from) dist[static_cast<size_t>(s)] = 0;
+  for (size_t h = 0; h < todo.size(); h++) {
+    const int i = todo[h];
+    for (int n : {i - 1, i + 1, i - 64, i + 64}) {
+      if (n < 0 || n >= 4096 || std::abs(n % 64 - i % 64) > 1 || dist[static_cast<size_t>(n)] >= 0 || (keep_out && (*keep_out)[static_cast<size_t>(n)] >= 0)) continue;
+      const uint16_t c = lv.plane0[static_cast<size_t>(n)];
+      if (!((Floor(c) && lv.plane1[static_cast<size_t>(n)] != 98) || (Door(c) && door(c)))) continue;
+      dist[static_cast<size_t>(n)] = dist[static_cast<size_t>(i)] + 1;
+      todo.push_back(n);
+    }
+  }
+  return dist;
+}
+bool PlainDoor(uint16_t c) { return c == 90 || c == 91; }
+bool AnyDoor(uint16_t) { return true; }
+
+std::vector<int> StartTiles(const LevelPlanes &lv) {
+  std::vector<int> start;
+  for (int i = 0; i < 4096; i++)
+    if (lv.plane1[static_cast<size_t>(i)] >= 19 && lv.plane1[static_cast<size_t>(i)] <= 22) start.push_back(i);
+  return start;
+}
+
 }  // namespace
+
+bool SightLine(const LevelPlanes &lv, int a, int b) {
+  const double ax = a % 64 + 0.5, ay = a / 64 + 0.5, bx = b % 64 + 0.5, by = b / 64 + 0.5;
+  const int steps = 4 * static_cast<int>(std::max(std::abs(bx - ax), std::abs(by - ay))) + 1;
+  for (int k = 1; k < steps; k++) {
+    const int x = static_cast<int>(ax + (bx - ax) * k / steps), y = static_cast<int>(ay + (by - ay) * k / steps);
+    const int i = y * 64 + x;
+    if (i == a || i == b) continue;
+    if (!Floor(lv.plane0[static_cast<size_t>(i)]) || lv.plane1[static_cast<size_t>(i)] == 98) return false;
+  }
+  return true;
+}
+
+int EnemyGroupFirst(uint16_t c, bool *patrol) {
+  // Stand and patrol groups by turns: guards, officers, SS, dogs on the three tiers, then mutants.
+  static const int kFirst[] = {108, 112, 116, 120, 126, 130, 134, 138, 144, 148, 152, 156, 162, 166, 170,
+                               174, 180, 184, 188, 192, 198, 202, 206, 210, 216, 220, 234, 238, 252, 256};
+  for (size_t k = 0; k < std::size(kFirst); k++)
+    if (c >= kFirst[k] && c < kFirst[k] + 4) {
+      if (patrol) *patrol = k % 2 == 1;
+      return kFirst[k];
+    }
+  return -1;
+}
+
+std::vector<UnwatchedEntry> UnwatchedEntries(const LevelPlanes &lv) {
+  std::vector<UnwatchedEntry> out;
+  std::vector<int> sizes;
+  const std::vector<int> region = Regions(lv, &sizes);
+  const std::vector<int> start = StartTiles(lv);
+  if (start.size() != 1) return out;
+  const std::vector<int> dist = Walk(lv, start, AnyDoor);
+  // Each region's way in: its door tile nearest the start.
+  std::vector<int> entry(sizes.size(), -1), entry_in(sizes.size(), 0);
+  for (int i = 0; i < 4096; i++) {
+    if (!Door(lv.plane0[static_cast<size_t>(i)]) || dist[static_cast<size_t>(i)] < 0) continue;
+    for (int d = 0; d < 4; d++) {
+      const int x = i % 64 + kDx[d], y = i / 64 + kDy[d];
+      if (x < 0 || y < 0 || x > 63 || y > 63) continue;
+      const int r = region[static_cast<size_t>(y * 64 + x)];
+      if (r < 0 || dist[static_cast<size_t>(y * 64 + x)] <= dist[static_cast<size_t>(i)]) continue;  // the side walked in from
+      if (entry[static_cast<size_t>(r)] < 0 || dist[static_cast<size_t>(i)] < dist[static_cast<size_t>(entry[static_cast<size_t>(r)])])
+        entry[static_cast<size_t>(r)] = i, entry_in[static_cast<size_t>(r)] = d;
+    }
+  }
+  const int start_region = region[static_cast<size_t>(start[0])];
+  std::vector<int> enemies(sizes.size(), 0), watched(sizes.size(), 0);
+  for (int i = 0; i < 4096; i++) {
+    const int r = region[static_cast<size_t>(i)];
+    const uint16_t c = lv.plane1[static_cast<size_t>(i)];
+    bool patrol = false;
+    const int g = EnemyGroupFirst(c, &patrol);  // guards of a room: soldiers, dogs, mutants (not bosses, not ghosts)
+    if (r < 0 || g < 0 || entry[static_cast<size_t>(r)] < 0) continue;
+    enemies[static_cast<size_t>(r)]++;
+    const int door = entry[static_cast<size_t>(r)];
+    const int vx = door % 64 - i % 64, vy = door / 64 - i / 64;
+    const bool facing = patrol || vx * kDx[c - g] + vy * kDy[c - g] > 0;
+    // Seen: the door itself, or the doorway's first tile in (the door of a corridor's side).
+    const int inner = door + kDx[entry_in[static_cast<size_t>(r)]] + 64 * kDy[entry_in[static_cast<size_t>(r)]];
+    if (facing && (SightLine(lv, i, door) || (i != inner && SightLine(lv, i, inner)))) watched[static_cast<size_t>(r)]++;
+  }
+  for (size_t r = 0; r < sizes.size(); r++)
+    if (static_cast<int>(r) != start_region && enemies[r] > 0 && watched[r] == 0)
+      out.push_back({entry[r] % 64, entry[r] / 64, entry_in[r]});
+  return out;
+}
 
 LevelFigures MeasureLevel(const LevelPlanes &lv) {
   LevelFigures f;
@@ -91,9 +220,148 @@ LevelFigures MeasureLevel(const LevelPlanes &lv) {
       }
     }
   f.loops = edges - static_cast<int>(sizes.size()) + components;
+  for (int s : sizes) f.largest_room = std::max(f.largest_room, s);
+  // Twin doors: two doors on one row or column, 3 tiles apart at most, between the same regions.
+  std::vector<std::array<int, 4>> joins;  // x, y, lower region, higher region
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const uint16_t c = lv.at0(x, y);
+      if (!Door(c)) continue;
+      const bool vertical = c % 2 == 0;
+      const int ax = vertical ? x - 1 : x, ay = vertical ? y : y - 1, bx = vertical ? x + 1 : x, by = vertical ? y : y + 1;
+      if (ax < 0 || ay < 0 || bx > 63 || by > 63) continue;
+      const int ra = region[static_cast<size_t>(ay * 64 + ax)], rb = region[static_cast<size_t>(by * 64 + bx)];
+      if (ra >= 0 && rb >= 0) joins.push_back({x, y, std::min(ra, rb), std::max(ra, rb)});
+    }
+  for (size_t i = 0; i < joins.size(); i++)
+    for (size_t j = i + 1; j < joins.size(); j++)
+      if (joins[i][2] == joins[j][2] && joins[i][3] == joins[j][3] &&
+          ((joins[i][0] == joins[j][0] && std::abs(joins[i][1] - joins[j][1]) <= 3) || (joins[i][1] == joins[j][1] && std::abs(joins[i][0] - joins[j][0]) <= 3)))
+        f.twin_doors++;
+  // The start's clearance and the keys' depth in their wings.
+  const int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, -1, 0, 1};
+  static const int kFacingOf[4] = {1, 0, 3, 2};  // starts 19..22 (north, east, south, west) as east/north/west/south
+  std::vector<int> start;
+  for (int i = 0; i < 4096; i++) {
+    const uint16_t o = lv.plane1[static_cast<size_t>(i)];
+    if (o < 19 || o > 22) continue;
+    start.push_back(i);
+    const int d = kFacingOf[o - 19];
+    for (int k = 1; k < 64; k++) {
+      const int tx = i % 64 + kDx[d] * k, ty = i / 64 + kDy[d] * k;
+      if (tx < 0 || ty < 0 || tx > 63 || ty > 63) break;
+      const uint16_t a = lv.at0(tx, ty), b = lv.at1(tx, ty);
+      if (!Floor(a) || b == 98 || BlockingStatic(b) || (b >= 108 && b < 300)) break;
+      f.start_clearance++;
+    }
+  }
+  auto walk = [&lv](const std::vector<int> &from, const std::vector<int> *keep_out) {
+    std::vector<int> dist(4096, -1);
+    std::vector<int> todo = from;
+    for (int s : from) dist[static_cast<size_t>(s)] = 0;
+    for (size_t h = 0; h < todo.size(); h++) {
+      const int i = todo[h];
+      for (int n : {i - 1, i + 1, i - 64, i + 64}) {
+        if (n < 0 || n >= 4096 || dist[static_cast<size_t>(n)] >= 0 || (keep_out && (*keep_out)[static_cast<size_t>(n)] >= 0)) continue;
+        const uint16_t c = lv.plane0[static_cast<size_t>(n)];
+        if (!((Floor(c) && lv.plane1[static_cast<size_t>(n)] != 98) || c == 90 || c == 91)) continue;
+        dist[static_cast<size_t>(n)] = dist[static_cast<size_t>(i)] + 1;
+        todo.push_back(n);
+      }
+    }
+    return dist;
+  };
+  // Depth of `key` in the walk `dist`: its walk over the deepest; -1 when it is not there.
+  auto depth = [&lv](const std::vector<int> &dist, uint16_t key) {
+    int deepest = 0, at = -1;
+    for (int i = 0; i < 4096; i++) {
+      deepest = std::max(deepest, dist[static_cast<size_t>(i)]);
+      if (lv.plane1[static_cast<size_t>(i)] == key && dist[static_cast<size_t>(i)] >= 0) at = dist[static_cast<size_t>(i)];
+    }
+    return at < 0 || deepest == 0 ? -1.0 : static_cast<double>(at) / deepest;
+  };
+  if (start.size() == 1) {
+    const std::vector<int> first = walk(start, nullptr);
+    std::vector<int> silver;
+    for (int i = 0; i < 4096; i++)
+      if (lv.plane0[static_cast<size_t>(i)] == 94 || lv.plane0[static_cast<size_t>(i)] == 95) silver.push_back(i);
+    for (const double d : {depth(first, 44), silver.empty() ? -1.0 : depth(walk(silver, &first), 43)})
+      if (d >= 0) f.key_depth = f.key_depth < 0 ? d : std::min(f.key_depth, d);
+  }
   f.floor_share = counted / (62.0 * 62.0);
   f.corridor_share = floor > 0 ? static_cast<double>(corridor) / floor : 0;
   f.wall_codes = static_cast<int>(codes.size());
+  // Fights: enemies, the wings and their ambushes, the rooms' watched ways in.
+  for (int i = 0; i < 4096; i++) f.enemies += Enemy(lv.plane1[static_cast<size_t>(i)]);
+  if (start.size() == 1) {
+    std::vector<int> reached = Walk(lv, start, PlainDoor);
+    std::vector<std::vector<int>> wings = {reached};
+    for (const auto &locks : {std::vector<uint16_t>{94, 95}, std::vector<uint16_t>{92, 93}}) {
+      std::vector<int> doors;
+      for (int i = 0; i < 4096; i++)
+        if (std::find(locks.begin(), locks.end(), lv.plane0[static_cast<size_t>(i)]) != locks.end() && reached[static_cast<size_t>(i)] < 0) doors.push_back(i);
+      if (doors.empty()) continue;
+      std::vector<int> wing = Walk(lv, doors, PlainDoor, &reached);
+      for (int i = 0; i < 4096; i++)
+        if (wing[static_cast<size_t>(i)] >= 0) reached[static_cast<size_t>(i)] = 0;
+      wings.push_back(std::move(wing));
+    }
+    static const uint16_t kBosses[] = {160, 178, 179, 196, 197, 214, 215};
+    for (const std::vector<int> &wing : wings) {
+      bool ambush = false;
+      int tiles = 0;
+      for (int i = 0; i < 4096; i++) {
+        const uint16_t c = lv.plane1[static_cast<size_t>(i)];
+        if (wing[static_cast<size_t>(i)] < 0) continue;
+        tiles++;
+        ambush |= (Enemy(c) && lv.plane0[static_cast<size_t>(i)] == 106) || std::find(std::begin(kBosses), std::end(kBosses), c) != std::end(kBosses);
+      }
+      if (tiles < 30) continue;  // a closet behind a lock (the victory run's) is no wing
+      f.wings++;
+      f.ambush_wings += ambush;
+    }
+  }
+  f.unwatched = static_cast<int>(UnwatchedEntries(lv).size());
+  // Secrets: short cuts, hints, rewards.
+  const std::vector<int> open = start.size() == 1 ? Walk(lv, start, AnyDoor) : std::vector<int>(4096, -1);
+  for (int i = 0; i < 4096; i++) {
+    if (lv.plane1[static_cast<size_t>(i)] != 98 || !Wall(lv.plane0[static_cast<size_t>(i)])) continue;
+    const int x = i % 64, y = i / 64;
+    for (int axis = 0; axis < 2; axis++) {
+      const int ax = x - kDx[axis], ay = y - kDy[axis], bx = x + kDx[axis], by = y + kDy[axis];
+      if (ax < 0 || ay < 0 || bx > 63 || by > 63 || !Floor(lv.at0(ax, ay)) || !Floor(lv.at0(bx, by))) continue;
+      const bool ra = open[static_cast<size_t>(ay * 64 + ax)] >= 0, rb = open[static_cast<size_t>(by * 64 + bx)] >= 0;
+      // The hint: the wall's own code beside its jambs, or an object on a tile in front.
+      const uint16_t j1 = c0(x + kDy[axis], y + kDx[axis]), j2 = c0(x - kDy[axis], y - kDx[axis]);
+      bool hinted = lv.at0(x, y) != j1 && lv.at0(x, y) != j2;
+      for (int k = 1; k <= 2; k++)
+        for (int side : {1, -1}) {
+          const int tx = x + side * k * kDx[axis], ty = y + side * k * kDy[axis];
+          if (tx >= 0 && ty >= 0 && tx <= 63 && ty <= 63 && open[static_cast<size_t>(ty * 64 + tx)] >= 0) {
+            const uint16_t o = lv.at1(tx, ty);
+            hinted |= o >= 23 && o <= 72;
+          }
+        }
+      f.unhinted += !hinted;
+      if (ra && rb) {
+        f.short_cuts++;
+      } else if (ra || rb) {
+        // The secret behind: its regions through doors but not other push walls.
+        const int behind = ra ? by * 64 + bx : ay * 64 + ax;
+        std::vector<int> seen = Walk(lv, {behind}, AnyDoor);
+        int tiles = 0;
+        bool prize = false;
+        for (int t = 0; t < 4096; t++) {
+          if (seen[static_cast<size_t>(t)] < 0 || !Floor(lv.plane0[static_cast<size_t>(t)])) continue;
+          tiles++;
+          const uint16_t o = lv.plane1[static_cast<size_t>(t)];
+          prize |= (o >= 52 && o <= 56) || o == 47 || o == 48 || o == 49 || o == 29;
+        }
+        f.poor_secrets += tiles < kGoalSecretFloor || !prize;
+      }
+      break;
+    }
+  }
   return f;
 }
 
@@ -114,26 +382,47 @@ LevelFigures MedianFigures(std::vector<LevelFigures> all) {
   m.doors = median(&LevelFigures::doors);
   m.push_walls = median(&LevelFigures::push_walls);
   m.wall_codes = median(&LevelFigures::wall_codes);
+  m.largest_room = median(&LevelFigures::largest_room);
+  m.key_depth = median(&LevelFigures::key_depth);
+  m.start_clearance = median(&LevelFigures::start_clearance);
+  m.twin_doors = median(&LevelFigures::twin_doors);
+  m.enemies = median(&LevelFigures::enemies);
+  m.ambush_wings = median(&LevelFigures::ambush_wings);
+  m.wings = median(&LevelFigures::wings);
+  m.unwatched = median(&LevelFigures::unwatched);
+  m.short_cuts = median(&LevelFigures::short_cuts);
+  m.unhinted = median(&LevelFigures::unhinted);
+  m.poor_secrets = median(&LevelFigures::poor_secrets);
   return m;
 }
 
-std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels) {
-  std::string out = "| map | floor | rooms | loops | corridor | doors | push walls | wall codes |\n|---|---|---|---|---|---|---|---|\n";
-  char line[160];
-  auto row = [&](const std::string &name, const LevelFigures &f) {
-    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d |\n", name.c_str(), f.floor_share, f.rooms, f.loops,
-                  f.corridor_share, f.doors, f.push_walls, f.wall_codes);
+std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels, const std::vector<std::optional<PlanNotes>> &notes) {
+  std::string out =
+      "| map | floor | rooms | loops | corridor | doors | push walls | wall codes | largest room | key depth | start clearance | twin doors |"
+      " enemies | wings with an ambush | unwatched rooms | short cuts | unhinted push walls | poor secrets |"
+      " largest kind | boss approach | most of one design |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  char line[400];
+  auto row = [&](const std::string &name, const LevelFigures &f, const PlanNotes *n) {
+    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d | %d | %.2f | %d | %d | %d | %d/%d | %d | %d | %d | %d |", name.c_str(),
+                  f.floor_share, f.rooms, f.loops, f.corridor_share, f.doors, f.push_walls, f.wall_codes, f.largest_room, f.key_depth,
+                  f.start_clearance, f.twin_doors, f.enemies, f.ambush_wings, f.wings, f.unwatched, f.short_cuts, f.unhinted, f.poor_secrets);
     out += line;
+    if (n) {
+      std::snprintf(line, sizeof line, " %s | %d | %d |\n", n->largest_kind.c_str(), n->boss_approach, n->most_of_one_design);
+      out += line;
+    } else {
+      out += " - | - | - |\n";
+    }
   };
   std::vector<LevelFigures> all;
   for (size_t m = 0; m < levels.size(); m++) {
     if (!levels[m]) continue;
     all.push_back(MeasureLevel(*levels[m]));
     std::snprintf(line, sizeof line, "%02zu", m);
-    row(line, all.back());
+    row(line, all.back(), m < notes.size() && notes[m] ? &*notes[m] : nullptr);
   }
   if (all.empty()) return out;
-  row("median", MedianFigures(all));
+  row("median", MedianFigures(all), nullptr);
   LevelFigures lo = all.front();
   for (const LevelFigures &f : all) {
     lo.floor_share = std::min(lo.floor_share, f.floor_share);
@@ -143,10 +432,24 @@ std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &lev
     lo.doors = std::min(lo.doors, f.doors);
     lo.push_walls = std::min(lo.push_walls, f.push_walls);
     lo.wall_codes = std::min(lo.wall_codes, f.wall_codes);
+    lo.largest_room = std::min(lo.largest_room, f.largest_room);
+    if (f.key_depth >= 0) lo.key_depth = lo.key_depth < 0 ? f.key_depth : std::min(lo.key_depth, f.key_depth);
+    lo.start_clearance = std::min(lo.start_clearance, f.start_clearance);
+    lo.twin_doors = std::max(lo.twin_doors, f.twin_doors);
+    lo.enemies = std::min(lo.enemies, f.enemies);
+    if (f.wings - f.ambush_wings > lo.wings - lo.ambush_wings) lo.wings = f.wings, lo.ambush_wings = f.ambush_wings;
+    lo.unwatched = std::max(lo.unwatched, f.unwatched);
+    lo.short_cuts = std::min(lo.short_cuts, f.short_cuts);
+    lo.unhinted = std::max(lo.unhinted, f.unhinted);
+    lo.poor_secrets = std::max(lo.poor_secrets, f.poor_secrets);
   }
-  row("worst", lo);
-  LevelFigures goal{kGoalFloorShare, kGoalRooms, kGoalLoops, kGoalCorridorShare, kGoalDoors, kGoalPushWalls, kGoalWallCodes};
-  row("goal", goal);
+  row("worst", lo, nullptr);
+  LevelFigures goal{kGoalFloorShare, kGoalRooms, kGoalLoops, kGoalCorridorShare, kGoalDoors, kGoalPushWalls, kGoalWallCodes,
+                    kGoalLandmarkFloor, kGoalKeyDepth, kGoalStartClearance, 0, kGoalEnemies, 3, 3, 0, kGoalShortCuts, 0, 0};
+  row("goal", goal, nullptr);
+  std::snprintf(line, sizeof line, "goals of the plan: corridor %.2f to %.2f, floor up to %.2f, boss approach %d, one design at most %d times\n",
+                kGoalCorridorShareMin, kGoalCorridorShareMax, kGoalFloorShareMax, kGoalBossApproach, kGoalDesignRepeats);
+  out += line;
   return out;
 }
 

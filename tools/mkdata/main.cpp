@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "mkdata/builtin_levels.h"
 #include "mkdata/demo_recorder.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/freedoom/convert.h"
 #include "mkdata/fuzz_corpus.h"
 #include "mkdata/icon.h"
 #include "mkdata/level_folder.h"
+#include "mkdata/level_generator.h"
 #include "mkdata/level_stats.h"
 #include "mkdata/statics_sheet.h"
 
@@ -117,7 +119,17 @@ int main(int argc, char **argv) {
     if (!have_set) options.set = mkdata::DataSet::bk6;
     if (!levels_given) options.playable_levels = true;  // the figures are of the playable levels unless asked otherwise
     try {
-      std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
+      if (options.playable_levels && !options.levels_dir) {
+        // Generated here, with what only the generator knows of each level.
+        std::vector<std::optional<mkdata::PlanNotes>> notes;
+        auto levels = mkdata::GeneratePlayableLevels(mkdata::EpisodeCount(options.set), options.seed, &notes);
+        // The hand-made levels take their maps, as in a written set.
+        for (int m : mkdata::BuiltinLevelMaps())
+          if (levels[static_cast<size_t>(m)]) levels[static_cast<size_t>(m)] = mkdata::BuiltinLevel(m), notes[static_cast<size_t>(m)].reset();
+        std::fputs(mkdata::LevelFiguresTable(levels, notes).c_str(), stdout);
+      } else {
+        std::fputs(mkdata::LevelFiguresTable(mkdata::MakeDataSetLevels(options)).c_str(), stdout);
+      }
     } catch (const std::exception &e) {
       std::fprintf(stderr, "mkdata: %s\n", e.what());
       return 1;
