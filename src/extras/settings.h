@@ -40,6 +40,30 @@ enum setting_t
     set_effects_volume,
     set_volume_keys,
     set_automap,
+    set_always_run,
+    set_music_down_key,
+    set_music_up_key,
+    set_effects_down_key,
+    set_effects_up_key,
+    set_gamepad,
+    set_pad_move_deadzone,
+    set_pad_move_curve,
+    set_pad_turn_deadzone,
+    set_pad_turn_curve,
+    set_pad_turn_speed,
+    set_pad_axis_move_x,
+    set_pad_axis_move_y,
+    set_pad_axis_run,
+    set_pad_axis_turn,
+    set_pad_axis_fire,
+    set_pad_axis_dpad_x,
+    set_pad_axis_dpad_y,
+    set_pad_button_use,
+    set_pad_button_strafe,
+    set_pad_button_previous,
+    set_pad_button_next,
+    set_pad_button_automap,
+    set_pad_button_menu,
     NUMSETTINGS
 };
 
@@ -59,6 +83,27 @@ enum keylayout_t
     kl_classic,  // the game's own keys
     kl_wasd      // W/S walk, A/D strafe, E uses, the mouse turns
 };
+
+// The keys the second set of volume keys may be put on: keys that type into nothing the game reads in
+// play or in the menus' selection loops (the words of settinginfo, in this order).
+enum volumekey_t
+{
+    vk_none,
+    vk_minus,
+    vk_equals,
+    vk_leftbracket,
+    vk_rightbracket,
+    vk_semicolon,
+    vk_quote,
+    vk_comma,
+    vk_period,
+    vk_slash,
+    vk_backslash,
+    vk_backquote,
+    NUMVOLUMEKEYS
+};
+// The words of the volume key settings (one a volumekey_t).
+#define VOLUMEKEYWORDS "none|minus|equals|leftbracket|rightbracket|semicolon|quote|comma|period|slash|backslash|backquote"
 
 enum settingkind_t
 {
@@ -95,6 +140,31 @@ inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
     {"effects_volume", sk_number, 0, 100, nullptr, 100, "Sound effect volume (0 ... 100)."},  // set_effects_volume
     {"volume_keys", sk_onoff, 0, 1, nullptr, 0, "The volume keys step the music and effect volumes (on/off)."},  // set_volume_keys
     {"automap", sk_onoff, 0, 1, nullptr, 0, "The automap key shows a map of what you have seen (on/off)."},  // set_automap
+    {"always_run", sk_onoff, 0, 1, nullptr, 0, "Run all the time; the run key then walks (on/off)."},  // set_always_run
+    {"music_down_key", sk_choice, 0, NUMVOLUMEKEYS - 1, VOLUMEKEYWORDS, vk_leftbracket,
+     "With volume_keys: a second music down key for keyboards without a keypad (none, minus, equals, leftbracket, ...)."},  // set_music_down_key
+    {"music_up_key", sk_choice, 0, NUMVOLUMEKEYS - 1, VOLUMEKEYWORDS, vk_rightbracket, "With volume_keys: a second music up key."},  // set_music_up_key
+    {"effects_down_key", sk_choice, 0, NUMVOLUMEKEYS - 1, VOLUMEKEYWORDS, vk_minus, "With volume_keys: a second effects down key."},  // set_effects_down_key
+    {"effects_up_key", sk_choice, 0, NUMVOLUMEKEYS - 1, VOLUMEKEYWORDS, vk_equals, "With volume_keys: a second effects up key."},  // set_effects_up_key
+    {"gamepad", sk_onoff, 0, 1, nullptr, 0, "Play with a pad of two sticks and triggers in place of the game's joystick handling (on/off)."},  // set_gamepad
+    {"pad_move_deadzone", sk_number, 0, 90, nullptr, 20, "Left stick: percent of its travel that does nothing."},  // set_pad_move_deadzone
+    {"pad_move_curve", sk_number, 10, 30, nullptr, 15, "Left stick: response curve, the power of the deflection in tenths (10 = straight)."},  // set_pad_move_curve
+    {"pad_turn_deadzone", sk_number, 0, 90, nullptr, 15, "Right stick: percent of its travel that does nothing."},  // set_pad_turn_deadzone
+    {"pad_turn_curve", sk_number, 10, 30, nullptr, 20, "Right stick: response curve, the power of the deflection in tenths (10 = straight)."},  // set_pad_turn_curve
+    {"pad_turn_speed", sk_number, 1, 100, nullptr, 50, "Right stick: turning units a tic at full deflection (20 units a degree)."},  // set_pad_turn_speed
+    {"pad_axis_move_x", sk_number, 0, 15, nullptr, 0, "Pad axis that strafes (left stick across)."},  // set_pad_axis_move_x
+    {"pad_axis_move_y", sk_number, 0, 15, nullptr, 1, "Pad axis that walks (left stick up and down)."},  // set_pad_axis_move_y
+    {"pad_axis_run", sk_number, 0, 15, nullptr, 2, "Pad axis that runs (left trigger)."},  // set_pad_axis_run
+    {"pad_axis_turn", sk_number, 0, 15, nullptr, 3, "Pad axis that turns (right stick across)."},  // set_pad_axis_turn
+    {"pad_axis_fire", sk_number, 0, 15, nullptr, 5, "Pad axis that fires (right trigger)."},  // set_pad_axis_fire
+    {"pad_axis_dpad_x", sk_number, 0, 15, nullptr, 6, "Pad axis of the d-pad across, for a pad that has no hat."},  // set_pad_axis_dpad_x
+    {"pad_axis_dpad_y", sk_number, 0, 15, nullptr, 7, "Pad axis of the d-pad up and down, for a pad that has no hat."},  // set_pad_axis_dpad_y
+    {"pad_button_use", sk_number, 0, 31, nullptr, 0, "Pad button that uses (south)."},  // set_pad_button_use
+    {"pad_button_strafe", sk_number, 0, 31, nullptr, 1, "Pad button that strafes while held (east)."},  // set_pad_button_strafe
+    {"pad_button_previous", sk_number, 0, 31, nullptr, 4, "Pad button for the previous weapon (left shoulder)."},  // set_pad_button_previous
+    {"pad_button_next", sk_number, 0, 31, nullptr, 5, "Pad button for the next weapon (right shoulder)."},  // set_pad_button_next
+    {"pad_button_automap", sk_number, 0, 31, nullptr, 6, "Pad button that shows the automap (back)."},  // set_pad_button_automap
+    {"pad_button_menu", sk_number, 0, 31, nullptr, 7, "Pad button that opens the menu (start)."},  // set_pad_button_menu
 };
 
 // The values in force, one a setting. Constant-initialised to the defaults (see settings.cpp); read
@@ -145,6 +215,30 @@ inline constexpr NumberSetting music_volume{set_music_volume};         // 0 ... 
 inline constexpr NumberSetting effects_volume{set_effects_volume};     // 0 ... 100, read by the audio thread
 inline constexpr OnOffSetting volume_keys{set_volume_keys};
 inline constexpr OnOffSetting automap{set_automap};
+inline constexpr OnOffSetting always_run{set_always_run};
+inline constexpr ChoiceSetting<volumekey_t> music_down_key{set_music_down_key};
+inline constexpr ChoiceSetting<volumekey_t> music_up_key{set_music_up_key};
+inline constexpr ChoiceSetting<volumekey_t> effects_down_key{set_effects_down_key};
+inline constexpr ChoiceSetting<volumekey_t> effects_up_key{set_effects_up_key};
+inline constexpr OnOffSetting gamepad{set_gamepad};
+inline constexpr NumberSetting pad_move_deadzone{set_pad_move_deadzone};  // percent
+inline constexpr NumberSetting pad_move_curve{set_pad_move_curve};        // tenths of a power
+inline constexpr NumberSetting pad_turn_deadzone{set_pad_turn_deadzone};  // percent
+inline constexpr NumberSetting pad_turn_curve{set_pad_turn_curve};        // tenths of a power
+inline constexpr NumberSetting pad_turn_speed{set_pad_turn_speed};        // units a tic at full deflection
+inline constexpr NumberSetting pad_axis_move_x{set_pad_axis_move_x};
+inline constexpr NumberSetting pad_axis_move_y{set_pad_axis_move_y};
+inline constexpr NumberSetting pad_axis_run{set_pad_axis_run};
+inline constexpr NumberSetting pad_axis_turn{set_pad_axis_turn};
+inline constexpr NumberSetting pad_axis_fire{set_pad_axis_fire};
+inline constexpr NumberSetting pad_axis_dpad_x{set_pad_axis_dpad_x};
+inline constexpr NumberSetting pad_axis_dpad_y{set_pad_axis_dpad_y};
+inline constexpr NumberSetting pad_button_use{set_pad_button_use};
+inline constexpr NumberSetting pad_button_strafe{set_pad_button_strafe};
+inline constexpr NumberSetting pad_button_previous{set_pad_button_previous};
+inline constexpr NumberSetting pad_button_next{set_pad_button_next};
+inline constexpr NumberSetting pad_button_automap{set_pad_button_automap};
+inline constexpr NumberSetting pad_button_menu{set_pad_button_menu};
 }  // namespace settings
 
 // Each handle's type agrees with its row's kind.
@@ -159,11 +253,23 @@ static_assert(SettingKindMatches(settings::smooth) && SettingKindMatches(setting
               SettingKindMatches(settings::mouse_look) && SettingKindMatches(settings::mouse_look_speed) &&
               SettingKindMatches(settings::mouse_move) && SettingKindMatches(settings::keys) &&
               SettingKindMatches(settings::music_volume) && SettingKindMatches(settings::effects_volume) &&
-              SettingKindMatches(settings::volume_keys) && SettingKindMatches(settings::automap),
+              SettingKindMatches(settings::volume_keys) && SettingKindMatches(settings::automap) &&
+              SettingKindMatches(settings::always_run) && SettingKindMatches(settings::music_down_key) &&
+              SettingKindMatches(settings::music_up_key) && SettingKindMatches(settings::effects_down_key) &&
+              SettingKindMatches(settings::effects_up_key) && SettingKindMatches(settings::gamepad) &&
+              SettingKindMatches(settings::pad_move_deadzone) && SettingKindMatches(settings::pad_move_curve) &&
+              SettingKindMatches(settings::pad_turn_deadzone) && SettingKindMatches(settings::pad_turn_curve) &&
+              SettingKindMatches(settings::pad_turn_speed) && SettingKindMatches(settings::pad_axis_move_x) &&
+              SettingKindMatches(settings::pad_axis_move_y) && SettingKindMatches(settings::pad_axis_run) &&
+              SettingKindMatches(settings::pad_axis_turn) && SettingKindMatches(settings::pad_axis_fire) &&
+              SettingKindMatches(settings::pad_axis_dpad_x) && SettingKindMatches(settings::pad_axis_dpad_y) &&
+              SettingKindMatches(settings::pad_button_use) && SettingKindMatches(settings::pad_button_strafe) &&
+              SettingKindMatches(settings::pad_button_previous) && SettingKindMatches(settings::pad_button_next) &&
+              SettingKindMatches(settings::pad_button_automap) && SettingKindMatches(settings::pad_button_menu),
               "a setting's handle and its row disagree on its kind");
 // Each choice setting's words are its enumeration's values, in order.
 static_assert(settinginfo[set_fullscreen].max == fs_desktop && settinginfo[set_desktop_scale].max == ds_any &&
-                  settinginfo[set_keys].max == kl_wasd,
+                  settinginfo[set_keys].max == kl_wasd && settinginfo[set_music_down_key].max == vk_backquote,
               "a choice setting's words and its enumeration disagree");
 
 // The name of the settings file in the configuration directory.

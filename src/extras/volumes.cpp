@@ -139,29 +139,43 @@ void VolumesStartup()
         VolumesApply();
 }
 
+// The key of each volumekey_t (SDLK_UNKNOWN for none), in the order of the enumeration.
+static const SDLKey volumekeysyms[NUMVOLUMEKEYS] = {
+    SDLK_UNKNOWN,       // vk_none
+    SDLK_MINUS,         // vk_minus
+    SDLK_EQUALS,        // vk_equals
+    SDLK_LEFTBRACKET,   // vk_leftbracket
+    SDLK_RIGHTBRACKET,  // vk_rightbracket
+    SDLK_SEMICOLON,     // vk_semicolon
+    SDLK_QUOTE,         // vk_quote
+    SDLK_COMMA,         // vk_comma
+    SDLK_PERIOD,        // vk_period
+    SDLK_SLASH,         // vk_slash
+    SDLK_BACKSLASH,     // vk_backslash
+    SDLK_BACKQUOTE,     // vk_backquote
+};
+
+SDLKey VolumeKeySym(volumekey_t key)
+{
+    return key >= 0 && key < NUMVOLUMEKEYS ? volumekeysyms[key] : SDLK_UNKNOWN;
+}
+
 bool VolumeKeyDown(SDLKey key)
 {
-    if (!settings::volume_keys.Value())
+    if (!settings::volume_keys.Value() || key == SDLK_UNKNOWN)
         return false;
     NumberSetting setting{set_music_volume};
     int step;
-    switch (key)
-    {
-    case MusicVolumeDownKey:
+    if (key == MusicVolumeDownKey || key == VolumeKeySym(settings::music_down_key.Value()))
         setting = settings::music_volume, step = -VOLUMESTEP;
-        break;
-    case MusicVolumeUpKey:
+    else if (key == MusicVolumeUpKey || key == VolumeKeySym(settings::music_up_key.Value()))
         setting = settings::music_volume, step = VOLUMESTEP;
-        break;
-    case EffectsVolumeDownKey:
+    else if (key == EffectsVolumeDownKey || key == VolumeKeySym(settings::effects_down_key.Value()))
         setting = settings::effects_volume, step = -VOLUMESTEP;
-        break;
-    case EffectsVolumeUpKey:
+    else if (key == EffectsVolumeUpKey || key == VolumeKeySym(settings::effects_up_key.Value()))
         setting = settings::effects_volume, step = VOLUMESTEP;
-        break;
-    default:
+    else
         return false;
-    }
     setting.Change(setting.Value() + step);
     VolumesApply();
     std::snprintf(notetext, sizeof notetext, "%s hangereje: %d", setting.id == set_music_volume ? "Zene" : "Effektek",

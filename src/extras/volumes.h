@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "extras/input_filter.h"
+#include "extras/settings.h"
 
 // The volume keys (keypad keys, which no part of the game reads and which type no character).
 constexpr SDLKey MusicVolumeDownKey = SDLK_KP_DIVIDE;
@@ -30,8 +31,14 @@ constexpr uint32_t VolumeNoteTics = 140;
 // below 100 or the keys are on; otherwise the sound path is left as it is).
 void VolumesStartup();
 
-// True when `key` is a volume key and the keys are on (the key is then taken: it sets no key state, so
-// it ends no wait). Steps the volume, puts it in force and shows the note at once.
+// The key a second volume key setting names (SDLK_UNKNOWN for none). The second set is for keyboards
+// without a keypad: keys no selection loop of the game reads, and that the play loop reads only when
+// the player binds them to a button in the control settings.
+SDLKey VolumeKeySym(volumekey_t key);
+
+// True when `key` is a volume key (the keypad's, or the second set's) and the keys are on (the key is
+// then taken: it sets no key state, so it ends no wait). Steps the volume, puts it in force and shows
+// the note at once.
 bool VolumeKeyDown(SDLKey key);
 
 // Input filter stage: a key press that VolumeKeyDown takes is consumed; everything else passes.

@@ -1,0 +1,54 @@
+// The settings screen ("Beallitasok"): every setting of tarnvale.ini and its value, in the control
+// panel's look (its font, colours, gun cursor and sounds), opened by F11 from play and from the menus.
+//
+// The arrows, the mouse, the game's joystick and the pad move the gun; Left and Right (or Enter) change
+// the value under it; the last row ("Alapertekek") puts every value back to its default; Escape (or the
+// second button) leaves. Changes take effect as the screen is left, and only the settings whose value
+// differs are changed, so a visit that changes nothing changes nothing: no setting is marked for
+// writing, and the game, its configuration file, demos and saved games never see the screen. Rows
+// marked "*" decide things the program sets up at start (the display, the render threads, the key
+// layout): their new values are written to tarnvale.ini at exit and are in force at the next start.
+//
+// The screen keeps what was under it: the screen buffer, the palette, the font and the window are
+// put back as it closes, and the play clock is resynced (lasttimecount), so play goes on where it was
+// paused and counts no tics for the visit.
+#ifndef TARNVALE_EXTRAS_SETTINGS_SCREEN_H
+#define TARNVALE_EXTRAS_SETTINGS_SCREEN_H
+
+#include <SDL/SDL.h>
+
+#include <string>
+
+#include "extras/settings.h"
+
+// The key that asks for the screen (the game reads it nowhere).
+constexpr SDLKey SettingsScreenKey = SDLK_F11;
+
+// The rows: one a setting, in settinginfo's order, then the defaults row.
+constexpr int SettingsScreenRows = NUMSETTINGS + 1;
+
+// Input filter part: an F11 press asks for the screen (the event goes on to the game, so a demo that
+// is playing ends as at any key).
+void SettingsScreenNoteEvent(const SDL_Event &event);
+
+// Whether the screen was asked for and not yet opened.
+bool SettingsScreenAsked();
+
+// Opens the screen when it was asked for; true when it was shown. Never while a demo plays back (the
+// request is then dropped: the key ends the demo) nor while the screen is already open.
+bool SettingsScreenOpenIfAsked();
+
+// The screen itself: runs until it is left; returns whether a setting was changed.
+bool SettingsScreen();
+
+// The text a row shows as its value ("be", "ki", a number, a choice's Hungarian word; the pad's name
+// on no row). For tests.
+std::string SettingsScreenValueText(int row, int value);
+
+// The label of a row (for tests).
+const char *SettingsScreenLabel(int row);
+
+// Forgets a request (tests).
+void SettingsScreenReset();
+
+#endif
