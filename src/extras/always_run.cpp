@@ -3,6 +3,7 @@
 
 #include "extras/gamepad.h"
 #include "extras/settings.h"
+#include "game.h"
 #include "game/play_loop.h"
 
 void ControlsOfPoll(void (*poll)(), int32_t *x, int32_t *y)

@@ -11,6 +11,7 @@
 #include "extras/settings.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
+#include "player/weapons.h"
 #include "input/input_manager.h"
 
 static const int MOVEPERTIC = 35;        // the game's walking movement a tic (doubled running)

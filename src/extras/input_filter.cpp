@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
+#include "extras/settings_screen.h"
 #include "extras/volumes.h"
 #include "frame/clock.h"
 #include "input/input_manager.h"
@@ -22,6 +23,7 @@ static const inputstage_t stages[] = {
     {FocusLossStage},           // focus loss
     {DesktopDisplayFilter},     // Alt+Enter (fullscreen = desktop)
     {VolumeKeysFilter},         // the volume keys (volume_keys = on)
+    {SettingsScreenFilter},     // F11 asks for the settings screen
 };
 static constexpr int NUMSTAGES = static_cast<int>(sizeof stages / sizeof stages[0]);
 
@@ -122,6 +124,12 @@ int InputFilterRun(const SDL_Event *polled, SDL_Event ready[InputFilterCapacity]
         DropFirst();
     }
     if (!polled)
+    {
+        // The settings screen outside play, once every event of the poll is handled and none is held
+        // (so the screen's own polls cannot reorder them).
+        if (count == 0 && waitingcount == 0)
+            SettingsScreenPollEnd(pollsdone);
         pollsdone++;
+    }
     return count;
 }

@@ -10,6 +10,7 @@
 #include "extras/volumes.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
+#include "frame/command_line.h"
 #include "game/play_loop.h"
 #include "input/input_manager.h"
 #include "menu/control_reading.h"
@@ -91,10 +92,22 @@ static constexpr int PadDirection = 16384;
 static bool asked;   // F11 was pressed and the screen not yet opened
 static bool isopen;  // the screen is running
 
-void SettingsScreenNoteEvent(const SDL_Event &event)
+static uint32_t askedpoll;  // the input filter's poll count as it was asked for
+
+inputverdict_t SettingsScreenFilter(SDL_Event *event, const inputfiltercontext_t &context)
 {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SettingsScreenKey)
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SettingsScreenKey && !demoplayback && !isopen)
+    {
         asked = true;
+        askedpoll = context.poll;
+    }
+    return iv_pass;
+}
+
+void SettingsScreenPollEnd(uint32_t poll)
+{
+    if (asked && poll != askedpoll)
+        SettingsScreenOpenIfAsked();
 }
 
 bool SettingsScreenAsked()
@@ -185,6 +198,12 @@ struct screenstate_t
     int top;                  // the first row in the window
 };
 
+static void SetColours(uint8_t fore, uint8_t back)
+{
+    fontcolor = fore;
+    backcolor = back;
+}
+
 static void PrintAt(int x, int y, const char *text)
 {
     PrintX = static_cast<uint16_t>(x);
@@ -197,7 +216,7 @@ static void DrawScreen(const screenstate_t &state)
     ClearMScreen();
     DrawStripes(10);
     fontnumber = 1;
-    SetFontColor(READHCOLOR, 0);
+    SetColours(READHCOLOR, 0);
     uint16_t width, height;
     VW_MeasurePropString(title, &width, &height);
     PrintAt((320 - width) / 2, 12, title);
@@ -207,7 +226,7 @@ static void DrawScreen(const screenstate_t &state)
     {
         const int row = state.top + i;
         const int y = FirstRowY + i * RowHeight;
-        SetFontColor(row == state.current ? HIGHLIGHT : TEXTCOLOR, BKGDCOLOR);
+        SetColours(row == state.current ? HIGHLIGHT : TEXTCOLOR, BKGDCOLOR);
         std::string label = SettingsScreenLabel(row);
         if (row < NUMSETTINGS && rows[row].atstart)
             label += " *";
@@ -218,13 +237,13 @@ static void DrawScreen(const screenstate_t &state)
             VWB_DrawPic(GunX, y - 2, C_CURSOR1PIC);
     }
     // More rows above or below the window.
-    SetFontColor(READCOLOR, BKGDCOLOR);
+    SetColours(READCOLOR, BKGDCOLOR);
     if (state.top > 0)
         PrintAt(WindowLeft + WindowWidth - 10, WindowTop + 1, "^");
     if (state.top + VisibleRows < SettingsScreenRows)
         PrintAt(WindowLeft + WindowWidth - 10, WindowTop + WindowHeight - RowHeight, "v");
 
-    SetFontColor(READCOLOR, BORDCOLOR);
+    SetColours(READCOLOR, BORDCOLOR);
     const char *pad = GamepadName();
     std::string footer = "* a kovetkezo inditastol";
     PrintAt(WindowLeft, WindowTop + WindowHeight + 3, footer.c_str());

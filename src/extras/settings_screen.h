@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "extras/input_filter.h"
 #include "extras/settings.h"
 
 // The key that asks for the screen (the game reads it nowhere).
@@ -27,9 +28,17 @@ constexpr SDLKey SettingsScreenKey = SDLK_F11;
 // The rows: one a setting, in settinginfo's order, then the defaults row.
 constexpr int SettingsScreenRows = NUMSETTINGS + 1;
 
-// Input filter part: an F11 press asks for the screen (the event goes on to the game, so a demo that
-// is playing ends as at any key).
-void SettingsScreenNoteEvent(const SDL_Event &event);
+// Input filter stage: an F11 press asks for the screen, unless a demo plays back; the event always
+// goes on to the game (which reads F11 nowhere), so a demo that plays ends as at any key.
+inputverdict_t SettingsScreenFilter(SDL_Event *event, const inputfiltercontext_t &context);
+
+// The input filter at the end of poll `poll`, with nothing held and nothing left to hand on: opens a
+// screen asked for before this poll. In play the controls hook opens it in the same tic as the key
+// (SettingsScreenOpenIfAsked), so a request still there a whole poll later was made outside play: in a
+// menu's selection loop, a text page or any other wait for a key, whose next look at the controls is
+// this poll's end. That way no call is added to the menus; the screen opens between two looks at the
+// controls, never inside the handling of an event.
+void SettingsScreenPollEnd(uint32_t poll);
 
 // Whether the screen was asked for and not yet opened.
 bool SettingsScreenAsked();
