@@ -26,13 +26,17 @@ static void RunDependentPolls()
         PollJoystickMove();
 }
 
-void AlwaysRunControls()
+void AlwaysRunControls(bool polledrun)
 {
-    if (!settings::always_run.Value())
+    if (settings::always_run.Value())
+        buttonstate[btn_run] = !buttonstate[btn_run];
+    const bool run = buttonstate[btn_run];
+    if (run == polledrun)
         return;
     int32_t oldx, oldy, newx, newy;
+    buttonstate[btn_run] = polledrun;
     ControlsOfPoll(RunDependentPolls, &oldx, &oldy);
-    buttonstate[btn_run] = !buttonstate[btn_run];
+    buttonstate[btn_run] = run;
     ControlsOfPoll(RunDependentPolls, &newx, &newy);
     controlx += newx - oldx;
     controly += newy - oldy;

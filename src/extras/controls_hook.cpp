@@ -8,6 +8,7 @@
 #include "extras/mouse_look.h"
 #include "extras/settings_screen.h"
 #include "extras/smooth_motion.h"
+#include "game.h"
 #include "game/play_loop.h"
 
 int32_t ControlsHook(int32_t limit)
@@ -25,10 +26,11 @@ int32_t ControlsHook(int32_t limit)
             buttonstate[i] = false;
     }
     AutomapKeys();
-    // The pad's buttons, then always-run (which sees every run input), then the movements that read
-    // the run button.
+    // The pad's buttons, then always-run (which sees every run input, and puts the game's own
+    // movement at the run state that results), then the movements that read the run button.
+    const bool polledrun = buttonstate[btn_run];
     GamepadButtons();
-    AlwaysRunControls();
+    AlwaysRunControls(polledrun);
     GamepadMove();
     KeyLayoutControls();
     MouseLookControls();

@@ -240,6 +240,58 @@ TEST_F(VolumeKeys, StepByTenAreTakenAndShowANote)
     EXPECT_EQ(Buffer(), before);
 }
 
+// The second set, for keyboards without a keypad: each key named in tarnvale.ini steps its volume and
+// is taken; a key set to none, or one named on no setting, is left to the game; with volume_keys off
+// none of them is taken.
+TEST_F(VolumeKeys, TheSecondSetStepsAsTheKeypadDoesAndCanBeMoved)
+{
+    struct Row {
+        const char *what;
+        SDLKey key;
+        bool on;
+        int music, effects;  // after one press from 50 / 50
+        bool taken;
+    };
+    const Row rows[] = {
+        {"[ music down", SDLK_LEFTBRACKET, true, 40, 50, true},
+        {"] music up", SDLK_RIGHTBRACKET, true, 60, 50, true},
+        {"- effects down", SDLK_MINUS, true, 50, 40, true},
+        {"= effects up", SDLK_EQUALS, true, 50, 60, true},
+        {"keypad / still", SDLK_KP_DIVIDE, true, 40, 50, true},
+        {"a key of no setting", SDLK_SEMICOLON, true, 50, 50, false},
+        {"volume_keys off", SDLK_LEFTBRACKET, false, 50, 50, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        SettingsReset();
+        settings::volume_keys.Change(row.on);
+        settings::music_volume.Change(50);
+        settings::effects_volume.Change(50);
+        IN_ClearKeysDown();
+        Press(row.key);
+        EXPECT_EQ(settings::music_volume.Value(), row.music);
+        EXPECT_EQ(settings::effects_volume.Value(), row.effects);
+        EXPECT_EQ(LastScan != 0, !row.taken) << "the game sees the key only when it is not taken";
+    }
+    // Moved: music down on ';', and '[' given back to the game.
+    SettingsReset();
+    settings::volume_keys.Change(true);
+    settings::music_volume.Change(50);
+    settings::music_down_key.Change(vk_semicolon);
+    IN_ClearKeysDown();
+    Press(SDLK_SEMICOLON);
+    EXPECT_EQ(settings::music_volume.Value(), 40);
+    Press(SDLK_LEFTBRACKET);
+    EXPECT_EQ(settings::music_volume.Value(), 40);
+    EXPECT_NE(LastScan, 0);
+    // None: no second key at all.
+    settings::effects_down_key.Change(vk_none);
+    settings::effects_volume.Change(50);
+    Press(SDLK_MINUS);
+    EXPECT_EQ(settings::effects_volume.Value(), 50);
+    EXPECT_EQ(VolumeKeySym(vk_none), SDLK_UNKNOWN);
+}
+
 // ---- The hook and the mixer's thread ----
 
 // The synthesizer behind the interface while the mixer runs: the last value of every register and
