@@ -115,6 +115,11 @@ bool SettingsScreenAsked()
     return asked;
 }
 
+bool SettingsScreenIsOpen()
+{
+    return isopen;
+}
+
 void SettingsScreenReset()
 {
     asked = false;
@@ -167,6 +172,10 @@ std::string SettingsScreenValueText(int row, int value)
         return "nincs korlat";
     if (row == set_render_threads && value == 0)
         return "magonkent egy";
+    if (row == set_pad_move_deadzone || row == set_pad_turn_deadzone)
+        return std::to_string(value) + "%";
+    if (row == set_pad_move_curve || row == set_pad_turn_curve)
+        return std::to_string(value / 10) + "." + std::to_string(value % 10);
     return std::to_string(value);
 }
 

@@ -57,6 +57,9 @@ std::string SettingsScreenValueText(int row, int value);
 // The label of a row (for tests).
 const char *SettingsScreenLabel(int row);
 
+// Whether the screen is showing now (tests look from the clock's sleep hook).
+bool SettingsScreenIsOpen();
+
 // Forgets a request (tests).
 void SettingsScreenReset();
 
