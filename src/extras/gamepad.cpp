@@ -30,6 +30,11 @@ static int32_t turnpending;
 // The pad state of this tic, read by GamepadButtons for GamepadMove.
 static padstate_t tic;
 static bool ticread;
+// The controls hook ran since the input filter's last poll end: the game is in play.
+static bool hookran;
+// The menu keys pressed for the pad and not yet let go, and the pad's menu keys at the last poll end,
+// one bit a padmenukeys entry.
+static uint32_t menukeysdown, heldmenukeys;
 
 void GamepadSetStateReader(bool (*reader)(padstate_t *state))
 {
@@ -78,6 +83,8 @@ void GamepadReset()
     std::memset(axislive, 0, sizeof axislive);
     heldbuttons = 0;
     turnpending = 0;
+    hookran = false;
+    menukeysdown = heldmenukeys = 0;
     ticread = false;
 }
 
@@ -141,8 +148,69 @@ static int WeaponButton(int step)
     return btn_knife + next;
 }
 
+
+// The keys the pad stands for outside play, as the game's joystick is read in the menus.
+static const SDLKey padmenukeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_ESCAPE};
+
+// Which menu keys the pad holds now: the d-pad or the left stick past half way, south and east.
+static uint32_t PadMenuKeys(const padstate_t &state)
+{
+    const int16_t across = state.numaxes > 0 ? state.axes[0] : 0;
+    const int16_t updown = state.numaxes > 1 ? state.axes[1] : 0;
+    const uint8_t hat = state.numhats > 0 ? state.hat : 0;
+    uint32_t keys = 0;
+    if ((hat & PadHatUp) || updown < -DPADAXISPRESSED)
+        keys |= 1u << 0;
+    else if ((hat & PadHatDown) || updown > DPADAXISPRESSED)
+        keys |= 1u << 1;
+    if ((hat & PadHatLeft) || across < -DPADAXISPRESSED)
+        keys |= 1u << 2;
+    else if ((hat & PadHatRight) || across > DPADAXISPRESSED)
+        keys |= 1u << 3;
+    if (state.buttons & 1u)
+        keys |= 1u << 4;
+    if (state.buttons & 2u)
+        keys |= 1u << 5;
+    return keys;
+}
+
+static void PushKey(SDLKey key, bool down)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void GamepadMenuPoll()
+{
+    const bool inplay = hookran;
+    hookran = false;
+    padstate_t state;
+    const uint32_t keys = GamepadActive() && GamepadRead(&state) ? PadMenuKeys(state) : 0;
+    const int count = static_cast<int>(sizeof padmenukeys / sizeof padmenukeys[0]);
+    // In play the controls hook reads the pad: every key held for the menus is let go, and what is
+    // held as play ends is no press in the menu that follows (only a new press is).
+    const uint32_t presses = inplay ? 0 : keys & ~heldmenukeys;
+    const uint32_t releases = inplay ? menukeysdown : menukeysdown & ~keys;
+    for (int i = 0; i < count; i++)
+    {
+        const uint32_t bit = 1u << i;
+        if (releases & bit)
+            PushKey(padmenukeys[i], false);
+        if (presses & bit)
+            PushKey(padmenukeys[i], true);
+    }
+    menukeysdown = (menukeysdown & ~releases) | presses;
+    heldmenukeys = keys;
+}
+
 void GamepadButtons()
 {
+    hookran = true;
     ticread = false;
     if (!GamepadActive() || !GamepadRead(&tic))
         return;

@@ -62,6 +62,13 @@ void GamepadButtons();
 // controlx and controly (walking or running as btn_run says).
 void GamepadMove();
 
+// The input filter at the end of every poll: outside play (no controls hook since the last poll end),
+// the pad works the menus, text pages and waits as arrows, Enter and Escape: the d-pad or the left
+// stick past half way, south, east. Each press and release is put into SDL's queue as a key event, read
+// at the next poll (so it goes through the input filter as any key). In play the pad's menu keys are
+// let go.
+void GamepadMenuPoll();
+
 // The stick response: `value` (-32768 … 32767) past a dead zone of `deadzone` percent, rescaled to
 // 0 … 1 and raised to the power `curve` / 10, signed, in 1/65536ths (-65536 … 65536).
 int32_t GamepadCurve(int32_t value, int deadzone, int curve);
@@ -69,7 +76,7 @@ int32_t GamepadCurve(int32_t value, int deadzone, int curve);
 // The name of the pad ("" when there is none; "(teszt)" for a test's reader).
 const char *GamepadName();
 
-// Forgets the carried turn, the triggers' first events and the buttons held (tests; a new game).
+// Forgets the carried turn, the triggers' first events and the buttons held (tests).
 void GamepadReset();
 
 // The carried turn in 1/65536ths of a unit (tests).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "extras/desktop_display.h"
+#include "extras/gamepad.h"
 #include "extras/settings_screen.h"
 #include "extras/volumes.h"
 #include "frame/clock.h"
@@ -125,6 +126,7 @@ int InputFilterRun(const SDL_Event *polled, SDL_Event ready[InputFilterCapacity]
     }
     if (!polled)
     {
+        GamepadMenuPoll();
         // The settings screen outside play, once every event of the poll is handled and none is held
         // (so the screen's own polls cannot reorder them).
         if (count == 0 && waitingcount == 0)

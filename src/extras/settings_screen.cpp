@@ -86,8 +86,6 @@ static constexpr int GunX = WindowLeft + 4;
 static constexpr int LabelX = 34, ValueX = 222;
 // Tics a held direction waits before it repeats, then between repeats.
 static constexpr uint32_t RepeatDelayTics = 20, RepeatTics = 5;
-// The pad's deflection that counts as a direction in the screen (as the game's menus take a quarter).
-static constexpr int PadDirection = 16384;
 
 static bool asked;   // F11 was pressed and the screen not yet opened
 static bool isopen;  // the screen is running
@@ -276,7 +274,8 @@ enum screenaction_t
     sa_back
 };
 
-// The direction held now (keyboard, mouse, the game's joystick, the pad) and the buttons pressed.
+// The direction held now and the buttons pressed: the keyboard, the mouse and the game's joystick as
+// the menus read them, and the pad, which outside play arrives as key presses (GamepadMenuPoll).
 static void ReadControls(screenaction_t *direction, bool *choose, bool *back)
 {
     CursorInfo ci;
@@ -292,25 +291,6 @@ static void ReadControls(screenaction_t *direction, bool *choose, bool *back)
     }
     *choose = ci.button0 || Keyboard[SDLK_RETURN] || Keyboard[SDLK_SPACE];
     *back = ci.button1 || Keyboard[SDLK_ESCAPE];
-
-    padstate_t pad;
-    if (settings::gamepad.Value() && GamepadRead(&pad))
-    {
-        const int16_t across = pad.numaxes > 0 ? pad.axes[0] : 0;
-        const int16_t updown = pad.numaxes > 1 ? pad.axes[1] : 0;
-        if ((pad.hat & PadHatUp) || updown < -PadDirection)
-            *direction = sa_up;
-        else if ((pad.hat & PadHatDown) || updown > PadDirection)
-            *direction = sa_down;
-        else if ((pad.hat & PadHatLeft) || across < -PadDirection)
-            *direction = sa_left;
-        else if ((pad.hat & PadHatRight) || across > PadDirection)
-            *direction = sa_right;
-        if (pad.buttons & 1u)
-            *choose = true;
-        if (pad.buttons & 2u)
-            *back = true;
-    }
 }
 
 // Puts the rows on the screen in force: only those whose value differs, so an unchanged visit marks

@@ -166,6 +166,7 @@ TEST_F(Gamepad, PadStatesGiveTheControls)
         SCOPED_TRACE(row.what);
         GamepadReset();
         PadAtRest();
+        Frame(2);  // play begins with the pad at rest
         pad.numhats = row.numhats;
         for (const auto &axis : row.axes)
             pad.axes[axis.first] = axis.second;
@@ -330,6 +331,7 @@ TEST_F(Gamepad, AlwaysRunRunsUnlessTheRunKeyIsPressed)
                      (row.trigger ? ", trigger" : "") + (row.up ? ", Up" : "") + (row.stick ? ", stick" : ""));
         GamepadReset();
         PadAtRest();
+        Frame(2);  // play begins with the pad at rest
         settings::always_run.Change(row.alwaysrun);
         std::memset(Keyboard, 0, NumCodes);
         Keyboard[SDLK_LSHIFT] = row.runkey;
@@ -342,6 +344,71 @@ TEST_F(Gamepad, AlwaysRunRunsUnlessTheRunKeyIsPressed)
         EXPECT_EQ(controly, row.y);
     }
     std::memset(Keyboard, 0, NumCodes);
+}
+
+// Outside play (no controls hook between two polls) the pad works the menus as arrows, Enter and
+// Escape, pressed and let go with it; in play it presses no key, and a direction held as play ends is
+// no press in the menu until it is let go and pressed again.
+TEST_F(Gamepad, OutsidePlayThePadIsTheMenusKeys)
+{
+    struct Row {
+        uint8_t hat;
+        int16_t stickx, sticky;
+        uint32_t buttons;
+        SDLKey key;
+    };
+    const Row rows[] = {
+        {PadHatUp, 0, 0, 0, SDLK_UP},          {PadHatDown, 0, 0, 0, SDLK_DOWN},
+        {0, -30000, 0, 0, SDLK_LEFT},          {0, 30000, 0, 0, SDLK_RIGHT},
+        {0, 0, 30000, 0, SDLK_DOWN},           {0, 0, 0, 1u << 0, SDLK_RETURN},
+        {0, 0, 0, 1u << 1, SDLK_ESCAPE},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string("key ") + SDL_GetKeyName(row.key));
+        PadAtRest();
+        IN_ProcessEvents();
+        IN_ClearKeysDown();
+        pad.hat = row.hat;
+        pad.axes[0] = row.stickx;
+        pad.axes[1] = row.sticky;
+        pad.buttons = row.buttons;
+        IN_ProcessEvents();  // the press is noted at this poll's end
+        IN_ProcessEvents();  // and read here
+        EXPECT_EQ(Keyboard[row.key], 1);
+        EXPECT_EQ(LastScan, row.key);
+        PadAtRest();
+        IN_ProcessEvents();
+        IN_ProcessEvents();
+        EXPECT_EQ(Keyboard[row.key], 0) << "let go with the pad";
+    }
+    // In play: the hook reads the pad, no key is pressed.
+    PadAtRest();
+    IN_ClearKeysDown();
+    pad.hat = PadHatUp;
+    for (int i = 0; i < 3; i++)
+        Frame(1);
+    EXPECT_EQ(Keyboard[SDLK_UP], 0);
+    EXPECT_EQ(controly, -35) << "the d-pad walks through the hook alone";
+    // Play ends with Up held: no press in the menu until Up is pressed again.
+    IN_ProcessEvents();
+    IN_ProcessEvents();
+    EXPECT_EQ(Keyboard[SDLK_UP], 0);
+    pad.hat = 0;
+    IN_ProcessEvents();
+    pad.hat = PadHatUp;
+    IN_ProcessEvents();
+    IN_ProcessEvents();
+    EXPECT_EQ(Keyboard[SDLK_UP], 1);
+    // With gamepad off the pad presses nothing.
+    pad.hat = 0;
+    IN_ProcessEvents();
+    IN_ProcessEvents();
+    settings::gamepad.Change(false);
+    IN_ClearKeysDown();
+    pad.buttons = 1;
+    IN_ProcessEvents();
+    IN_ProcessEvents();
+    EXPECT_EQ(Keyboard[SDLK_RETURN], 0);
 }
 
 // ---- A recording with the pad ----
