@@ -291,7 +291,9 @@ TEST_F(Installed, LauncherKeepsThePlayersFilesInTheirDirectoryAndGivesItToTheGam
     HeadlessRun r = Launch(Prefix() + "/" + kGames + "/tarnvale-play", kSmallWindow);
     EXPECT_TRUE(r.reached_wait);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // A first run: one line, that F11 opens the settings.
+    EXPECT_EQ(r.err, "tarnvale-play: F11 opens the settings (Beallitasok); " + c.expected_dir +
+                         "/tarnvale.ini holds this first run's modern choices\n");
     // The configuration is written at a normal exit, into the --configdir the launcher gave.
     EXPECT_TRUE(fs::is_regular_file(c.expected_dir + "/config.bk1")) << r.err;
     EXPECT_FALSE(fs::exists(p.Set(DataSet::bk1) + "/config.bk1"));
@@ -302,6 +304,39 @@ TEST_F(Installed, LauncherKeepsThePlayersFilesInTheirDirectoryAndGivesItToTheGam
   HeadlessRun bad = Launch(Prefix() + "/" + kGames + "/tarnvale-play", {"--res", "321", "200"}, false);
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.out.find("--configdir <dir>"), std::string::npos) << "the help text follows the message: " << bad.out;
+}
+
+TEST_F(Installed, LauncherFirstRunWritesModernSettingsAndKeepsAChangedFile) {
+  Player p;
+  ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", p.Set(DataSet::bk1)}});
+  const std::string launcher = Prefix() + "/" + kGames + "/tarnvale-play";
+  const std::string ini = p.player_dir + "/tarnvale.ini";
+  HeadlessRun first = Launch(launcher, kSmallWindow);
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_NE(first.err.find("F11 opens the settings"), std::string::npos) << first.err;
+  const std::string modern = Text(ini);
+  for (const char *line : {"\nsmooth = on\n", "\nmax_fps = 144\n", "\nfullscreen = desktop\n", "\nmouse_look = on\n",
+                           "\nmouse_move = off\n", "\nautomap = on\n", "\nvolume_keys = on\n", "\nrender_threads = 4\n"})
+    EXPECT_NE(modern.find(line), std::string::npos) << line << " in " << modern;
+  EXPECT_NE(modern.find("F11"), std::string::npos) << "the comment says how to return to the game as made";
+  EXPECT_EQ(modern.rfind("# ", 0), 0u) << "a comment at the top";
+  // The game ran with it and changed nothing: the file is as the launcher wrote it.
+  EXPECT_EQ(modern.find("pad_turn_speed"), std::string::npos) << modern;
+  // The player's changes are kept, and the launcher says nothing more.
+  const std::string mine = "# mine\nsmooth = off\n";
+  WriteFileBytes(ini, Bytes(mine.begin(), mine.end()));
+  HeadlessRun second = Launch(launcher, kSmallWindow);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(Text(ini), mine);
+  // The bare game, given the same directory without a settings file, writes the game's own defaults.
+  fs::remove(ini);
+  HeadlessRun bare = Launch(Prefix() + "/" + kGames + "/tarnvale", {"--windowed", "--res", "320", "200",
+                                                                     "--configdir", p.player_dir}, true, p.Set(DataSet::bk1));
+  EXPECT_EQ(bare.exit_code, 0) << bare.err;
+  const std::string defaults = Text(ini);
+  EXPECT_NE(defaults.find("\nsmooth = off\n"), std::string::npos) << defaults;
+  EXPECT_NE(defaults.find("\nfullscreen = mode\n"), std::string::npos) << defaults;
 }
 
 TEST_F(Installed, LauncherPlaysTheNamedSetElseThePlayersOwnElseTheFreeSetBuiltOnce) {
