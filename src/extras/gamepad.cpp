@@ -112,9 +112,11 @@ int32_t GamepadCurve(int32_t value, int deadzone, int curve)
     return deflection < 0 ? -result : result;
 }
 
-// Axis `axis` of the tic's state (0 when the pad lacks it); notes its first reading other than 0.
+// Axis `axis` of the tic's state; notes its first reading other than 0.
 static int16_t Axis(int axis)
 {
+    // GUARD: an axis number from tarnvale.ini that the pad does not have reads as centred (a trigger
+    // on it as released), so a pad of fewer axes plays with what it has.
     if (axis < 0 || axis >= tic.numaxes)
         return 0;
     if (tic.axes[axis] != 0)
