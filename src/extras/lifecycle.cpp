@@ -4,6 +4,7 @@
 #include "extras/desktop_display.h"
 #include "extras/key_layout.h"
 #include "extras/settings.h"
+#include "extras/settings_screen.h"
 #include "extras/volumes.h"
 #include "frame/command_line.h"
 
@@ -34,10 +35,12 @@ void ExtrasStartup()
     ReadSettingsOnce();
     KeyLayoutStartup();
     VolumesStartup();
+    SettingsScreenStarted(true);
 }
 
 void ExtrasShutdown()
 {
+    SettingsScreenStarted(false);
     // The bindings first: the configuration file is written after this returns.
     KeyLayoutShutdown();
     SettingsShutdown();

@@ -12,7 +12,8 @@
 #include <SDL/SDL.h>
 
 // Start-up, after the configuration file is read and the sound manager started: reads the settings
-// (unless the video set-up did), puts the key layout into the bindings and the volumes in force.
+// (unless the video set-up did), puts the key layout into the bindings and the volumes in force, and
+// lets the settings screen open from now on.
 void ExtrasStartup();
 
 // Normal exit, before the configuration file is written: gives the bindings the layout replaced back

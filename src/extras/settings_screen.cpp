@@ -87,8 +87,9 @@ static constexpr int LabelX = 34, ValueX = 222;
 // Tics a held direction waits before it repeats, then between repeats.
 static constexpr uint32_t RepeatDelayTics = 20, RepeatTics = 5;
 
-static bool asked;   // F11 was pressed and the screen not yet opened
-static bool isopen;  // the screen is running
+static bool asked;    // F11 was pressed and the screen not yet opened
+static bool isopen;   // the screen is running
+static bool started;  // the managers are up (between ExtrasStartup and ExtrasShutdown)
 
 static uint32_t askedpoll;  // the input filter's poll count as it was asked for
 
@@ -123,12 +124,20 @@ void SettingsScreenReset()
     asked = false;
 }
 
+void SettingsScreenStarted(bool up)
+{
+    started = up;
+    asked = false;
+}
+
 bool SettingsScreenOpenIfAsked()
 {
     if (!asked || isopen)
         return false;
     asked = false;
-    if (demoplayback)
+    // GUARD: a request made while the program starts or ends (its graphics not yet or no longer
+    // there) or while a demo plays is dropped.
+    if (demoplayback || !started)
         return false;
     SettingsScreen();
     return true;
@@ -439,6 +448,9 @@ bool SettingsScreen()
     VW_UpdateScreen();
     // Keys that left the screen do nothing underneath, and the time it was open is not played.
     IN_ClearKeysDown();
+    // The pointer is read against the middle in play and in the menus: what it moved here is no turn.
+    if (IN_IsInputGrabbed())
+        IN_CenterMouse();
     lasttimecount = static_cast<int32_t>(GetTimeCount());
     isopen = false;
     return changed;

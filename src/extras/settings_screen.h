@@ -47,6 +47,10 @@ bool SettingsScreenAsked();
 // request is then dropped: the key ends the demo) nor while the screen is already open.
 bool SettingsScreenOpenIfAsked();
 
+// The additions' start (true) and end (false): the screen opens only in between, with the managers
+// and the graphics up.
+void SettingsScreenStarted(bool up);
+
 // The screen itself: runs until it is left; returns whether a setting was changed.
 bool SettingsScreen();
 
