@@ -7,6 +7,7 @@
 
 #include "data/graphics_file.h"
 #include "extras/gamepad.h"
+#include "extras/key_layout.h"
 #include "extras/volumes.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -40,11 +41,11 @@ static const settingsrow_t rows[NUMSETTINGS] = {
     {"Fuggoleges szinkron", nullptr, true},            // set_vsync
     {"Teljes kepernyo", "mod|asztal", true},           // set_fullscreen
     {"Nagyitas", "egesz szeres|barmennyi", true},      // set_desktop_scale
-    {"Rajzolo szalak", nullptr, true},                 // set_render_threads
+    {"Rajzolo szalak", nullptr, false},                // set_render_threads
     {"Eger nezes", nullptr, false},                    // set_mouse_look
     {"Eger nezes erzekenysege", nullptr, false},       // set_mouse_look_speed
     {"Eger fel-le: jaras", nullptr, false},            // set_mouse_move
-    {"Billentyuk", "eredeti|WASD", true},              // set_keys
+    {"Billentyuk", "eredeti|WASD", false},             // set_keys
     {"Zene hangereje", nullptr, false},                // set_music_volume
     {"Effektek hangereje", nullptr, false},            // set_effects_volume
     {"Hangero billentyuk", nullptr, false},            // set_volume_keys
@@ -312,7 +313,13 @@ static bool PutInForce(const screenstate_t &state)
         const setting_t setting = static_cast<setting_t>(i);
         if (state.values[i] == SettingValue(setting))
             continue;
+        // The key layout is put into the bindings as the program starts: a change takes the old
+        // layout out (the file's bindings back) and puts the new one in.
+        if (setting == set_keys)
+            KeyLayoutShutdown();
         SettingChange(setting, state.values[i]);
+        if (setting == set_keys)
+            KeyLayoutStartup();
         changed = true;
         if (setting == set_music_volume || setting == set_effects_volume || setting == set_volume_keys)
             volumes = true;

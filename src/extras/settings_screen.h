@@ -6,8 +6,9 @@
 // second button) leaves. Changes take effect as the screen is left, and only the settings whose value
 // differs are changed, so a visit that changes nothing changes nothing: no setting is marked for
 // writing, and the game, its configuration file, demos and saved games never see the screen. Rows
-// marked "*" decide things the program sets up at start (the display, the render threads, the key
-// layout): their new values are written to tarnvale.ini at exit and are in force at the next start.
+// marked "*" decide the display, which the program sets up at start (vsync, fullscreen, desktop_scale):
+// their new values are written to tarnvale.ini at exit and the display follows them at the next start.
+// A new key layout is put into the bindings at once.
 //
 // The screen keeps what was under it: the screen buffer, the palette, the font and the window are
 // put back as it closes, and the play clock is resynced (lasttimecount), so play goes on where it was

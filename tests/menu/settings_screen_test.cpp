@@ -12,6 +12,7 @@
 #include "actors/actor_pool.h"
 #include "data/audio_file.h"
 #include "extras/gamepad.h"
+#include "extras/key_layout.h"
 #include "extras/settings.h"
 #include "extras/settings_screen.h"
 #include "frame/builtin_art.h"
@@ -56,6 +57,7 @@ class SettingsScreenTest : public testing::Test {
     Timeline().clear();
     GamepadSetStateReader(nullptr);
     IN_ClearKeysDown();
+    KeyLayoutShutdown();
     SettingsReset();
     SettingsScreenReset();
     ingame = false;
@@ -131,6 +133,7 @@ TEST_F(SettingsScreenTest, KeysChangeTheValuesAsTheyAreLeft)
     EXPECT_EQ(RunScreen(row.keys), row.value != settinginfo[row.setting].defaultvalue) << "changed";
     CleanupControlPanel();
     EXPECT_EQ(SettingValue(row.setting), row.value);
+    KeyLayoutShutdown();
     for (int i = 0; i < NUMSETTINGS; i++)
       if (i != row.setting) {
         EXPECT_EQ(SettingValue(static_cast<setting_t>(i)), settinginfo[i].defaultvalue) << settinginfo[i].key;
@@ -157,6 +160,27 @@ TEST_F(SettingsScreenTest, WhatWasUnderneathIsPutBack)
   EXPECT_EQ(ScreenHash(), before);
   EXPECT_EQ(fontnumber, oldfont);
   CleanupControlPanel();
+}
+
+// A new key layout is put into the bindings as the screen is left, and taken out again (the file's
+// bindings back) when the screen sets the game's own keys.
+TEST_F(SettingsScreenTest, ANewKeyLayoutIsPutInAtOnceAndTakenOutAgain)
+{
+  int32_t before[4];
+  std::memcpy(before, dirscan, sizeof before);
+  const int32_t use = buttonscan[btn_use];
+  SetupControlPanel();
+  RunScreen(Taps(SDLK_DOWN, set_keys) + Taps(SDLK_RIGHT, 1));
+  EXPECT_EQ(settings::keys.Value(), kl_wasd);
+  EXPECT_EQ(dirscan[0], SDLK_w);
+  EXPECT_EQ(dirscan[3], SDLK_a);
+  EXPECT_EQ(buttonscan[btn_use], SDLK_e);
+  RunScreen(Taps(SDLK_DOWN, set_keys) + Taps(SDLK_LEFT, 1));
+  CleanupControlPanel();
+  EXPECT_EQ(settings::keys.Value(), kl_classic);
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(dirscan[i], before[i]) << i;
+  EXPECT_EQ(buttonscan[btn_use], use);
 }
 
 // The defaults row puts every setting back; Left and Right on it do nothing.
