@@ -1,6 +1,10 @@
 // The input filter: one ordered filter in front of the input manager's handling of SDL's events, the
 // one place where the additions see, take or change an event (desktop display's Alt+Enter, the
-// volume keys).
+// volume keys, F11's request for the settings screen).
+//
+// The end of every poll is told to the filter too: there the pad, outside play, puts the menus' keys
+// into SDL's queue (gamepad.h), and a settings screen asked for outside play opens, once the poll's
+// events are all handled (settings_screen.h).
 //
 // Every event read from SDL's queue goes through the filter's stages in order (see the table in
 // input_filter.cpp). A stage may let the event on, take it (consume), change it in place (replace),
