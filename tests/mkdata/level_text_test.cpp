@@ -337,6 +337,7 @@ TEST(LevelFolder, HostileLevelFilesAreRefusedByNameAndNothingIsReplaced) {
     // folder to give --levels.
     std::function<std::string(const std::string &levels)> make;
     std::string expected;  // after the named path
+    int exit_code = 1;     // 2: a bad argument, the usage follows
   };
   const std::string map = "/" + LevelFileName(0);
   const Case cases[] = {
@@ -364,7 +365,7 @@ TEST(LevelFolder, HostileLevelFilesAreRefusedByNameAndNothingIsReplaced) {
       {"an unreadable file", [&](const std::string &d) { symlink("/proc/self/mem", (d + map).c_str()); return d; },
        ": cannot be read (Input/output error)"},
       {"a missing --levels folder", [&](const std::string &d) { return d + "/no such levels"; },
-       ": No such file or directory (the levels are fixed, playable or a folder of level files)"},
+       ": No such file or directory (the levels are fixed, playable or a folder of level files)", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -378,7 +379,7 @@ TEST(LevelFolder, HostileLevelFilesAreRefusedByNameAndNothingIsReplaced) {
     WriteFileBytes(set + "/gamemaps.bk1", Bytes{'o', 'l', 'd'});
     const HeadlessRun run = RunHeadless(dir.path(), kBuilder, {set, "--set", "bk1", "--levels", given});
     EXPECT_TRUE(run.finished) << "the command did not end";
-    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     EXPECT_NE(run.err.find("mkdata: " + named + c.expected), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(set + "/gamemaps.bk1"), (Bytes{'o', 'l', 'd'})) << "the set was replaced";
     size_t files = 0;

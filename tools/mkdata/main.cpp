@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
           // Neither a generator nor a folder: most likely a folder name mistyped, so it is named.
           std::fprintf(stderr, "mkdata: --levels %s: %s (the levels are fixed, playable or a folder of level files)\n", argv[i],
                        stat(argv[i], &folder) != 0 ? std::strerror(errno) : "not a folder");
-          return 1;
+          return Usage();
         }
         options.levels_dir = argv[i];
       }
