@@ -493,7 +493,7 @@ TEST_F(Installed, LauncherGivesTheGameAnAbsolutePlayersDirectoryWithinItsLimit) 
     else fs::create_directories(root + "/" + c.home);
     ScopedEnvironment env({{"HOME", c.home}, {"XDG_DATA_HOME", std::nullopt}, {"PATH", path}, {"FREEDOOM_DIR", std::string()},
                            {"TARNVALE_DATA", c.data_named ? std::optional<std::string>(p.Set(DataSet::bk1)) : std::nullopt}});
-    HeadlessRun r = Launch(Prefix() + "/bin/tarnvale-play", kSmallWindow, !c.player_dir.empty(), root);
+    HeadlessRun r = Launch(Prefix() + "/" + kGames + "/tarnvale-play", kSmallWindow, !c.player_dir.empty(), root);
     if (!c.player_dir.empty()) {
       EXPECT_TRUE(r.reached_wait) << r.err;
       EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -522,7 +522,7 @@ TEST_F(Installed, TwoFirstLaunchesAtOnceBuildTheFreeSetOnce) {
   Player p;
   ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", std::nullopt},
                          {"FREEDOOM_DIR", std::string()}});
-  const std::string launcher = Prefix() + "/bin/tarnvale-play";
+  const std::string launcher = Prefix() + "/" + kGames + "/tarnvale-play";
   HeadlessRun first, second;
   std::thread other([&] { second = RunHeadless("/", launcher, kSmallWindow, 5); });
   first = RunHeadless("/", launcher, kSmallWindow, 5);
