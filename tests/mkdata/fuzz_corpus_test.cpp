@@ -10,6 +10,7 @@
 #include "data/map_file.h"
 #include "data/page_file.h"
 #include "frame/config_file.h"
+#include "mkdata/builtin_levels.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/fuzz_corpus.h"
 #include "mkdata/level_text.h"
@@ -99,8 +100,8 @@ TEST_F(FuzzCorpus, RawInputsCarryTheDataSetsFilesWhole)
   EXPECT_GT(Input("saved_game", "bk6-map0").size(), 1000u);
 }
 
-// The level text target starts from files the reader takes: every room of the library as built
-// in, and whole levels of each set written as level files, which read back into the same walls,
+// The level text target starts from files the reader takes: every room of the library and every
+// hand-made level as built in, and whole levels of each set written as level files, which read back into the same walls,
 // doors, push walls and objects (the areas are numbered anew; objects left out only when the
 // legend runs out of glyphs, which these levels do not reach).
 TEST_F(FuzzCorpus, LevelTextSeedsAreRoomsAndWholeLevelsTheReaderTakes)
@@ -110,6 +111,13 @@ TEST_F(FuzzCorpus, LevelTextSeedsAreRoomsAndWholeLevelsTheReaderTakes)
     const Bytes seed = Input("level_text", std::string("room-") + room.name);
     EXPECT_EQ(seed, Bytes(room.data, room.data + room.size)) << room.name;
     EXPECT_NO_THROW(mkdata::ParseRoomText(room.name, std::string(seed.begin(), seed.end()))) << room.name;
+  }
+  ASSERT_GE(mkdata::kEmbeddedLevelFileCount, 1u);
+  for (size_t l = 0; l < mkdata::kEmbeddedLevelFileCount; l++) {
+    const mkdata::EmbeddedFile &level = mkdata::kEmbeddedLevelFiles[l];
+    const Bytes seed = Input("level_text", std::string("level-") + level.name);
+    EXPECT_EQ(seed, Bytes(level.data, level.data + level.size)) << level.name;
+    EXPECT_NO_THROW(mkdata::ParseLevelText(level.name, std::string(seed.begin(), seed.end()))) << level.name;
   }
   for (mkdata::DataSet set : {mkdata::DataSet::bk6, mkdata::DataSet::bk3, mkdata::DataSet::bk1}) {
     const std::string name = set == mkdata::DataSet::bk6 ? "bk6" : set == mkdata::DataSet::bk3 ? "bk3" : "bk1";

@@ -25,6 +25,7 @@
 #include "game/high_scores.h"
 #include "game/play_loop.h"
 #include "mkdata/demo_recorder.h"
+#include "mkdata/builtin_levels.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/room_library.h"
 #include "sound/sound_manager.h"
@@ -405,10 +406,14 @@ int WriteFuzzCorpus(const std::string &directory)
         }
     }
   }
-  // Every designed room as it is built into the builder.
+  // Every designed room and every hand-made level as they are built into the builder.
   for (size_t r = 0; r < kEmbeddedRoomFileCount; r++) {
     const EmbeddedFile &room = kEmbeddedRoomFiles[r];
     level_text.Add(std::string("room-") + room.name, Bytes(room.data, room.data + room.size));
+  }
+  for (size_t l = 0; l < kEmbeddedLevelFileCount; l++) {
+    const EmbeddedFile &level = kEmbeddedLevelFiles[l];
+    level_text.Add(std::string("level-") + level.name, Bytes(level.data, level.data + level.size));
   }
   AddConfigurations(config);
   if (!AddSavedGames(saved)) throw std::runtime_error("the game did not make the saved-game seeds");
