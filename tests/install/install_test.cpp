@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mkdata/fixtures.h"
@@ -452,6 +453,88 @@ TEST_F(Installed, LauncherRunsNothingFromTheDataDirectoryAndSaysWhatIsMissing) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("HOME is not set"), std::string::npos) << r.err;
   }
+}
+
+// Player homes the launcher must not turn into a directory the game refuses: a relative HOME is
+// taken from where the launcher started (the game runs elsewhere, in the data directory), and a
+// player's directory longer than the game's --configdir limit (254 bytes) is refused before the
+// free set is built, with a message that names it and the limit. The launcher runs no git either
+// (a clone owned by another user has git refuse it): a git on PATH that fails as it would there
+// is never called.
+TEST_F(Installed, LauncherGivesTheGameAnAbsolutePlayersDirectoryWithinItsLimit) {
+  Player p;
+  const std::string root = p.root.path();
+  const std::string tools = root + "/tools";
+  fs::create_directories(tools);
+  const std::string git_mark = root + "/git-ran";
+  const std::string git = "#!/bin/sh\ntouch '" + git_mark + "'\necho 'fatal: detected dubious ownership in repository' >&2\nexit 128\n";
+  WriteFileBytes(tools + "/git", Bytes(git.begin(), git.end()));
+  fs::permissions(tools + "/git", fs::perms::owner_all);
+  const std::string path = tools + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  const std::string suffix = "/.local/share/tarnvale";  // the player's directory under HOME
+  // A HOME whose player's directory is `bytes` long.
+  auto home_of = [&](size_t bytes) { return root + "/" + std::string(bytes - suffix.size() - root.size() - 1, 'h'); };
+  struct Case {
+    const char *name;
+    std::string home;         // as the launcher gets it
+    std::string player_dir;   // where the configuration must land; "" when refused
+    bool data_named;          // TARNVALE_DATA given (else the free set would be built)
+  };
+  const Case cases[] = {
+      {"relative HOME", "relative home", root + "/relative home" + suffix, true},
+      {"relative HOME, free set", "./built home", root + "/./built home" + suffix, false},
+      {"the longest player's directory", home_of(254), home_of(254) + suffix, true},
+      {"one byte too long", home_of(255), "", false},
+      {"far too long", home_of(300 - 60) + "/" + std::string(60, 'x'), "", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.home[0] == '/') fs::create_directories(c.home);
+    else fs::create_directories(root + "/" + c.home);
+    ScopedEnvironment env({{"HOME", c.home}, {"XDG_DATA_HOME", std::nullopt}, {"PATH", path}, {"FREEDOOM_DIR", std::string()},
+                           {"TARNVALE_DATA", c.data_named ? std::optional<std::string>(p.Set(DataSet::bk1)) : std::nullopt}});
+    HeadlessRun r = Launch(Prefix() + "/" + kGames + "/tarnvale-play", kSmallWindow, !c.player_dir.empty(), root);
+    if (!c.player_dir.empty()) {
+      EXPECT_TRUE(r.reached_wait) << r.err;
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_TRUE(fs::is_regular_file(c.player_dir + (c.data_named ? "/config.bk1" : "/config.bk6"))) << r.err;
+      if (!c.data_named) {
+        EXPECT_TRUE(fs::is_regular_file(c.player_dir + "/free-data/vswap.bk6")) << r.err;
+      }
+    } else {
+      const std::string dir = c.home + suffix;
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.err.find("tarnvale-play: the player's directory " + dir + " is " + std::to_string(dir.size()) +
+                           " bytes long, and the game takes at most 254"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.err.find("building"), std::string::npos) << "nothing is built first: " << r.err;
+      EXPECT_EQ(r.out.find("--configdir <dir>"), std::string::npos) << "the game is not run: " << r.out;
+      EXPECT_FALSE(fs::exists(c.home + "/.local")) << "nothing is made for it";
+    }
+  }
+  EXPECT_FALSE(fs::exists(git_mark)) << "the launcher ran git";
+}
+
+// Two first launches at once: one builds the free set while the other waits, then finds it
+// built; both play.
+TEST_F(Installed, TwoFirstLaunchesAtOnceBuildTheFreeSetOnce) {
+  Player p;
+  ScopedEnvironment env({{"HOME", p.home}, {"XDG_DATA_HOME", std::nullopt}, {"TARNVALE_DATA", std::nullopt},
+                         {"FREEDOOM_DIR", std::string()}});
+  const std::string launcher = Prefix() + "/" + kGames + "/tarnvale-play";
+  HeadlessRun first, second;
+  std::thread other([&] { second = RunHeadless("/", launcher, kSmallWindow, 5); });
+  first = RunHeadless("/", launcher, kSmallWindow, 5);
+  other.join();
+  for (const HeadlessRun *r : {&first, &second}) {
+    EXPECT_TRUE(r->reached_wait) << r->err;
+    EXPECT_EQ(r->exit_code, 0) << r->err;
+  }
+  const auto built = [](const HeadlessRun &r) { return r.err.find("building the free data set") != std::string::npos; };
+  EXPECT_EQ(built(first) + built(second), 1) << first.err << "\n---\n" << second.err;
+  EXPECT_TRUE(fs::is_regular_file(p.player_dir + "/free-data/vswap.bk6"));
+  EXPECT_EQ(Text(p.player_dir + "/free-data/.built-by"), "FREEDOOM_DIR \n");
 }
 
 // The Debian package, built once from this build tree with CPack as scripts/package builds it.

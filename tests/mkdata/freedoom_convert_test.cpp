@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -535,10 +536,26 @@ TEST(FreedoomSource, LicenceFileCarriesTheBlockVersionAndLumps) {
   EXPECT_THROW(LicenceText("Format: x\n", "9.9", {}), std::runtime_error);
 }
 
-TEST(FreedoomSource, WithoutTheFilesTheProceduralSetIsWritten) {
+TEST(FreedoomSource, WithoutAFolderTheProceduralSetIsWrittenAndAFolderWithoutTheFilesIsRefused) {
   TempDir out, empty;
-  WriteDataSetWithFreedoom(out.path(), {DataSet::bk1, 1, false}, empty.path());
+  WriteDataSetWithFreedoom(out.path(), {DataSet::bk1, 1, false}, "");
   EXPECT_EQ(ReadFileBytes(out.file("vswap.bk1")), EncodeDataSet(MakeDataSetContent({DataSet::bk1, 1, false})).at("vswap.bk1"));
+  // A folder named that holds no Freedoom files is an error naming it and the file looked for,
+  // from the library and from the command alike, and the command writes nothing.
+  TempDir other;
+  try {
+    WriteDataSetWithFreedoom(other.path(), {DataSet::bk1, 1, false}, empty.path());
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error &e) {
+    EXPECT_NE(std::string(e.what()).find(empty.path() + "/freedoom2.wad"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(other.file("vswap.bk1")));
+  const HeadlessRun run = RunHeadless(other.path(), TARNVALE_BINARY_DIR "/mkdata",
+                                      {other.file("set"), "--set", "bk1", "--freedoom", empty.path()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("no Freedoom files in " + empty.path() + ": looked for " + empty.path() + "/freedoom2.wad"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(other.file("set"))) << "something was written";
   // A directory whose freedoom2.wad is damaged is an error, not a silent fallback.
   WriteFileBytes(empty.file("freedoom2.wad"), Bytes(20, 0));
   WriteFileBytes(empty.file("copyright"), Bytes());

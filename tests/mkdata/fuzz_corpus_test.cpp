@@ -10,8 +10,11 @@
 #include "data/map_file.h"
 #include "data/page_file.h"
 #include "frame/config_file.h"
+#include "mkdata/builtin_levels.h"
 #include "mkdata/fixtures.h"
 #include "mkdata/fuzz_corpus.h"
+#include "mkdata/level_text.h"
+#include "mkdata/room_library.h"
 #include "readers_on.h"
 
 namespace {
@@ -60,8 +63,8 @@ int FuzzCorpus::written_ = 0;
 TEST_F(FuzzCorpus, EveryTargetHasItsBaselineAndValidInputs)
 {
   int counted = 0;
-  for (const char *target : {"audio_file", "config_file", "demo", "expansions", "graphics_file", "map_file",
-                             "page_file", "saved_game", "text_pages"}) {
+  for (const char *target : {"audio_file", "config_file", "demo", "expansions", "graphics_file", "level_text",
+                             "map_file", "page_file", "saved_game", "text_pages"}) {
     const std::string folder = dir_->path() + "/" + target;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << target;
     int inputs = 0;
@@ -71,7 +74,7 @@ TEST_F(FuzzCorpus, EveryTargetHasItsBaselineAndValidInputs)
     }
     counted += inputs;
     EXPECT_GE(inputs, 3) << target;
-    if (std::string(target) != "expansions") {
+    if (std::string(target) != "expansions" && std::string(target) != "level_text") {
       EXPECT_EQ(Input(target, "baseline"), Bytes{1}) << target;
     }
   }
@@ -95,6 +98,53 @@ TEST_F(FuzzCorpus, RawInputsCarryTheDataSetsFilesWhole)
     EXPECT_EQ(Input("config_file", std::string("config-") + variant).size(), 1 + ConfigFileSize) << variant;
   // A saved-game body is far longer than the input's mode byte.
   EXPECT_GT(Input("saved_game", "bk6-map0").size(), 1000u);
+}
+
+// The level text target starts from files the reader takes: every room of the library and every
+// hand-made level as built in, and whole levels of each set written as level files, which read back into the same walls,
+// doors, push walls and objects (the areas are numbered anew; objects left out only when the
+// legend runs out of glyphs, which these levels do not reach).
+TEST_F(FuzzCorpus, LevelTextSeedsAreRoomsAndWholeLevelsTheReaderTakes)
+{
+  for (size_t r = 0; r < mkdata::kEmbeddedRoomFileCount; r++) {
+    const mkdata::EmbeddedFile &room = mkdata::kEmbeddedRoomFiles[r];
+    const Bytes seed = Input("level_text", std::string("room-") + room.name);
+    EXPECT_EQ(seed, Bytes(room.data, room.data + room.size)) << room.name;
+    EXPECT_NO_THROW(mkdata::ParseRoomText(room.name, std::string(seed.begin(), seed.end()))) << room.name;
+  }
+  ASSERT_GE(mkdata::kEmbeddedLevelFileCount, 1u);
+  for (size_t l = 0; l < mkdata::kEmbeddedLevelFileCount; l++) {
+    const mkdata::EmbeddedFile &level = mkdata::kEmbeddedLevelFiles[l];
+    const Bytes seed = Input("level_text", std::string("level-") + level.name);
+    EXPECT_EQ(seed, Bytes(level.data, level.data + level.size)) << level.name;
+    EXPECT_NO_THROW(mkdata::ParseLevelText(level.name, std::string(seed.begin(), seed.end()))) << level.name;
+  }
+  for (mkdata::DataSet set : {mkdata::DataSet::bk6, mkdata::DataSet::bk3, mkdata::DataSet::bk1}) {
+    const std::string name = set == mkdata::DataSet::bk6 ? "bk6" : set == mkdata::DataSet::bk3 ? "bk3" : "bk1";
+    const mkdata::DataSetContent content = mkdata::MakeDataSetContent({set, 1, false});
+    int levels = 0;
+    for (int m = 0; m < 4; m++) {
+      SCOPED_TRACE(name + " map " + std::to_string(m));
+      ASSERT_TRUE(content.levels[static_cast<size_t>(m)].has_value());
+      const mkdata::LevelPlanes &made = *content.levels[static_cast<size_t>(m)];
+      const Bytes seed = Input("level_text", name + "-map" + std::to_string(m));
+      mkdata::LevelPlanes read;
+      try {
+        read = mkdata::ParseLevelText("seed.txt", std::string(seed.begin(), seed.end()));
+      } catch (const mkdata::LevelTextError &e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      levels++;
+      for (int i = 0; i < 4096; i++) {
+        const bool floor = made.plane0[static_cast<size_t>(i)] >= 108 && made.plane0[static_cast<size_t>(i)] <= 143;
+        if (floor) EXPECT_GE(read.plane0[static_cast<size_t>(i)], 108) << "tile " << i;
+        else EXPECT_EQ(read.plane0[static_cast<size_t>(i)], made.plane0[static_cast<size_t>(i)]) << "tile " << i;
+        EXPECT_EQ(read.plane1[static_cast<size_t>(i)], made.plane1[static_cast<size_t>(i)]) << "tile " << i;
+      }
+    }
+    EXPECT_EQ(levels, 4);
+  }
 }
 
 TEST_F(FuzzCorpus, SmallPageAndMapFilesAreTakenByTheReaders)

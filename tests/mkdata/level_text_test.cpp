@@ -4,11 +4,18 @@
 // the level figures on small maps whose rooms, loops and corridors are known.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -107,6 +114,63 @@ TEST(LevelText, AWholeLevelReadsIntoThePlanesTheGameReads) {
   EXPECT_EQ(secret.at0(20, 3), 107);
 }
 
+// Every kind of floor joins an area: an ambush tile or a tile of a fixed area between two halls
+// leaves them one area (a shot in one is heard in the other), and a region with a fixed tile
+// gives its floor that tile's area; the numbers the fill hands out pass over the fixed ones.
+TEST(LevelText, AmbushAndFixedAreaTilesJoinTheFloorAroundThem) {
+  struct Case {
+    const char *name;
+    std::string legend;  // defines 'M', the tile in the first hall's middle column (5, 1..5)
+    uint16_t expected_west, expected_east, expected_second_hall;
+  };
+  const Case cases[] = {
+      {"ambush tiles", "M = floor ambush\n", 108, 108, 109},
+      {"an ambushing guard", "M = guard stand east ambush\n", 108, 108, 109},
+      {"a fixed area", "M = floor area 2\n", 109, 109, 108},
+      {"a fixed area with an ambush", "M = floor area 1 ambush\n", 108, 108, 109},
+      {"secret elevator floor", "M = floor area 0\n", 108, 108, 109},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = SmallLevel();
+    for (int y = 1; y <= 5; y++) text = WithGlyph(text, y, 5, 'M');  // the whole column: the hall's two halves meet only there
+    const LevelPlanes lv = ParseLevelText("join.txt", text + c.legend);
+    EXPECT_EQ(lv.at0(1, 1), c.expected_west);  // west of the column
+    EXPECT_EQ(lv.at0(8, 5), c.expected_east);  // east of it, same hall
+    EXPECT_EQ(lv.at0(10, 1), c.expected_second_hall);
+    // Fixed and ambush tiles keep their codes.
+    const uint16_t middle = lv.at0(5, 3);
+    EXPECT_TRUE(middle == 106 || (middle >= 107 && middle <= 143)) << middle;
+  }
+}
+
+// The maps that need a secret elevator, as the level format's documentation lists them, are the
+// maps whose level the solver refuses without one.
+TEST(LevelText, TheDocumentedSecretElevatorMapsAreTheOnesTheSolverAsksFor) {
+  const Bytes doc = ReadFileBytes(TARNVALE_SOURCE_DIR "/docs/LEVEL_FORMAT.md");
+  std::string text = Text(doc);
+  for (char &c : text)
+    if (c == '\n') c = ' ';
+  const size_t at = text.find("The secret elevator: maps ");
+  ASSERT_NE(at, std::string::npos) << "LEVEL_FORMAT.md lists the maps that need a secret elevator";
+  std::set<int> documented;
+  for (size_t i = at + 26; i < text.size() && text.compare(i, 5, " need") != 0; i++)
+    if (std::isdigit(static_cast<unsigned char>(text[i])) && std::isdigit(static_cast<unsigned char>(text[i + 1])))
+      documented.insert((text[i] - '0') * 10 + (text[i + 1] - '0')), i++;
+  std::set<int> asked;
+  const LevelPlanes plain = ParseLevelText("plain.txt", SmallLevel());
+  for (int m = 0; m < 60; m++) {
+    if (m % 10 == 8) continue;  // the boss levels ask for a boss instead
+    try {
+      CheckLevel(plain, m / 10, m % 10);
+    } catch (const LevelRejected &e) {
+      if (std::string(e.what()).find("secret elevator") != std::string::npos) asked.insert(m);
+    }
+  }
+  EXPECT_EQ(documented, (std::set<int>{0, 10, 26, 32, 44, 52}));
+  EXPECT_EQ(documented, asked);
+}
+
 TEST(LevelText, TheRoomLibraryParsesAndCoversTheKindsTheLevelsNeed) {
   const std::vector<RoomTemplate> &rooms = RoomLibrary();
   ASSERT_GE(rooms.size(), 30u);
@@ -171,6 +235,12 @@ TEST(LevelText, BadFilesAreRefusedNamingFileLineAndColumn) {
       {level + "q = door vertical lock copper\n", false, "bad.txt:74:24: a lock is none, gold, silver or elevator"},
       {level.substr(0, level.find("wall: 3")) + "wall: 22" + level.substr(level.find("wall: 3") + 7), false,
        "bad.txt:3:1: \"wall:\" takes a wall code"},
+      // Keys are case-insensitive: a key in capitals is checked as well.
+      {level.substr(0, level.find("wall: 3")) + "WALL: 21" + level.substr(level.find("wall: 3") + 7), false,
+       "bad.txt:3:1: \"wall:\" takes a wall code"},
+      {level.substr(0, level.find("wall: 3")) + "Accent: 0" + level.substr(level.find("wall: 3") + 7), false,
+       "bad.txt:3:1: \"accent:\" takes a wall code"},
+      {"KIND: t\nWall: 3\n" + room_ok.substr(8), true, "bad.txt:2:1: \"wall:\" takes a wall code"},
       {"kind: t\n#D#\n#..\n###\n", true, "bad.txt:3:3: floor or a door at the room's edge"},
       {"kind: t\n###\n#D#\n#.#\n###\n", true, "bad.txt:3:2: a door place sits in the room's outer wall"},
       {"kind: t\n#D#\n#o#\n###\n", true, "bad.txt:2:2: a blocking object stands in front of this door place"},
@@ -253,6 +323,98 @@ TEST(LevelFolder, ABadFileStopsMkdataBeforeAnythingIsWritten) {
     ADD_FAILURE() << "accepted";
   } catch (const LevelTextError &e) {
     EXPECT_EQ(std::string(e.what()), dir.file(LevelFileName(5)) + ":34:41: the room at (40, 30) cannot be reached");
+  }
+}
+
+// Anything under a level file's name but a plain file of at most 1 MiB is refused by name: the
+// command ends with exit code 1, says which file and why, and the set already in the output
+// folder stays as it was. None of them is read without bound, waited on, or passed over so that
+// a generated map silently takes its place.
+TEST(LevelFolder, HostileLevelFilesAreRefusedByNameAndNothingIsReplaced) {
+  struct Case {
+    const char *name;
+    // Makes the case in the level folder `levels` (map00.txt is the map read); returns the
+    // folder to give --levels.
+    std::function<std::string(const std::string &levels)> make;
+    std::string expected;  // after the named path
+    int exit_code = 1;     // 2: a bad argument, the usage follows
+  };
+  const std::string map = "/" + LevelFileName(0);
+  const Case cases[] = {
+      {"a link to /dev/zero", [&](const std::string &d) { symlink("/dev/zero", (d + map).c_str()); return d; }, ": is a device"},
+      {"a 3 GB sparse file", [&](const std::string &d) {
+         const int fd = open((d + map).c_str(), O_WRONLY | O_CREAT, 0644);
+         EXPECT_EQ(ftruncate(fd, 3LL << 30), 0);
+         close(fd);
+         return d;
+       }, ": 3221225472 bytes: a level file holds at most 1048576"},
+      {"a file one byte over the bound", [&](const std::string &d) {
+         WriteFileBytes(d + map, Bytes(kMaxLevelFileBytes + 1, ';'));
+         return d;
+       }, ": 1048577 bytes"},
+      {"a FIFO", [&](const std::string &d) { mkfifo((d + map).c_str(), 0644); return d; }, ": is a FIFO"},
+      {"a folder", [&](const std::string &d) { mkdir((d + map).c_str(), 0755); return d; }, ": is a folder"},
+      {"a link loop", [&](const std::string &d) {
+         symlink((d + "/loop").c_str(), (d + map).c_str());
+         symlink((d + map).c_str(), (d + "/loop").c_str());
+         return d;
+       }, ": cannot be read (Too many levels of symbolic links)"},
+      {"a link to nothing", [&](const std::string &d) { symlink((d + "/gone.txt").c_str(), (d + map).c_str()); return d; },
+       ": a link to nothing"},
+      // A plain file whose reading fails (at address 0 of the reading process' own memory).
+      {"an unreadable file", [&](const std::string &d) { symlink("/proc/self/mem", (d + map).c_str()); return d; },
+       ": cannot be read (Input/output error)"},
+      {"a missing --levels folder", [&](const std::string &d) { return d + "/no such levels"; },
+       ": No such file or directory (the levels are fixed, playable or a folder of level files)", 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string levels = dir.file("levels");
+    mkdir(levels.c_str(), 0777);
+    const std::string given = c.make(levels);
+    const std::string named = given == levels ? levels + map : "--levels " + given;
+    const std::string set = dir.file("set");
+    mkdir(set.c_str(), 0777);
+    WriteFileBytes(set + "/gamemaps.bk1", Bytes{'o', 'l', 'd'});
+    const HeadlessRun run = RunHeadless(dir.path(), kBuilder, {set, "--set", "bk1", "--levels", given});
+    EXPECT_TRUE(run.finished) << "the command did not end";
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_NE(run.err.find("mkdata: " + named + c.expected), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(set + "/gamemaps.bk1"), (Bytes{'o', 'l', 'd'})) << "the set was replaced";
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(set)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+  }
+}
+
+// Two builds into one folder at once (two first launches of the game) both succeed, one after
+// the other, and leave the whole set, byte for byte the set one build writes alone, and none of
+// the builder's temporary files.
+TEST(LevelFolder, TwoBuildsIntoOneFolderAtOnceLeaveTheWholeSet) {
+  TempDir dir;
+  const std::vector<std::string> args = {dir.file("alone"), "--set", "bk1", "--levels", "playable", "--freedoom", "", "--record-demos"};
+  const HeadlessRun alone = RunHeadless(dir.path(), kBuilder, args);
+  ASSERT_EQ(alone.exit_code, 0) << alone.err;
+  std::map<std::string, Bytes> expected;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.file("alone")))
+    expected[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string together = dir.file("together" + std::to_string(round));
+    std::vector<std::string> shared = args;
+    shared[0] = together;
+    HeadlessRun first, second;
+    std::thread other([&] { second = RunHeadless(dir.path(), kBuilder, shared); });
+    first = RunHeadless(dir.path(), kBuilder, shared);
+    other.join();
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    std::map<std::string, Bytes> got;
+    for (const auto &entry : std::filesystem::directory_iterator(together))
+      got[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    EXPECT_EQ(got.size(), expected.size());
+    for (const auto &f : got) EXPECT_TRUE(expected.count(f.first) && expected.at(f.first) == f.second) << f.first;
   }
 }
 

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "data/graphics_file.h"
 #include "data/map_file.h"
@@ -23,7 +25,9 @@
 #include "game/high_scores.h"
 #include "game/play_loop.h"
 #include "mkdata/demo_recorder.h"
+#include "mkdata/builtin_levels.h"
 #include "mkdata/fixtures.h"
+#include "mkdata/room_library.h"
 #include "sound/sound_manager.h"
 #include "world/view_geometry.h"
 
@@ -237,6 +241,105 @@ bool AddSavedGames(TargetFolder &folder)
   return true;
 }
 
+// A level written in the level text format: default glyphs where a tile has one, legend entries
+// for the other walls, doors, objects and enemies while glyphs last (after that an object is left
+// out and a tile becomes the level's wall or floor), and a legend tail that defines every other
+// kind of entry once, unused, so the seed covers each word of the format.
+std::string LevelAsText(const LevelPlanes &lv)
+{
+  std::map<uint16_t, int> wall_counts;
+  for (uint16_t c : lv.plane0)
+    if (c >= 1 && c <= 63 && c != 21 && c != 22) wall_counts[c]++;
+  uint16_t wall = 1;
+  int most = 0;
+  for (const auto &w : wall_counts)
+    if (w.second > most) wall = w.first, most = w.second;
+  const std::string defaults = ".:_#%E|-()[]{}*^>v<!kyo$+atcx123";
+  std::string free_glyphs;
+  for (char g = '!'; g <= '~'; g++)
+    if (defaults.find(g) == std::string::npos && g != '=' && g != ';') free_glyphs += g;
+  std::map<std::pair<uint16_t, uint16_t>, char> legend;
+  std::string legend_text;
+  auto define = [&](uint16_t p0, uint16_t p1, const std::string &words) -> char {
+    const auto key = std::make_pair(p0, p1);
+    auto it = legend.find(key);
+    if (it != legend.end()) return it->second;
+    if (free_glyphs.empty()) return 0;
+    const char g = free_glyphs.back();
+    free_glyphs.pop_back();
+    legend[key] = g;
+    legend_text += std::string(1, g) + " = " + words + "\n";
+    return g;
+  };
+  auto floor_glyph = [&](uint16_t p0, uint16_t p1) -> char {
+    const bool ambush = p0 == 106;
+    if (p1 == 0) return ambush ? define(106, 0, "floor ambush") : p0 == 107 ? '_' : '.';
+    if (!ambush && p0 != 107) {
+      switch (p1) {
+        case 19: return '^';
+        case 20: return '>';
+        case 21: return 'v';
+        case 22: return '<';
+        case 99: return '!';
+        case 43: return 'k';
+        case 44: return 'y';
+        case 52: return '$';
+        case 47: return '+';
+        case 49: return 'a';
+        case 24: return 'o';
+        case 25: return 't';
+        case 37: return 'c';
+        case 124: return 'x';
+        case 111: return '1';
+        case 147: return '2';
+        case 183: return '3';
+        default: break;
+      }
+      if (p1 >= 23 && p1 <= 71) return define(108, p1, "static " + std::to_string(p1));
+    }
+    return define(ambush ? 106 : 108, p1, "raw " + std::to_string(ambush ? 106 : p0 == 107 ? 107 : 108) + " " + std::to_string(p1));
+  };
+  std::string grid;
+  for (int y = 0; y < 64; y++) {
+    for (int x = 0; x < 64; x++) {
+      const uint16_t p0 = lv.at0(x, y), p1 = lv.at1(x, y);
+      char g = 0;
+      if (p0 >= 106 && p0 <= 143) {
+        g = floor_glyph(p0, p1);
+        if (!g) g = '.';
+      } else if (p1 == 98 && p0 >= 1 && p0 <= 63) {
+        g = p0 == wall ? '*' : define(p0, 98, "pushwall wall " + std::to_string(p0));
+      } else if (p0 >= 90 && p0 <= 101) {
+        static const char kDoors[12] = {'|', '-', '(', ')', '{', '}', 0, 0, 0, 0, '[', ']'};
+        g = kDoors[p0 - 90];
+        if (!g) g = define(p0, 0, std::string("door ") + ((p0 & 1) ? "horizontal" : "vertical") + " lock " + std::to_string((p0 - 90) / 2));
+      } else if (p0 == 21) {
+        g = 'E';
+      } else if (p0 >= 1 && p0 <= 63 && p0 != 22) {
+        g = p0 == wall ? '#' : define(p0, 0, "wall " + std::to_string(p0));
+      }
+      grid += g ? g : '#';
+    }
+    grid += '\n';
+  }
+  static const char *const kTour[] = {
+      "door vertical lock none", "door horizontal lock gold", "door vertical lock silver", "door horizontal lock elevator",
+      "floor", "floor ambush", "floor area 7", "floor area 0 ambush", "start north", "start west", "static barrel",
+      "static 40", "guard stand east", "officer patrol north tier 2", "ss stand west tier 3 ambush",
+      "dog patrol south tier all", "mutant stand north tier 2 ambush", "boss first", "boss gretel", "boss schabb",
+      "boss gift", "boss fat", "boss decoy", "boss final", "ghost 1", "ghost 4", "deadguard", "arrow northeast",
+      "arrow southwest", "trigger", "pushwall", "raw 0 0", "raw 143 259"};
+  for (const char *words : kTour) {
+    if (free_glyphs.empty()) break;
+    legend_text += std::string(1, free_glyphs.back()) + " = " + words + "\n";
+    free_glyphs.pop_back();
+  }
+  std::string name = lv.name.empty() ? "Level" : lv.name;
+  for (char &c : name)
+    if (c == '\n' || c == '\r') c = ' ';
+  return "; " + name + "\nname: " + name + "\nwall: " + std::to_string(wall) + "\naccent: 2\n" + grid + "\n" + legend_text;
+}
+
 }  // namespace
 
 Bytes RawFilesInput(uint8_t mode, const std::vector<Bytes> &files)
@@ -257,7 +360,7 @@ int WriteFuzzCorpus(const std::string &directory)
       graphics(directory, "graphics_file", count), audio(directory, "audio_file", count),
       expansions(directory, "expansions", count), demo(directory, "demo", count),
       text(directory, "text_pages", count), config(directory, "config_file", count),
-      saved(directory, "saved_game", count);
+      saved(directory, "saved_game", count), level_text(directory, "level_text", count);
   // First byte odd and nothing after it: the target's own baseline unchanged.
   for (TargetFolder *folder : {&page, &map, &graphics, &audio, &demo, &text, &config, &saved})
     folder->Add("baseline", Bytes{1});
@@ -277,6 +380,12 @@ int WriteFuzzCorpus(const std::string &directory)
     graphics.Add(name + "-graphics-screens", RawFilesInput(6, {file("vgadict"), file("vgahead"), file("vgagraph")}));
     audio.Add(name + "-audio", RawFilesInput(0, {file("audiohed"), file("audiot")}));
     AddExpansions(expansions, data.content, name);
+    // The first levels of the set as level files (the target reads every input both ways).
+    for (size_t m = 0, kept = 0; m < data.content.levels.size() && kept < 4; m++)
+      if (data.content.levels[m]) {
+        level_text.Add(name + "-map" + std::to_string(m), TextBytes(LevelAsText(*data.content.levels[m])));
+        kept++;
+      }
 
     text.Add(name + "-help", Concat(0, TextBytes(data.content.help_text)));
     for (size_t e = 0; e < data.content.end_texts.size(); e++)
@@ -296,6 +405,15 @@ int WriteFuzzCorpus(const std::string &directory)
           demo.Add(name + "-demo0-map" + std::to_string(m), Concat(0, moved));
         }
     }
+  }
+  // Every designed room and every hand-made level as they are built into the builder.
+  for (size_t r = 0; r < kEmbeddedRoomFileCount; r++) {
+    const EmbeddedFile &room = kEmbeddedRoomFiles[r];
+    level_text.Add(std::string("room-") + room.name, Bytes(room.data, room.data + room.size));
+  }
+  for (size_t l = 0; l < kEmbeddedLevelFileCount; l++) {
+    const EmbeddedFile &level = kEmbeddedLevelFiles[l];
+    level_text.Add(std::string("level-") + level.name, Bytes(level.data, level.data + level.size));
   }
   AddConfigurations(config);
   if (!AddSavedGames(saved)) throw std::runtime_error("the game did not make the saved-game seeds");

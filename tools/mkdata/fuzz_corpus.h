@@ -16,7 +16,7 @@ namespace mkdata {
 Bytes RawFilesInput(uint8_t mode, const std::vector<Bytes> &files);
 
 // Writes into `directory` one folder per fuzz target (audio_file, config_file, demo, expansions,
-// graphics_file, map_file, page_file, saved_game, text_pages), each holding its seed inputs, and
+// graphics_file, level_text, map_file, page_file, saved_game, text_pages), each holding its seed inputs, and
 // returns the number of inputs written. Existing files of the same names are replaced.
 int WriteFuzzCorpus(const std::string &directory);
 

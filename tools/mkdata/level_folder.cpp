@@ -1,10 +1,13 @@
 // Level folders and overview pictures (see level_folder.h).
 #include "mkdata/level_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +23,55 @@ std::string LevelFileName(int map) {
   std::snprintf(name, sizeof name, "map%02d.txt", map);
   return name;
 }
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string &path, const std::string &what) { throw std::runtime_error(path + ": " + what); }
+
+// The text of the level file at `path`; false when nothing at all has that name (the map is then
+// generated). GUARD: a name that holds anything but a plain file of at most kMaxLevelFileBytes
+// (a device such as /dev/zero, a FIFO, a folder, a sparse file of gigabytes, a link to nothing or
+// a loop of links, a file that cannot be read) is refused by name instead of being read without
+// end, waited on for ever or silently replaced by a generated map.
+bool ReadLevelFile(const std::string &path, std::string *body) {
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0) {
+    if (errno == ENOENT) return false;
+    Refuse(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+  }
+  // Without blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) Refuse(path, "a link to nothing: a level file is a plain file");
+    Refuse(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (fstat(fd, &st) != 0) Refuse(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (!S_ISREG(st.st_mode))
+    Refuse(path, std::string("is ") + (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : "not a plain file") +
+                     ": a level file is a plain file");
+  if (st.st_size > static_cast<off_t>(kMaxLevelFileBytes))
+    Refuse(path, std::to_string(st.st_size) + " bytes: a level file holds at most " + std::to_string(kMaxLevelFileBytes));
+  // Read to one byte past the bound, so a file that grows while it is read is caught too.
+  body->clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Refuse(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (got == 0) break;
+    body->append(buffer, static_cast<size_t>(got));
+    if (body->size() > kMaxLevelFileBytes)
+      Refuse(path, "more than " + std::to_string(kMaxLevelFileBytes) + " bytes: a level file holds at most " + std::to_string(kMaxLevelFileBytes));
+  }
+  return true;
+}
+
+}  // namespace
 
 LevelPlanes ReadLevelText(const std::string &path, const std::string &body, int map) {
   LevelPlanes lv = ParseLevelText(path, body);
@@ -56,11 +108,9 @@ std::vector<std::optional<LevelPlanes>> ReadLevelFolder(const std::string &dir, 
   std::vector<std::optional<LevelPlanes>> levels(60);
   for (int m = 0; m < 10 * episodes && m < 60; m++) {
     const std::string path = dir + "/" + LevelFileName(m);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::stringstream text;
-    text << in.rdbuf();
-    levels[static_cast<size_t>(m)] = ReadLevelText(path, text.str(), m);
+    std::string body;
+    if (!ReadLevelFile(path, &body)) continue;
+    levels[static_cast<size_t>(m)] = ReadLevelText(path, body, m);
   }
   return levels;
 }

@@ -11,6 +11,9 @@
 
 namespace mkdata {
 
+// The largest level file read: a whole level with comments and a long legend stays far below it.
+constexpr size_t kMaxLevelFileBytes = 1 << 20;
+
 // The level file name of map `map`: "map07.txt".
 std::string LevelFileName(int map);
 // Parses the text of a level file (named `path` in messages) and checks it with the solver as map
@@ -20,7 +23,9 @@ LevelPlanes ReadLevelText(const std::string &path, const std::string &body, int 
 // Reads the level files of maps 0 .. 10 * episodes - 1 present in `dir` (nullopt where a file is
 // missing), each parsed and checked by the solver as its episode and level require. Throws
 // LevelTextError ("FILE:LINE:COLUMN: what") on the first bad file; a solver fault points at the
-// tile it names (the grid's first glyph when it names none).
+// tile it names (the grid's first glyph when it names none). Anything under a level file's name
+// but a plain file of at most kMaxLevelFileBytes (or a link to one) throws std::runtime_error
+// ("FILE: what"), and so does a file that cannot be read.
 std::vector<std::optional<LevelPlanes>> ReadLevelFolder(const std::string &dir, int episodes);
 
 // A picture of a level, 8 pixels a tile: walls shaded by code (each code its own tint, so the

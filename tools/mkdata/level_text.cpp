@@ -279,7 +279,8 @@ LevelText ReadText(Parser &p, const std::string &text, int *grid_line) {
   out.file = p.file;
   const Lines lines = SplitLines(text);
   size_t i = 0;
-  // Header lines.
+  std::map<std::string, int> header_line;  // key (lower case) -> its last file line, 1-based
+  // Header lines. Keys are case-insensitive ("WALL:" is "wall:"), so every check below sees them.
   for (; i < lines.text.size(); i++) {
     const std::string &s = lines.text[i];
     if (Blank(s) || Comment(s)) continue;
@@ -292,17 +293,15 @@ LevelText ReadText(Parser &p, const std::string &text, int *grid_line) {
     const size_t b = v.find_first_not_of(" \t"), e = v.find_last_not_of(" \t");
     v = b == std::string::npos ? "" : v.substr(b, e - b + 1);
     out.header[k] = v;
+    header_line[k] = static_cast<int>(i + 1);
   }
   for (const char *name : {"wall", "accent"}) {
     auto it = out.header.find(name);
     if (it == out.header.end()) continue;
     char *end = nullptr;
     const long v = std::strtol(it->second.c_str(), &end, 10);
-    if (p.room || it->second.empty() || *end || v < 1 || v > 63 || v == 21 || v == 22) {
-      for (size_t h = 0; h < i; h++)
-        if (lines.text[h].compare(0, std::strlen(name), name) == 0)
-          p.Fail(static_cast<int>(h + 1), 1, std::string("\"") + name + ":\" takes a wall code 1..63 (not 21, 22) in a level file");
-    }
+    if (p.room || it->second.empty() || *end || v < 1 || v > 63 || v == 21 || v == 22)
+      p.Fail(header_line.at(name), 1, std::string("\"") + name + ":\" takes a wall code 1..63 (not 21, 22) in a level file");
     (std::string(name) == "wall" ? p.wall : p.accent) = static_cast<uint16_t>(v);
   }
   // The grid: lines up to the first blank one.
@@ -427,26 +426,45 @@ LevelPlanes ParseLevelText(const std::string &file, const std::string &text) {
         p.Fail(top + y, x + 1, "the level's outer ring must be walls");
     }
   if (starts == 0) p.Fail(top, 1, "the level has no player start");
-  // Floor areas by connection, from 1 (area 0 is the secret elevator's floor, '_').
+  // Floor areas by connection (area 0 is the secret elevator's floor, '_'). The fill passes every
+  // kind of floor, plain, ambush (106) and fixed ("area N", '_'), so a marked tile never cuts an
+  // area in two: actors on both sides of it hear the same shots. The plain floor of a region takes
+  // the area of its first fixed tile other than area 0 (row by row); a region with none takes the
+  // next number from 1 that no tile of the level fixes. Fixed tiles and ambush tiles keep their
+  // codes (the game gives an ambush tile its neighbour's area when it sets the level up).
+  std::array<bool, 37> fixed{};
+  for (uint16_t c : lv.plane0)
+    if (c >= 107 && c <= 143) fixed[c - 107u] = true;
   int next_area = 1;
-  std::vector<int> todo;
+  std::array<bool, 4096> seen{};
+  std::vector<int> region, todo;
   for (int y = 0; y < 64; y++)
     for (int x = 0; x < 64; x++) {
-      if (lv.at0(x, y) != kTextFloor) continue;
-      if (next_area > 36) p.Fail(top + y, x + 1, "more than 36 floor areas (the game has 37, area 0 included)");
-      const uint16_t code = static_cast<uint16_t>(107 + next_area++);
-      lv.at0(x, y) = code;
+      if (lv.at0(x, y) != kTextFloor || seen[static_cast<size_t>(y * 64 + x)]) continue;
+      region.clear();
+      uint16_t code = 0;
+      int code_at = 4096;  // the index of the fixed tile `code` comes from
+      seen[static_cast<size_t>(y * 64 + x)] = true;
       todo.push_back(y * 64 + x);
       while (!todo.empty()) {
         const int i = todo.back();
         todo.pop_back();
+        const uint16_t c = lv.plane0[static_cast<size_t>(i)];
+        if (c == kTextFloor) region.push_back(i);
+        else if (c >= 108 && c <= 143 && i < code_at) code = c, code_at = i;
         for (int d = 0; d < 4; d++) {
           const int nx = i % 64 + kDx[d], ny = i / 64 + kDy[d];
-          if (nx < 0 || ny < 0 || nx > 63 || ny > 63 || lv.at0(nx, ny) != kTextFloor) continue;
-          lv.at0(nx, ny) = code;
+          if (nx < 0 || ny < 0 || nx > 63 || ny > 63 || seen[static_cast<size_t>(ny * 64 + nx)] || !FloorLike(lv.at0(nx, ny))) continue;
+          seen[static_cast<size_t>(ny * 64 + nx)] = true;
           todo.push_back(ny * 64 + nx);
         }
       }
+      if (code == 0) {
+        while (next_area <= 36 && fixed[static_cast<size_t>(next_area)]) next_area++;
+        if (next_area > 36) p.Fail(top + y, x + 1, "more than 36 floor areas (the game has 37, area 0 included)");
+        code = static_cast<uint16_t>(107 + next_area++);
+      }
+      for (int i : region) lv.plane0[static_cast<size_t>(i)] = code;
     }
   return lv;
 }

@@ -13,8 +13,12 @@
 // "--music-table" prints the converted music's loudness before and after it is brought to one level
 // (music_loudness.h). "mkdata --icon SIZE FILE.png" draws the program's icon (icon.h) at SIZE x SIZE pixels.
 // "mkdata --fuzz-corpus DIR" writes the fuzz targets' seed inputs instead (fuzz_corpus.h).
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +99,12 @@ int main(int argc, char **argv) {
       options.playable_levels = v != "fixed";
       if (v != "fixed" && v != "playable") {
         struct stat folder;
-        if (stat(argv[i], &folder) != 0 || !S_ISDIR(folder.st_mode)) return Usage();  // neither a generator nor a folder
+        if (stat(argv[i], &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+          // Neither a generator nor a folder: most likely a folder name mistyped, so it is named.
+          std::fprintf(stderr, "mkdata: --levels %s: %s (the levels are fixed, playable or a folder of level files)\n", argv[i],
+                       stat(argv[i], &folder) != 0 ? std::strerror(errno) : "not a folder");
+          return Usage();
+        }
         options.levels_dir = argv[i];
       }
     } else if (a == "--overview") {
@@ -146,12 +155,38 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
+  // So is the Freedoom folder: one named without the files writes nothing.
+  try {
+    mkdata::freedoom::CheckFreedoomFolder(freedoom);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "mkdata: %s\n", e.what());
+    return 1;
+  }
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) mkdir(dir.c_str(), 0777);
+  if (stat(dir.c_str(), &st) != 0 && mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "mkdata: cannot create %s (%s)\n", dir.c_str(), std::strerror(errno));
+    return 1;
+  }
   // The demo recorder's children play inside the directory, so it is passed on by its full path.
   if (char *full = realpath(dir.c_str(), nullptr)) {
     dir = full;
     std::free(full);
+  }
+  // One build into a folder at a time: the builder's files there have fixed names (the recorded
+  // demos, the graphics files' temporaries), so a second build waits for the first to end, then
+  // writes the same set again. The lock goes with the process; the demo children do not hold it.
+  const int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0) {
+    std::fprintf(stderr, "mkdata: cannot open %s (%s)\n", dir.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "mkdata: another build into %s is running: waiting for it to end\n", dir.c_str());
+    while (flock(lock, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      std::fprintf(stderr, "mkdata: cannot lock %s (%s)\n", dir.c_str(), std::strerror(errno));
+      return 1;
+    }
   }
   try {
     std::vector<mkdata::Bytes> sprites;

@@ -661,13 +661,20 @@ DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string
   return content;
 }
 
+void CheckFreedoomFolder(const std::string &dir) {
+  // A folder named but without the files is a mistake to report, not a reason to write the
+  // procedural set as if it had been asked for (the exit code would say all went well).
+  if (!dir.empty() && !Exists(dir + "/freedoom2.wad"))
+    throw std::runtime_error("no Freedoom files in " + dir + ": looked for " + dir + "/freedoom2.wad (and freedoom1.wad beside it)");
+}
+
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &dir,
                               const std::string &system_doc_dir, bool print_music_table, std::vector<Bytes> *sprite_pages,
                               bool *converted) {
   if (converted) *converted = false;
-  if (dir.empty() || !Exists(dir + "/freedoom2.wad")) {
-    std::fprintf(stderr, "mkdata: no Freedoom files%s%s: writing the procedural data set\n", dir.empty() ? "" : " in ",
-                 dir.c_str());
+  CheckFreedoomFolder(dir);
+  if (dir.empty()) {
+    std::fprintf(stderr, "mkdata: no Freedoom files: writing the procedural data set\n");
     WriteDataSet(outdir, options);
     if (sprite_pages) *sprite_pages = MakeSpritePages();
     if (print_music_table) {

@@ -77,11 +77,14 @@ DataSetContent ConvertedDataSet(const DataSetOptions &options, const std::string
 // list of lumps used.
 std::string LicenceText(const std::string &copyright, const std::string &version, const std::set<std::string> &used);
 
+// Throws std::runtime_error naming `dir` and the file looked for when `dir` is not empty and
+// holds no freedoom2.wad; an empty `dir` (no Freedoom asked for) passes.
+void CheckFreedoomFolder(const std::string &dir);
 // The mkdata command with a Freedoom directory (holding freedoom2.wad and freedoom1.wad; the
 // licence files are searched as licence_files.h says, `system_doc_dir` last): converts and writes
 // the data set plus LICENSE-FREEDOOM.txt and CREDITS-FREEDOOM.txt into `outdir`. An empty
-// `freedoom_dir`, or one without freedoom2.wad, writes the procedural set and says so in one line
-// on stderr. Throws on damaged WADs and on missing licence files, before writing anything.
+// `freedoom_dir` writes the procedural set and says so in one line on stderr. Throws, before
+// writing anything, on a folder without freedoom2.wad, on damaged WADs and on missing licence files.
 // With `print_music_table` the music's loudness table goes to standard output. The written set's
 // sprite pages go to `sprite_pages` when given, and whether they were converted to `converted`.
 void WriteDataSetWithFreedoom(const std::string &outdir, const DataSetOptions &options, const std::string &freedoom_dir,
