@@ -31,6 +31,10 @@ bool Enemy(uint16_t c) {
 
 constexpr int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, -1, 0, 1};
 
+// An object that is there to be looked at: the statics but the keys, food, health, ammunition,
+// weapons, treasure and extra lives a player takes.
+bool Decoration(uint16_t o) { return o >= 23 && o <= 70 && o != 29 && (o < 43 || o > 56); }
+
 // Floor regions parted by walls, doors and push walls (-1 elsewhere).
 std::vector<int> Regions(const LevelPlanes &lv, std::vector<int> *sizes) {
   std::vector<int> region(4096, -1);
@@ -255,56 +259,56 @@ LevelFigures MeasureLevel(const LevelPlanes &lv) {
       f.start_clearance++;
     }
   }
-  auto walk = [&lv](const std::vector<int> &from, const std::vector<int> *keep_out) {
-    std::vector<int> dist(4096, -1);
-    std::vector<int> todo = from;
-    for (int s : from) dist[static_cast<size_t>(s)] = 0;
-    for (size_t h = 0; h < todo.size(); h++) {
-      const int i = todo[h];
-      for (int n : {i - 1, i + 1, i - 64, i + 64}) {
-        if (n < 0 || n >= 4096 || dist[static_cast<size_t>(n)] >= 0 || (keep_out && (*keep_out)[static_cast<size_t>(n)] >= 0)) continue;
-        const uint16_t c = lv.plane0[static_cast<size_t>(n)];
-        if (!((Floor(c) && lv.plane1[static_cast<size_t>(n)] != 98) || c == 90 || c == 91)) continue;
-        dist[static_cast<size_t>(n)] = dist[static_cast<size_t>(i)] + 1;
-        todo.push_back(n);
-      }
-    }
-    return dist;
-  };
-  // Depth of `key` in the walk `dist`: its walk over the deepest; -1 when it is not there.
-  auto depth = [&lv](const std::vector<int> &dist, uint16_t key) {
-    int deepest = 0, at = -1;
-    for (int i = 0; i < 4096; i++) {
-      deepest = std::max(deepest, dist[static_cast<size_t>(i)]);
-      if (lv.plane1[static_cast<size_t>(i)] == key && dist[static_cast<size_t>(i)] >= 0) at = dist[static_cast<size_t>(i)];
-    }
-    return at < 0 || deepest == 0 ? -1.0 : static_cast<double>(at) / deepest;
-  };
-  if (start.size() == 1) {
-    const std::vector<int> first = walk(start, nullptr);
-    std::vector<int> silver;
-    for (int i = 0; i < 4096; i++)
-      if (lv.plane0[static_cast<size_t>(i)] == 94 || lv.plane0[static_cast<size_t>(i)] == 95) silver.push_back(i);
-    for (const double d : {depth(first, 44), silver.empty() ? -1.0 : depth(walk(silver, &first), 43)})
-      if (d >= 0) f.key_depth = f.key_depth < 0 ? d : std::min(f.key_depth, d);
-  }
   f.floor_share = counted / (62.0 * 62.0);
   f.corridor_share = floor > 0 ? static_cast<double>(corridor) / floor : 0;
   f.wall_codes = static_cast<int>(codes.size());
   // Fights: enemies, the wings and their ambushes, the rooms' watched ways in.
   for (int i = 0; i < 4096; i++) f.enemies += Enemy(lv.plane1[static_cast<size_t>(i)]);
   if (start.size() == 1) {
+    // The wings, as the map opens them: the part reached from the start through plain doors, then
+    // the part behind each lock once its key lies in a part already open (silver and gold in
+    // whatever order the map has them); a lock whose key lies nowhere open (a boss drops it) opens
+    // last, silver before gold. A key's depth is its walk from its wing's way in (the start, or the
+    // wing's locked doors) over the wing's deepest walk.
     std::vector<int> reached = Walk(lv, start, PlainDoor);
     std::vector<std::vector<int>> wings = {reached};
-    for (const auto &locks : {std::vector<uint16_t>{94, 95}, std::vector<uint16_t>{92, 93}}) {
-      std::vector<int> doors;
+    struct Lock {
+      uint16_t door, key;
+      bool open;
+    };
+    Lock locks[2] = {{94, 44, false}, {92, 43, false}};
+    auto key_open = [&](const Lock &k) {
       for (int i = 0; i < 4096; i++)
-        if (std::find(locks.begin(), locks.end(), lv.plane0[static_cast<size_t>(i)]) != locks.end() && reached[static_cast<size_t>(i)] < 0) doors.push_back(i);
+        if (lv.plane1[static_cast<size_t>(i)] == k.key && reached[static_cast<size_t>(i)] >= 0) return true;
+      return false;
+    };
+    for (;;) {
+      Lock *next = nullptr;
+      for (Lock &k : locks)
+        if (!next && !k.open && key_open(k)) next = &k;
+      for (Lock &k : locks)
+        if (!next && !k.open) next = &k;
+      if (!next) break;
+      next->open = true;
+      std::vector<int> doors;
+      for (int i = 0; i < 4096; i++) {
+        const uint16_t c = lv.plane0[static_cast<size_t>(i)];
+        if ((c == next->door || c == next->door + 1) && reached[static_cast<size_t>(i)] < 0) doors.push_back(i);
+      }
       if (doors.empty()) continue;
       std::vector<int> wing = Walk(lv, doors, PlainDoor, &reached);
       for (int i = 0; i < 4096; i++)
         if (wing[static_cast<size_t>(i)] >= 0) reached[static_cast<size_t>(i)] = 0;
       wings.push_back(std::move(wing));
+    }
+    for (const std::vector<int> &wing : wings) {
+      const int deepest = *std::max_element(wing.begin(), wing.end());
+      for (int i = 0; i < 4096; i++) {
+        const uint16_t o = lv.plane1[static_cast<size_t>(i)];
+        if ((o != 43 && o != 44) || wing[static_cast<size_t>(i)] < 0 || deepest == 0) continue;
+        const double d = static_cast<double>(wing[static_cast<size_t>(i)]) / deepest;
+        f.key_depth = f.key_depth < 0 ? d : std::min(f.key_depth, d);
+      }
     }
     static const uint16_t kBosses[] = {160, 178, 179, 196, 197, 214, 215};
     for (const std::vector<int> &wing : wings) {
@@ -331,17 +335,20 @@ LevelFigures MeasureLevel(const LevelPlanes &lv) {
       const int ax = x - kDx[axis], ay = y - kDy[axis], bx = x + kDx[axis], by = y + kDy[axis];
       if (ax < 0 || ay < 0 || bx > 63 || by > 63 || !Floor(lv.at0(ax, ay)) || !Floor(lv.at0(bx, by))) continue;
       const bool ra = open[static_cast<size_t>(ay * 64 + ax)] >= 0, rb = open[static_cast<size_t>(by * 64 + bx)] >= 0;
-      // The hint: the wall's own code beside its jambs, or an object on a tile in front.
+      // The hint, as seen from the open side: the wall's own code beside its jambs, a decoration
+      // on a tile in front, or a dead end (the tile in front walled in across the way in, so a
+      // passage runs into the push wall and seems to stop there).
       const uint16_t j1 = c0(x + kDy[axis], y + kDx[axis]), j2 = c0(x - kDy[axis], y - kDx[axis]);
       bool hinted = lv.at0(x, y) != j1 && lv.at0(x, y) != j2;
-      for (int k = 1; k <= 2; k++)
-        for (int side : {1, -1}) {
+      for (int side : {1, -1}) {
+        const int fx = x + side * kDx[axis], fy = y + side * kDy[axis];
+        if (open[static_cast<size_t>(fy * 64 + fx)] < 0) continue;
+        hinted |= Wall(c0(fx + kDy[axis], fy + kDx[axis])) && Wall(c0(fx - kDy[axis], fy - kDx[axis]));
+        for (int k = 1; k <= 2; k++) {
           const int tx = x + side * k * kDx[axis], ty = y + side * k * kDy[axis];
-          if (tx >= 0 && ty >= 0 && tx <= 63 && ty <= 63 && open[static_cast<size_t>(ty * 64 + tx)] >= 0) {
-            const uint16_t o = lv.at1(tx, ty);
-            hinted |= o >= 23 && o <= 72;
-          }
+          if (tx >= 0 && ty >= 0 && tx <= 63 && ty <= 63 && open[static_cast<size_t>(ty * 64 + tx)] >= 0) hinted |= Decoration(lv.at1(tx, ty));
         }
+      }
       f.unhinted += !hinted;
       if (ra && rb) {
         f.short_cuts++;

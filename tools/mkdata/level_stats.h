@@ -21,7 +21,7 @@ struct LevelFigures {
   int wall_codes = 0;         // distinct codes of the walls next to floor or doors (the switch aside)
   // The plan, as the map shows it:
   int largest_room = 0;       // floor tiles of the largest region
-  double key_depth = -1;      // of the keys, the least walk from its wing's way in over the wing's deepest walk (-1: no key)
+  double key_depth = -1;      // of the keys, the least walk from its wing's way in over the wing's deepest walk (-1: no key); the wings as the keys found open them
   int start_clearance = 0;    // bare floor tiles straight ahead of the player's start
   int twin_doors = 0;         // pairs of doors within 3 tiles along one wall joining the same two regions
   int enemies = 0;            // actors on the hardest tier (soldiers, dogs, mutants, bosses, ghosts)
@@ -29,7 +29,7 @@ struct LevelFigures {
   int wings = 0;              // the wings (of 30 tiles or more)
   int unwatched = 0;          // rooms with guards where none stands seeing, and facing, the door the player comes in by
   int short_cuts = 0;         // push walls with ground reached without secrets on both sides
-  int unhinted = 0;           // push walls with no hint: a code of their own beside their jambs, or an object in front
+  int unhinted = 0;           // push walls with no hint: a code of their own beside their jambs, a decoration in front, or a dead end before them
   int poor_secrets = 0;       // push walls onto a secret of fewer than 12 floor tiles or without a prize
 };
 // What only the generator knows of a level it made: the kind of its largest room, the floor of
