@@ -459,29 +459,18 @@ TEST(GeneratedFigures, EveryLevelMeetsTheGoalsAndSoDoTheMedians) {
 // ---- The plan of every map, over seeds 1 to 3: each figure within its bounds ----
 
 TEST(GeneratedPlan, EveryMapKeepsToThePlan) {
+  // The plan's bounds on what the map shows (the same table the hand-made openers are held to),
+  // then what only the generator's records tell.
   struct Bound {
     const char *figure;
     double (*get)(const LevelFigures &, const LevelMakeup &, int map);
     double lo, hi;
   };
-  static const Bound kBounds[] = {
-      {"largest room", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.largest_room); }, kGoalLandmarkFloor, 4096},
-      {"corridor share", [](const LevelFigures &f, const LevelMakeup &, int) { return f.corridor_share; }, kGoalCorridorShareMin, kGoalCorridorShareMax},
-      {"floor share", [](const LevelFigures &f, const LevelMakeup &, int) { return f.floor_share; }, kGoalFloorShare, kGoalFloorShareMax},
-      {"key depth", [](const LevelFigures &f, const LevelMakeup &, int) { return f.key_depth; }, kGoalKeyDepth, 1},
-      {"start clearance", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.start_clearance); }, kGoalStartClearance, 64},
-      {"twin doors", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.twin_doors); }, 0, 0},
-      {"doors", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.doors); }, kGoalDoors, 64},
+  static const Bound kGeneratorBounds[] = {
       {"repeats of one design", [](const LevelFigures &, const LevelMakeup &k, int) { return double(k.notes.most_of_one_design); }, 1, kGoalDesignRepeats},
       {"boss approach", [](const LevelFigures &, const LevelMakeup &k, int m) { return m % 10 == 8 ? double(k.notes.boss_approach) : kGoalBossApproach; },
        kGoalBossApproach, 64},
-      {"enemies on the hardest tier", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.enemies); }, kGoalEnemies, 149},
-      {"wings without an ambush", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.wings - f.ambush_wings); }, 0, 0},
       {"wings", [](const LevelFigures &f, const LevelMakeup &, int m) { return double(f.wings) - (m == 8 || m == 48 ? 2 : 3); }, 0, 0},
-      {"rooms whose way in no enemy watches", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.unwatched); }, 0, 0},
-      {"short cuts", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.short_cuts); }, kGoalShortCuts, 64},
-      {"push walls without a hint", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.unhinted); }, 0, 0},
-      {"secrets too small or without a prize", [](const LevelFigures &f, const LevelMakeup &, int) { return double(f.poor_secrets); }, 0, 0},
       {"landmarks", [](const LevelFigures &, const LevelMakeup &k, int m) { return double(k.landmarks.size()) - (m % 10 == 8 ? 2 : 3); }, 0, 0},
   };
   for (uint32_t seed : kFigureSeeds) {
@@ -489,7 +478,8 @@ TEST(GeneratedPlan, EveryMapKeepsToThePlan) {
     for (int m = 0; m < 60; m++) {
       const MadeLevel &made = Made(seed)[static_cast<size_t>(m)];
       const LevelFigures f = MeasureLevel(made.planes);
-      for (const Bound &b : kBounds) {
+      for (const std::string &fault : PlanFaults(f)) ADD_FAILURE() << "seed " << seed << " map " << m << ": " << fault;
+      for (const Bound &b : kGeneratorBounds) {
         const double v = b.get(f, made.makeup, m);
         EXPECT_TRUE(v >= b.lo && v <= b.hi) << "seed " << seed << " map " << m << ": " << b.figure << " " << v << " not in " << b.lo << " .. " << b.hi;
       }

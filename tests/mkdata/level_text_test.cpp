@@ -475,6 +475,58 @@ TEST(LevelStats, PlanFiguresOfASmallMapAreThoseCountedByHand) {
   EXPECT_EQ(g.key_depth, -1);
 }
 
+// The wings as the map opens them, whatever the order of its locks: here the gold key lies in the
+// start's part and the silver key behind the gold door (the generator hides them the other way
+// round). Each key's depth is taken in its own wing, from the wing's way in.
+TEST(LevelStats, KeysOpenTheirWingsInTheOrderTheMapHidesThem) {
+  const std::string rest = "#..........#..........#..........#\n";
+  const LevelFigures f = MeasureLevel(ParseMapSketch(
+      "##################################\n"
+      "#>........k(.........y{..........#\n" +
+      rest + rest +
+      "##################################\n"));
+  EXPECT_EQ(f.wings, 3);
+  // The gold key 9 steps from the start, whose part reaches 11; the silver key 10 steps from the
+  // gold door, whose part reaches 12.
+  EXPECT_NEAR(f.key_depth, 9 / 11.0, 1e-9);
+  EXPECT_EQ(f.ambush_wings, 0);
+  EXPECT_EQ(f.landmark_doors, -1) << "no room of 150 tiles";
+}
+
+// A push wall is hinted by a code its jambs lack, a decoration before it, or a passage that runs
+// into it; a treasure before it, or nothing, is no hint.
+TEST(LevelStats, APushWallIsHintedByItsCodeADecorationOrADeadEnd) {
+  const std::string flush =
+      "##############\n"
+      "#>......#....#\n"
+      "#......X*....#\n"
+      "#.......#....#\n"
+      "##############\n";
+  const struct {
+    const char *what;
+    std::string sketch;
+    int unhinted;
+  } kCases[] = {
+      {"nothing before it", flush + "\nX = floor\n", 1},
+      {"a treasure before it", flush + "\nX = static 52\n", 1},
+      {"vines before it", flush + "\nX = static 70\n", 0},
+      {"a code of its own", flush + "\nX = floor\n* = pushwall wall 5\n", 0},
+      {"a passage ending in it",
+       "################\n"
+       "#>.....####....#\n"
+       "#.........*....#\n"
+       "#......####....#\n"
+       "################\n",
+       0},
+  };
+  for (const auto &c : kCases) {
+    const LevelFigures f = MeasureLevel(ParseMapSketch(c.sketch));
+    EXPECT_EQ(f.push_walls, 1) << c.what;
+    EXPECT_EQ(f.unhinted, c.unhinted) << c.what;
+    EXPECT_EQ(f.short_cuts, 0) << c.what;
+  }
+}
+
 TEST(LevelStats, FiguresOfSmallMapsAreThoseCountedByHand) {
   // Four rooms in a ring (two doors each): one loop. A one-tile cabin is no room. A corridor
   // of 5 tiles, walled on both sides, from the fourth room to the cabin's door.

@@ -259,6 +259,31 @@ LevelFigures MeasureLevel(const LevelPlanes &lv) {
       f.start_clearance++;
     }
   }
+  // The landmark's reach: the fewest doors on a way from the start's region to a landmark (a
+  // region of kGoalLandmarkFloor tiles or more).
+  if (start.size() == 1) {
+    const int from = region[static_cast<size_t>(start[0])];
+    std::vector<int> doors_to(sizes.size(), -1);
+    std::vector<int> todo = {from};
+    if (from >= 0) doors_to[static_cast<size_t>(from)] = 0;
+    for (size_t h = 0; h < todo.size(); h++)
+      for (const auto &j : joins) {
+        const int here = todo[h], there = j[2] == here ? j[3] : j[3] == here ? j[2] : -1;
+        if (there < 0 || doors_to[static_cast<size_t>(there)] >= 0) continue;
+        doors_to[static_cast<size_t>(there)] = doors_to[static_cast<size_t>(here)] + 1;
+        todo.push_back(there);
+      }
+    for (size_t r = 0; r < sizes.size(); r++)
+      if (sizes[r] >= kGoalLandmarkFloor && doors_to[r] >= 0 && (f.landmark_doors < 0 || doors_to[r] < f.landmark_doors)) f.landmark_doors = doors_to[r];
+  }
+  // Areas: the floor codes the map numbers its rooms by (the ambush floor and area 0, the secret
+  // elevator's, aside).
+  {
+    std::set<uint16_t> areas;
+    for (int i = 0; i < 4096; i++)
+      if (lv.plane0[static_cast<size_t>(i)] >= 108 && lv.plane0[static_cast<size_t>(i)] <= 143 && lv.plane1[static_cast<size_t>(i)] != 98) areas.insert(lv.plane0[static_cast<size_t>(i)]);
+    f.areas = static_cast<int>(areas.size());
+  }
   f.floor_share = counted / (62.0 * 62.0);
   f.corridor_share = floor > 0 ? static_cast<double>(corridor) / floor : 0;
   f.wall_codes = static_cast<int>(codes.size());
@@ -372,6 +397,41 @@ LevelFigures MeasureLevel(const LevelPlanes &lv) {
   return f;
 }
 
+const std::vector<PlanBound> &PlanBounds() {
+  static const std::vector<PlanBound> bounds = {
+      {"largest room", [](const LevelFigures &f) { return double(f.largest_room); }, kGoalLandmarkFloor, 4096},
+      {"doors to a landmark", [](const LevelFigures &f) { return double(f.landmark_doors); }, 0, kGoalLandmarkDoors},
+      {"loops", [](const LevelFigures &f) { return double(f.loops); }, 2, 4096},
+      {"corridor share", [](const LevelFigures &f) { return f.corridor_share; }, kGoalCorridorShareMin, kGoalCorridorShareMax},
+      {"floor share", [](const LevelFigures &f) { return f.floor_share; }, kGoalFloorShare, kGoalFloorShareMax},
+      {"areas", [](const LevelFigures &f) { return double(f.areas); }, 1, kMaxAreas - 1},  // area 0 is the secret elevator's
+      {"doors", [](const LevelFigures &f) { return double(f.doors); }, 1, kMaxDoors},
+      {"key depth", [](const LevelFigures &f) { return f.key_depth; }, kGoalKeyDepth, 1},
+      {"wings", [](const LevelFigures &f) { return double(f.wings); }, 2, 3},
+      {"start clearance", [](const LevelFigures &f) { return double(f.start_clearance); }, kGoalStartClearance, 64},
+      {"twin doors", [](const LevelFigures &f) { return double(f.twin_doors); }, 0, 0},
+      {"enemies on the hardest tier", [](const LevelFigures &f) { return double(f.enemies); }, kGoalEnemies, 149},
+      {"wings without an ambush", [](const LevelFigures &f) { return double(f.wings - f.ambush_wings); }, 0, 0},
+      {"rooms whose way in no enemy watches", [](const LevelFigures &f) { return double(f.unwatched); }, 0, 0},
+      {"short cuts", [](const LevelFigures &f) { return double(f.short_cuts); }, kGoalShortCuts, 64},
+      {"push walls without a hint", [](const LevelFigures &f) { return double(f.unhinted); }, 0, 0},
+      {"secrets too small or without a prize", [](const LevelFigures &f) { return double(f.poor_secrets); }, 0, 0},
+  };
+  return bounds;
+}
+
+std::vector<std::string> PlanFaults(const LevelFigures &f) {
+  std::vector<std::string> faults;
+  char line[160];
+  for (const PlanBound &b : PlanBounds()) {
+    const double v = b.get(f);
+    if (v >= b.lo && v <= b.hi) continue;
+    std::snprintf(line, sizeof line, "%s %g not in %g .. %g", b.figure, v, b.lo, b.hi);
+    faults.push_back(line);
+  }
+  return faults;
+}
+
 LevelFigures MedianFigures(std::vector<LevelFigures> all) {
   LevelFigures m;
   if (all.empty()) return m;
@@ -400,19 +460,22 @@ LevelFigures MedianFigures(std::vector<LevelFigures> all) {
   m.short_cuts = median(&LevelFigures::short_cuts);
   m.unhinted = median(&LevelFigures::unhinted);
   m.poor_secrets = median(&LevelFigures::poor_secrets);
+  m.landmark_doors = median(&LevelFigures::landmark_doors);
+  m.areas = median(&LevelFigures::areas);
   return m;
 }
 
 std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &levels, const std::vector<std::optional<PlanNotes>> &notes) {
   std::string out =
       "| map | floor | rooms | loops | corridor | doors | push walls | wall codes | largest room | key depth | start clearance | twin doors |"
-      " enemies | wings with an ambush | unwatched rooms | short cuts | unhinted push walls | poor secrets |"
-      " largest kind | boss approach | most of one design |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+      " enemies | wings with an ambush | unwatched rooms | short cuts | unhinted push walls | poor secrets | doors to a landmark | areas |"
+      " largest kind | boss approach | most of one design |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   char line[400];
   auto row = [&](const std::string &name, const LevelFigures &f, const PlanNotes *n) {
-    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d | %d | %.2f | %d | %d | %d | %d/%d | %d | %d | %d | %d |", name.c_str(),
+    std::snprintf(line, sizeof line, "| %s | %.2f | %d | %d | %.2f | %d | %d | %d | %d | %.2f | %d | %d | %d | %d/%d | %d | %d | %d | %d | %d | %d |", name.c_str(),
                   f.floor_share, f.rooms, f.loops, f.corridor_share, f.doors, f.push_walls, f.wall_codes, f.largest_room, f.key_depth,
-                  f.start_clearance, f.twin_doors, f.enemies, f.ambush_wings, f.wings, f.unwatched, f.short_cuts, f.unhinted, f.poor_secrets);
+                  f.start_clearance, f.twin_doors, f.enemies, f.ambush_wings, f.wings, f.unwatched, f.short_cuts, f.unhinted, f.poor_secrets,
+                  f.landmark_doors, f.areas);
     out += line;
     if (n) {
       std::snprintf(line, sizeof line, " %s | %d | %d |\n", n->largest_kind.c_str(), n->boss_approach, n->most_of_one_design);
@@ -449,10 +512,13 @@ std::string LevelFiguresTable(const std::vector<std::optional<LevelPlanes>> &lev
     lo.short_cuts = std::min(lo.short_cuts, f.short_cuts);
     lo.unhinted = std::max(lo.unhinted, f.unhinted);
     lo.poor_secrets = std::max(lo.poor_secrets, f.poor_secrets);
+    lo.landmark_doors = std::max(lo.landmark_doors, f.landmark_doors);
+    lo.areas = std::max(lo.areas, f.areas);
   }
   row("worst", lo, nullptr);
   LevelFigures goal{kGoalFloorShare, kGoalRooms, kGoalLoops, kGoalCorridorShare, kGoalDoors, kGoalPushWalls, kGoalWallCodes,
-                    kGoalLandmarkFloor, kGoalKeyDepth, kGoalStartClearance, 0, kGoalEnemies, 3, 3, 0, kGoalShortCuts, 0, 0};
+                    kGoalLandmarkFloor, kGoalKeyDepth, kGoalStartClearance, 0, kGoalEnemies, 3, 3, 0, kGoalShortCuts, 0, 0,
+                    kGoalLandmarkDoors, kMaxAreas - 1};
   row("goal", goal, nullptr);
   std::snprintf(line, sizeof line, "goals of the plan: corridor %.2f to %.2f, floor up to %.2f, boss approach %d, one design at most %d times\n",
                 kGoalCorridorShareMin, kGoalCorridorShareMax, kGoalFloorShareMax, kGoalBossApproach, kGoalDesignRepeats);

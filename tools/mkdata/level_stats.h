@@ -31,6 +31,8 @@ struct LevelFigures {
   int short_cuts = 0;         // push walls with ground reached without secrets on both sides
   int unhinted = 0;           // push walls with no hint: a code of their own beside their jambs, a decoration in front, or a dead end before them
   int poor_secrets = 0;       // push walls onto a secret of fewer than 12 floor tiles or without a prize
+  int landmark_doors = -1;    // the fewest doors on a way from the start's region to a landmark (-1: none)
+  int areas = 0;              // numbered floor areas in use (codes 108 and up)
 };
 // What only the generator knows of a level it made: the kind of its largest room, the floor of
 // the corridor before the boss's arena (0: no boss) and the most rooms of one design.
@@ -60,6 +62,19 @@ constexpr int kGoalDesignRepeats = 3;        // rooms of one design on a map, at
 constexpr int kGoalEnemies = 25;             // on the hardest tier, at least
 constexpr int kGoalShortCuts = 1;
 constexpr int kGoalSecretFloor = 12;
+constexpr int kGoalLandmarkDoors = 3;        // doors from the start's room to a landmark, at most
+
+// A bound of the plan: a figure the map shows, and the range every playable level keeps it in,
+// generated or made by hand.
+struct PlanBound {
+  const char *figure;
+  double (*get)(const LevelFigures &);
+  double lo, hi;
+};
+// The plan's bounds (what only the generator's records tell, such as its kinds of room, aside).
+const std::vector<PlanBound> &PlanBounds();
+// One line for each figure of `f` outside its bound ("key depth 0.42 not in 0.6 .. 1").
+std::vector<std::string> PlanFaults(const LevelFigures &f);
 
 // The first code of the four-code group (one a facing: east, north, west, south) of a soldier,
 // dog or mutant code, or -1; *patrol tells a patrolling group.
