@@ -1,0 +1,228 @@
+// Widescreen: the sizes, the wide view's window and buffer, and the wide frame shown by the present
+// step (see widescreen.h).
+#include "extras/widescreen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "extras/settings.h"
+#include "frame/command_line.h"
+#include "player/status_bar.h"
+#include "video/display.h"
+#include "world/view_geometry.h"
+
+static int wideframewidth;             // the wide frame's width, 0 until the video set-up
+static std::vector<uint8_t> viewpixels;  // the wide view's pixels
+static widewindow_t drawnwindow;       // the window they were drawn for
+static bool viewfresh;                 // a wide view was drawn since the last whole present
+static bool lastwide;                  // the last whole present showed the wide frame
+static std::vector<uint8_t> keptframe; // the game's frame at that present
+static SDL_Surface *canvas;            // the wide frame
+
+void WidescreenChooseGameSize()
+{
+    wideframewidth = static_cast<int>(screenWidth);
+    if (!settings::widescreen.Value())
+        return;
+    const unsigned classic = screenHeight * 8 / 5;
+    if (screenWidth > classic && classic >= 320)
+        screenWidth = classic;
+}
+
+int WideFrameWidth()
+{
+    return wideframewidth > static_cast<int>(screenWidth) ? wideframewidth : static_cast<int>(screenWidth);
+}
+
+bool WidescreenOn()
+{
+    return settings::widescreen.Value() && wideframewidth > static_cast<int>(screenWidth);
+}
+
+int WidescreenFrameLeft()
+{
+    return (WideFrameWidth() - static_cast<int>(screenWidth)) / 2;
+}
+
+widewindow_t WidescreenViewWindow()
+{
+    const int framewidth = WideFrameWidth(), left = WidescreenFrameLeft();
+    const int classicx = static_cast<int>(viewscreenx), width = viewwidth;
+    // The full-width sizes fill the wide frame; a bordered window grows as the frame did.
+    const bool fullwidth = width >= static_cast<int>(screenWidth & ~15u);
+    int target = fullwidth ? framewidth
+                           : static_cast<int>(static_cast<long long>(width) * framewidth / static_cast<int>(screenWidth));
+    target = std::min(target, framewidth);
+    int extra = std::max(0, target - width) & ~1;
+    // GUARD: the window stays inside the wide frame.
+    while (extra > 0 && (left + classicx - extra / 2 < 0 || left + classicx - extra / 2 + width + extra > framewidth))
+        extra -= 2;
+    return {left + classicx - extra / 2, static_cast<int>(viewscreeny), width + extra, viewheight};
+}
+
+uint8_t *WidescreenViewPixels(const widewindow_t &window, int *pitch)
+{
+    const size_t size = static_cast<size_t>(std::max(window.width, 0)) * static_cast<size_t>(std::max(window.height, 0));
+    if (viewpixels.size() < size)
+        viewpixels.resize(size);
+    *pitch = window.width;
+    return viewpixels.data();
+}
+
+void WidescreenViewDrawn()
+{
+    drawnwindow = WidescreenViewWindow();
+    viewfresh = true;
+}
+
+void WidescreenReset()
+{
+    viewfresh = lastwide = false;
+    drawnwindow = {0, 0, 0, 0};
+    keptframe.clear();
+}
+
+// Whether the game's frame is what the last wide present showed, outside its view window (all of it
+// at the whole-screen size, whose view window is the whole frame).
+static bool SameOutsideView(const uint8_t *pixels, int pitch, int width, int height)
+{
+    if (keptframe.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return false;
+    const bool wholeview = viewheight >= height;
+    const int vx = static_cast<int>(viewscreenx), vy = static_cast<int>(viewscreeny);
+    for (int y = 0; y < height; y++)
+    {
+        const uint8_t *row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        const uint8_t *kept = keptframe.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        if (wholeview || y < vy || y >= vy + viewheight)
+        {
+            if (std::memcmp(row, kept, static_cast<size_t>(width)) != 0)
+                return false;
+            continue;
+        }
+        if (std::memcmp(row, kept, static_cast<size_t>(std::clamp(vx, 0, width))) != 0)
+            return false;
+        const int right = std::clamp(vx + viewwidth, 0, width);
+        if (std::memcmp(row + right, kept + right, static_cast<size_t>(width - right)) != 0)
+            return false;
+    }
+    return true;
+}
+
+static void Fill(uint8_t *pixels, int pitch, int x, int y, int width, int height, uint8_t colour)
+{
+    const int framewidth = WideFrameWidth(), frameheight = static_cast<int>(screenHeight);
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, framewidth), y1 = std::min(y + height, frameheight);
+    for (int row = y0; row < y1; row++)
+        if (x1 > x0)
+            std::memset(pixels + static_cast<size_t>(row) * static_cast<size_t>(pitch) + static_cast<size_t>(x0), colour,
+                        static_cast<size_t>(x1 - x0));
+}
+
+// Copies width × height pixels from (sx, sy) of `from` to (dx, dy) of `to`.
+static void Copy(const uint8_t *from, int frompitch, int sx, int sy, uint8_t *to, int topitch, int dx, int dy,
+                 int width, int height)
+{
+    if (width <= 0)
+        return;
+    for (int row = 0; row < height; row++)
+        std::memcpy(to + static_cast<size_t>(dy + row) * static_cast<size_t>(topitch) + static_cast<size_t>(dx),
+                    from + static_cast<size_t>(sy + row) * static_cast<size_t>(frompitch) + static_cast<size_t>(sx),
+                    static_cast<size_t>(width));
+}
+
+// The wide frame in `pixels`: the play border's pattern, the wide view in its window with the
+// border's bevel around it, and the game's frame over the middle: its view window (with whatever is
+// drawn over the view) and its status bar rows.
+static void ComposeWide(uint8_t *pixels, int pitch, const uint8_t *frame, int framepitch)
+{
+    const int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
+    const int framewidth = WideFrameWidth(), left = WidescreenFrameLeft();
+    const int s = static_cast<int>(scaleFactor);
+    const widewindow_t window = WidescreenViewWindow();
+    const bool wholeview = viewheight >= height;
+    const int playrows = wholeview ? height : height - 40 * s;
+    const bool drawn = drawnwindow.x == window.x && drawnwindow.y == window.y && drawnwindow.width == window.width &&
+                       drawnwindow.height == window.height;
+
+    if (!wholeview)
+    {
+        Fill(pixels, pitch, 0, 0, framewidth, height, bordercol);
+        // The bevel as the play border draws it: dark above and left, light below and right.
+        if (window.x > 0)
+        {
+            Fill(pixels, pitch, window.x - s, window.y - s, window.width + s, s, 0);
+            Fill(pixels, pitch, window.x, window.y + window.height, window.width + s, s, bordercol - 2);
+            Fill(pixels, pitch, window.x - s, window.y - s, s, window.height + s, 0);
+            Fill(pixels, pitch, window.x + window.width, window.y - s, s, window.height + 2 * s, bordercol - 2);
+            Fill(pixels, pitch, window.x - s, window.y + window.height, s, s, bordercol - 3);
+        }
+        else
+            Fill(pixels, pitch, 0, window.y + window.height, framewidth, s, bordercol - 2);
+    }
+    if (drawn)
+        Copy(viewpixels.data(), window.width, 0, 0, pixels, pitch, window.x, window.y, window.width, window.height);
+    else
+        Fill(pixels, pitch, window.x, window.y, window.width, window.height, 0);
+
+    if (wholeview)
+    {
+        Copy(frame, framepitch, 0, 0, pixels, pitch, left, 0, width, height);
+        return;
+    }
+    const int vx = std::clamp(static_cast<int>(viewscreenx), 0, width);
+    const int vy = std::clamp(static_cast<int>(viewscreeny), 0, height);
+    Copy(frame, framepitch, vx, vy, pixels, pitch, left + vx, vy, std::min(viewwidth, width - vx),
+         std::min(viewheight, playrows - vy));
+    Copy(frame, framepitch, 0, playrows, pixels, pitch, left, playrows, width, height - playrows);
+}
+
+SDL_Surface *WidescreenCompose(SDL_Surface *frame, SDL_Surface *gameframe)
+{
+    const int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
+    const bool fresh = viewfresh;
+    viewfresh = false;
+    if (!WidescreenOn() || !frame || !gameframe || frame->w != width || frame->h != height || gameframe->w != width ||
+        gameframe->h != height || frame->format->BytesPerPixel != 1 || gameframe->format->BytesPerPixel != 1 ||
+        !frame->format->palette)
+    {
+        lastwide = false;
+        return frame;
+    }
+    uint8_t *game = VL_LockSurface(gameframe);
+    if (!game)
+        return frame;
+    const bool wide = fresh || (lastwide && SameOutsideView(game, gameframe->pitch, width, height));
+    if (wide)
+    {
+        keptframe.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        Copy(game, gameframe->pitch, 0, 0, keptframe.data(), width, 0, 0, width, height);
+    }
+    VL_UnlockSurface(gameframe);
+    lastwide = wide;
+    if (!wide)
+        return frame;
+
+    const int framewidth = WideFrameWidth();
+    if (!canvas || canvas->w != framewidth || canvas->h != height)
+    {
+        if (canvas)
+            SDL_FreeSurface(canvas);
+        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, framewidth, height, 8, 0, 0, 0, 0);
+        if (!canvas)
+            return frame;
+    }
+    const SDL_Palette *palette = frame->format->palette;
+    SDL_SetPalette(canvas, SDL_LOGPAL, palette->colors, 0, palette->ncolors);
+    uint8_t *pixels = VL_LockSurface(canvas);
+    uint8_t *shown = VL_LockSurface(frame);
+    if (pixels && shown)
+        ComposeWide(pixels, canvas->pitch, shown, frame->pitch);
+    if (shown)
+        VL_UnlockSurface(frame);
+    if (pixels)
+        VL_UnlockSurface(canvas);
+    return pixels && shown ? canvas : frame;
+}
