@@ -3,13 +3,18 @@
 #include "extras/widescreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "extras/automap.h"
+#include "extras/render_threads.h"
 #include "extras/settings.h"
 #include "frame/command_line.h"
 #include "player/status_bar.h"
 #include "video/display.h"
+#include "world/raycast.h"
+#include "world/view.h"
 #include "world/view_geometry.h"
 
 static int wideframewidth;             // the wide frame's width, 0 until the video set-up
@@ -19,6 +24,11 @@ static bool viewfresh;                 // a wide view was drawn since the last w
 static bool lastwide;                  // the last whole present showed the wide frame
 static std::vector<uint8_t> keptframe; // the game's frame at that present
 static SDL_Surface *canvas;            // the wide frame
+static ViewStorage widestorage;        // the wide drawing's own records
+static std::vector<int16_t> wideangles; // its pixel angles
+static int wideanglecolumns, wideanglegame;  // the columns they were made for
+// Radians to fine angles, in single precision as the game's own projection has it.
+static const float kRadToInt = 572.9578247070312f;
 
 void WidescreenChooseGameSize()
 {
@@ -225,4 +235,72 @@ SDL_Surface *WidescreenCompose(SDL_Surface *frame, SDL_Surface *gameframe)
     if (pixels)
         VL_UnlockSurface(canvas);
     return pixels && shown ? canvas : frame;
+}
+
+void WidescreenPixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles)
+{
+    // As CalcProjection, the tangent measured in the game's columns: column i from the middle is at
+    // the game's angle for i, and the columns past the game's edge go on at the same scale.
+    const int half = columns / 2;
+    for (int i = 0; i < half; i++)
+    {
+        const int64_t num = static_cast<int64_t>(i) * 65536 / gamecolumns;
+        const double tang = static_cast<double>(num) / facedist;
+        const float angle = static_cast<float>(std::atan(tang)) * kRadToInt;
+        const int16_t a = static_cast<int16_t>(static_cast<int32_t>(angle));
+        angles[half - 1 - i] = a;
+        angles[half + i] = static_cast<int16_t>(-a);
+    }
+}
+
+ViewDrawing WidescreenViewRecord(const ViewDrawing &drawing, const widewindow_t &window)
+{
+    if (wideanglecolumns != window.width || wideanglegame != drawing.projection.viewwidth)
+    {
+        wideangles.resize(static_cast<size_t>(std::max(window.width, 0)));
+        WidescreenPixelAngles(window.width, drawing.projection.viewwidth, static_cast<double>(focallength) + MINDIST,
+                              wideangles.data());
+        wideanglecolumns = window.width;
+        wideanglegame = drawing.projection.viewwidth;
+    }
+    ViewDrawing d{};
+    d.projection = {window.width, window.height, static_cast<int16_t>(window.width / 2 - 1), drawing.projection.scale,
+                    drawing.projection.heightnumerator, wideangles.data()};
+    d.eye = drawing.eye;
+    d.scene = drawing.scene;
+    return d;
+}
+
+static ViewDrawing lastdrawing;  // the last wide drawing, its records in widestorage
+static uint64_t drawings;        // wide drawings made
+
+void WidescreenDrawView(const ViewDrawing &drawing)
+{
+    if (!WidescreenOn() || drawing.projection.viewwidth <= 0)
+        return;
+    const widewindow_t window = WidescreenViewWindow();
+    // GUARD: a drawing of another height than the game's view (none is made) is not widened.
+    if (window.width <= 0 || window.height <= 0 || window.height != drawing.projection.viewheight)
+        return;
+    ViewDrawing d = WidescreenViewRecord(drawing, window);
+    widestorage.Attach(d);
+    int pitch;
+    d.vbuf = WidescreenViewPixels(window, &pitch);
+    d.vbufPitch = pitch;
+    DrawViewOnThreads(d, false);
+    d.vbuf = nullptr;
+    AutomapNoteSeen(d.seen);
+    lastdrawing = d;
+    drawings++;
+    WidescreenViewDrawn();
+}
+
+const ViewDrawing &WidescreenLastDrawing()
+{
+    return lastdrawing;
+}
+
+uint64_t WidescreenDrawings()
+{
+    return drawings;
 }

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "world/view.h"
+
 // Video set-up, once the size of the frame is known (screenWidth × screenHeight): with the setting
 // on and that frame wider than 8:5, keeps its width as the wide frame's and makes screenWidth the
 // 8:5 width of its height. Otherwise the wide frame is the game's own.
@@ -41,6 +43,27 @@ widewindow_t WidescreenViewWindow();
 // The buffer the wide view is drawn into: width × height pixels of the window, `pitch` bytes a row;
 // made (growing only) by the call, so that drawing a frame allocates nothing after the first.
 uint8_t *WidescreenViewPixels(const widewindow_t &window, int *pitch);
+
+// The view seam, once `drawing` (the game's frame or a drawing between tics) is drawn: with the wide
+// frame in force draws the same eye and scene with the wide view record (the window's columns, the
+// game's scale, centre and angles in its middle columns, more to each side) into the wide view's
+// buffer on the render threads, its seen tiles noted for the automap. Changes nothing of the game's.
+void WidescreenDrawView(const ViewDrawing &drawing);
+
+// The wide view record for a drawing of the game's view (its eye and scene, the window's columns and
+// rows, its centre, the game's scale and height numerator, the wide pixel angles); no records
+// attached and no pixels.
+ViewDrawing WidescreenViewRecord(const ViewDrawing &drawing, const widewindow_t &window);
+
+// Tests: the last wide drawing (its records are the wide drawing's own, kept until the next).
+const ViewDrawing &WidescreenLastDrawing();
+// Tests: the wide drawings made in this run.
+uint64_t WidescreenDrawings();
+
+// The wide view record's fine-angle offset of each of `columns` columns, for a game view of
+// `gamecolumns` columns (the middle `gamecolumns` entries are the game's pixelangle) and projection
+// distance `facedist`. Written into `angles`.
+void WidescreenPixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles);
 
 // The view seam: a wide view was drawn into WidescreenViewPixels for the frame the next whole
 // present shows.
