@@ -12,6 +12,7 @@
 #include "extras/widescreen.h"
 #include "frame/command_line.h"
 #include "video/display.h"
+#include "world/view_geometry.h"
 
 // An overlay: drawn over a copy of the frame on a whole present, never into the frame itself.
 struct overlay_t
@@ -153,6 +154,18 @@ static void PresentPixels(const presentrequest_t &request)
     }
     PictureOrigin(width, height, display, &originx, &originy);
     originx += left;
+    // Over a wide frame (the one shown, or one a wide view was just drawn for) each pixel of the
+    // game's view window also reveals the wide frame's pixels at the same share of its sides.
+    SDL_Surface *wide = WidescreenPending(frame);
+    const uint8_t *widepixels = wide ? static_cast<const uint8_t *>(wide->pixels) : nullptr;
+    int wideoriginx = 0, wideoriginy = 0;
+    if (wide)
+    {
+        // The game's pixels go where that wide frame puts them.
+        PictureOrigin(wide->w, wide->h, display, &wideoriginx, &wideoriginy);
+        originx = wideoriginx + WidescreenFrameLeft();
+        originy = wideoriginy;
+    }
     const bool stretched = AspectStretches(width, height);
     const int rows = AspectRows(width, height);
     uint8_t *source = VL_LockSurface(frame);
@@ -171,6 +184,7 @@ static void PresentPixels(const presentrequest_t &request)
     for (int i = 0; i < 256; i++)
         colors[i] = bytes == 1 ? static_cast<uint32_t>(i)
                                : SDL_MapRGB(format, request.palette[i].r, request.palette[i].g, request.palette[i].b);
+    const int viewtop = static_cast<int>(viewscreeny), viewbottom = viewtop + viewheight;
     for (size_t i = 0; i < request.count; i++)
     {
         const int x = static_cast<int>(request.pixels[i] >> 16), y = static_cast<int>(request.pixels[i] & 0xFFFF);
@@ -193,13 +207,23 @@ static void PresentPixels(const presentrequest_t &request)
             while (last + 1 < rows && AspectSourceRow(last + 1, height, rows) == y)
                 last++;
         }
+        int leftside = 0, rightside = 0;
+        const int sidecolumns = widepixels && y >= viewtop && y < viewbottom ? WidescreenSideColumns(x, &leftside, &rightside) : 0;
         for (int row = first; row <= last; row++)
         {
             const int dy = originy + row;
             if (dy >= display->h)
                 break;
-            StorePixel(dest + static_cast<size_t>(dy) * display->pitch + static_cast<size_t>(dx) * bytes, bytes,
-                       colors[index]);
+            uint8_t *line = dest + static_cast<size_t>(dy) * display->pitch;
+            StorePixel(line + static_cast<size_t>(dx) * bytes, bytes, colors[index]);
+            for (int k = 0; k < sidecolumns; k++)
+                for (const int column : {leftside + k, rightside + k})
+                {
+                    const int sx = wideoriginx + column;
+                    if (column >= 0 && column < wide->w && sx >= 0 && sx < display->w)
+                        StorePixel(line + static_cast<size_t>(sx) * bytes, bytes,
+                                   colors[widepixels[static_cast<size_t>(y) * wide->pitch + static_cast<size_t>(column)]]);
+                }
         }
     }
     VL_UnlockSurface(display);

@@ -120,6 +120,26 @@ static bool SameOutsideView(const uint8_t *pixels, int pitch, int width, int hei
     return true;
 }
 
+// Whether the game's view window in `pixels` is all one colour (the view filled over, as the death
+// does before its fizzle), and which.
+static bool UniformView(const uint8_t *pixels, int pitch, uint8_t *colour)
+{
+    const int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
+    const int vx = static_cast<int>(viewscreenx), vy = static_cast<int>(viewscreeny);
+    if (viewwidth <= 0 || viewheight <= 0 || vx + viewwidth > width || vy + viewheight > height)
+        return false;
+    const uint8_t first = pixels[static_cast<size_t>(vy) * static_cast<size_t>(pitch) + static_cast<size_t>(vx)];
+    for (int y = vy; y < vy + viewheight; y++)
+    {
+        const uint8_t *row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(vx);
+        for (int x = 0; x < viewwidth; x++)
+            if (row[x] != first)
+                return false;
+    }
+    *colour = first;
+    return true;
+}
+
 static void Fill(uint8_t *pixels, int pitch, int x, int y, int width, int height, uint8_t colour)
 {
     const int framewidth = WideFrameWidth(), frameheight = static_cast<int>(screenHeight);
@@ -146,7 +166,7 @@ static void Copy(const uint8_t *from, int frompitch, int sx, int sy, uint8_t *to
 // The wide frame in `pixels`: the play border's pattern, the wide view in its window with the
 // border's bevel around it, and the game's frame over the middle: its view window (with whatever is
 // drawn over the view) and its status bar rows.
-static void ComposeWide(uint8_t *pixels, int pitch, const uint8_t *frame, int framepitch)
+static void ComposeWide(uint8_t *pixels, int pitch, const uint8_t *frame, int framepitch, bool fresh)
 {
     const int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
     const int framewidth = WideFrameWidth(), left = WidescreenFrameLeft();
@@ -172,7 +192,12 @@ static void ComposeWide(uint8_t *pixels, int pitch, const uint8_t *frame, int fr
         else
             Fill(pixels, pitch, 0, window.y + window.height, framewidth, s, bordercol - 2);
     }
-    if (drawn)
+    // A view filled over with one colour (the death's) fills the wide window too; otherwise the
+    // sides are the wide view drawn last (under a message or the pause picture, the view as it was).
+    uint8_t colour = 0;
+    if (!fresh && UniformView(frame, framepitch, &colour))
+        Fill(pixels, pitch, window.x, window.y, window.width, window.height, colour);
+    else if (drawn)
         Copy(viewpixels.data(), window.width, 0, 0, pixels, pitch, window.x, window.y, window.width, window.height);
     else
         Fill(pixels, pitch, window.x, window.y, window.width, window.height, 0);
@@ -189,52 +214,99 @@ static void ComposeWide(uint8_t *pixels, int pitch, const uint8_t *frame, int fr
     Copy(frame, framepitch, 0, playrows, pixels, pitch, left, playrows, width, height - playrows);
 }
 
-SDL_Surface *WidescreenCompose(SDL_Surface *frame, SDL_Surface *gameframe)
+// Whether `gameframe` would be shown in the wide frame now, `fresh` telling whether a wide view was
+// drawn for it; with `keep`, the frame is kept as the one that was shown wide.
+static bool WideNow(SDL_Surface *gameframe, bool fresh, bool keep)
 {
     const int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
-    const bool fresh = viewfresh;
-    viewfresh = false;
-    if (!WidescreenOn() || !frame || !gameframe || frame->w != width || frame->h != height || gameframe->w != width ||
-        gameframe->h != height || frame->format->BytesPerPixel != 1 || gameframe->format->BytesPerPixel != 1 ||
-        !frame->format->palette)
-    {
-        lastwide = false;
-        return frame;
-    }
     uint8_t *game = VL_LockSurface(gameframe);
     if (!game)
-        return frame;
-    const bool wide = fresh || (lastwide && SameOutsideView(game, gameframe->pitch, width, height));
-    if (wide)
+        return false;
+    // At the whole-screen size the view window is the whole frame: a frame filled with one colour
+    // (the death's fill of the view) is still the view's, shown across the wide frame.
+    uint8_t colour;
+    const bool wide = fresh || (lastwide && (SameOutsideView(game, gameframe->pitch, width, height) ||
+                                             (viewheight >= height && UniformView(game, gameframe->pitch, &colour))));
+    if (wide && keep)
     {
         keptframe.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         Copy(game, gameframe->pitch, 0, 0, keptframe.data(), width, 0, 0, width, height);
     }
     VL_UnlockSurface(gameframe);
-    lastwide = wide;
-    if (!wide)
-        return frame;
+    return wide;
+}
 
-    const int framewidth = WideFrameWidth();
+// Whether the pair can be widened: 8-bit frames of the game's size.
+static bool Widenable(const SDL_Surface *frame, const SDL_Surface *gameframe)
+{
+    const int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
+    return WidescreenOn() && frame && gameframe && frame->w == width && frame->h == height && gameframe->w == width &&
+           gameframe->h == height && frame->format->BytesPerPixel == 1 && gameframe->format->BytesPerPixel == 1 &&
+           frame->format->palette;
+}
+
+// The wide frame made of `frame` into the canvas; null when it cannot be made.
+static SDL_Surface *MakeCanvas(SDL_Surface *frame, bool fresh)
+{
+    const int framewidth = WideFrameWidth(), height = static_cast<int>(screenHeight);
     if (!canvas || canvas->w != framewidth || canvas->h != height)
     {
         if (canvas)
             SDL_FreeSurface(canvas);
         canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, framewidth, height, 8, 0, 0, 0, 0);
         if (!canvas)
-            return frame;
+            return nullptr;
     }
     const SDL_Palette *palette = frame->format->palette;
     SDL_SetPalette(canvas, SDL_LOGPAL, palette->colors, 0, palette->ncolors);
     uint8_t *pixels = VL_LockSurface(canvas);
     uint8_t *shown = VL_LockSurface(frame);
     if (pixels && shown)
-        ComposeWide(pixels, canvas->pitch, shown, frame->pitch);
+        ComposeWide(pixels, canvas->pitch, shown, frame->pitch, fresh);
     if (shown)
         VL_UnlockSurface(frame);
     if (pixels)
         VL_UnlockSurface(canvas);
-    return pixels && shown ? canvas : frame;
+    return pixels && shown ? canvas : nullptr;
+}
+
+SDL_Surface *WidescreenCompose(SDL_Surface *frame, SDL_Surface *gameframe)
+{
+    const bool fresh = viewfresh;
+    viewfresh = false;
+    if (!Widenable(frame, gameframe))
+    {
+        lastwide = false;
+        return frame;
+    }
+    lastwide = WideNow(gameframe, fresh, true);
+    if (!lastwide)
+        return frame;
+    SDL_Surface *wide = MakeCanvas(frame, fresh);
+    return wide ? wide : frame;
+}
+
+SDL_Surface *WidescreenPending(SDL_Surface *gameframe)
+{
+    if (!Widenable(gameframe, gameframe) || !WideNow(gameframe, viewfresh, false))
+        return nullptr;
+    return MakeCanvas(gameframe, viewfresh);
+}
+
+int WidescreenSideColumns(int x, int *left, int *right)
+{
+    const widewindow_t window = WidescreenViewWindow();
+    const int frameleft = WidescreenFrameLeft(), vx = static_cast<int>(viewscreenx);
+    const int side = (window.width - viewwidth) / 2;
+    if (side <= 0 || viewwidth <= 0 || x < vx || x >= vx + viewwidth)
+        return 0;
+    // Column x of the game's window stands for the side columns at the same share of each side, so
+    // that the game's columns, all revealed, reveal every side column.
+    const int first = static_cast<int>(static_cast<long long>(x - vx) * side / viewwidth);
+    const int last = static_cast<int>((static_cast<long long>(x - vx + 1) * side - 1) / viewwidth);
+    *left = window.x + first;
+    *right = frameleft + vx + viewwidth + first;
+    return last >= first ? last - first + 1 : 0;
 }
 
 void WidescreenPixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles)

@@ -76,6 +76,17 @@ void WidescreenViewDrawn();
 // text page, the intermission) the game's frame alone.
 SDL_Surface *WidescreenCompose(SDL_Surface *frame, SDL_Surface *gameframe);
 
+// The fizzle fade: the wide frame the next whole present would show of `gameframe` (a wide view
+// drawn for it, or the last wide frame's with the view filled over), made now so that the fade's
+// pixels reveal the sides' pixels with the game's; null when that present would show the game's
+// frame alone. Changes nothing of what the next whole present decides.
+SDL_Surface *WidescreenPending(SDL_Surface *gameframe);
+
+// The side columns of the wide frame that game column x (of the game's view window) reveals in a
+// fizzle, at the same share of each side: returns how many (0 when x is outside the game's window or
+// the window has no sides), the first of them in the left side at *left, in the right side at *right.
+int WidescreenSideColumns(int x, int *left, int *right);
+
 // Tests: no wide frame kept, the wide view not drawn.
 void WidescreenReset();
 

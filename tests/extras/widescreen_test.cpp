@@ -16,6 +16,7 @@
 #include "data/page_file.h"
 #include "extras/automap.h"
 #include "extras/lifecycle.h"
+#include "extras/present.h"
 #include "extras/render_threads.h"
 #include "extras/settings.h"
 #include "extras/widescreen.h"
@@ -414,6 +415,55 @@ TEST_F(Widescreen, TheWideFrameAroundTheGamesFrameAndTheNarrow2DScreens)
     EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), screenBuffer);
     WidescreenViewDrawn();
     EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), wide);
+}
+
+// The death fills the game's view with one colour and fizzles it in: over the wide frame the wide
+// window's sides take the colour too, pixel batch by pixel batch and in the whole present after it;
+// the border and the status bar rows are left as they were.
+TEST_F(Widescreen, TheDeathsFillOfTheViewFillsTheSidesToo)
+{
+    for (const int size : {21, 19}) {
+        SCOPED_TRACE(testing::Message() << "view size " << size);
+        Open(1280, true, 12.5, 7.5, 19);
+        NewViewSize(size);
+        SDL_Surface *display = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 400, 32, 0, 0, 0, 0);
+        ASSERT_NE(display, nullptr);
+        PlayTic();
+        ExtrasPresent({screenBuffer, display, nullptr, 0, curpal});
+        const std::vector<uint8_t> before(static_cast<uint8_t *>(display->pixels),
+                                          static_cast<uint8_t *>(display->pixels) + display->pitch * display->h);
+        constexpr uint8_t kFill = 4;
+        uint8_t *pixels = VL_LockSurface(screenBuffer);
+        std::vector<uint32_t> batch;
+        for (int y = static_cast<int>(viewscreeny); y < static_cast<int>(viewscreeny) + viewheight; y++)
+            for (int x = static_cast<int>(viewscreenx); x < static_cast<int>(viewscreenx) + viewwidth; x++) {
+                pixels[y * bufferPitch + x] = kFill;
+                batch.push_back(static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y));
+            }
+        VL_UnlockSurface(screenBuffer);
+        const widewindow_t window = WidescreenViewWindow();
+        const Uint32 fill = SDL_MapRGB(display->format, curpal[kFill].r, curpal[kFill].g, curpal[kFill].b);
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(whole ? "the whole present" : "the fizzle's batch");
+            ExtrasPresent({screenBuffer, display, whole ? nullptr : batch.data(), whole ? 0 : batch.size(), curpal});
+            size_t unfilled = 0, changed = 0;
+            for (int y = 0; y < 400; y++)
+                for (int x = 0; x < 1280; x++) {
+                    const size_t at = static_cast<size_t>(y) * display->pitch + static_cast<size_t>(x) * 4;
+                    Uint32 pixel;
+                    std::memcpy(&pixel, static_cast<uint8_t *>(display->pixels) + at, 4);
+                    const bool inwindow = x >= window.x && x < window.x + window.width && y >= window.y &&
+                                          y < window.y + window.height;
+                    if (inwindow)
+                        unfilled += pixel != fill;
+                    else
+                        changed += std::memcmp(&pixel, &before[at], 4) != 0;
+                }
+            EXPECT_EQ(unfilled, 0u) << "wide window pixels not filled";
+            EXPECT_EQ(changed, 0u) << "pixels outside the wide window changed";
+        }
+        SDL_FreeSurface(display);
+    }
 }
 
 }  // namespace
