@@ -168,9 +168,11 @@ TEST_F(Widescreen, AWallAtTheSameAngleIsAsTallAsInTheGamesOwnView)
     ASSERT_EQ(d.projection.viewwidth, 1280);
     EXPECT_EQ(d.projection.centerx, 639);
     EXPECT_EQ(d.wallheight[d.projection.centerx + 160], classicat160);
-    // Its middle 640 columns are the game's, height for height and pixel for pixel.
-    for (int x = 0; x < 640; x++)
+    // Its middle 640 columns are the game's, angle for angle, height for height and pixel for pixel.
+    for (int x = 0; x < 640; x++) {
+        ASSERT_EQ(d.projection.pixelangle[320 + x], pixelangle[x]) << "column " << x;
         ASSERT_EQ(d.wallheight[320 + x], classic[x]) << "column " << x;
+    }
     const std::vector<uint8_t> wide = WidePixels(), game = GameViewPixels();
     size_t differ = 0;
     for (int y = 0; y < 400; y++)
