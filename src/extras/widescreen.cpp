@@ -93,19 +93,24 @@ void WidescreenReset()
     keptframe.clear();
 }
 
-// Whether the game's frame is what the last wide present showed, outside its view window (all of it
-// at the whole-screen size, whose view window is the whole frame).
+// Whether the game's frame is what the last wide present showed, outside its view window. At the
+// whole-screen size, whose view window is the whole frame, the strips of 8 layout columns at its
+// left and right edges stand for the outside: what is drawn over the view in play (the pause
+// picture, a message) is centred and leaves them, while a menu or a text page draws over them.
 static bool SameOutsideView(const uint8_t *pixels, int pitch, int width, int height)
 {
     if (keptframe.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return false;
     const bool wholeview = viewheight >= height;
-    const int vx = static_cast<int>(viewscreenx), vy = static_cast<int>(viewscreeny);
+    const int strip = std::min(width / 2, 8 * static_cast<int>(scaleFactor));
+    const int vx = wholeview ? strip : static_cast<int>(viewscreenx);
+    const int vy = wholeview ? 0 : static_cast<int>(viewscreeny);
+    const int vw = wholeview ? width - 2 * strip : viewwidth, vh = wholeview ? height : viewheight;
     for (int y = 0; y < height; y++)
     {
         const uint8_t *row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         const uint8_t *kept = keptframe.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        if (wholeview || y < vy || y >= vy + viewheight)
+        if (y < vy || y >= vy + vh)
         {
             if (std::memcmp(row, kept, static_cast<size_t>(width)) != 0)
                 return false;
@@ -113,7 +118,7 @@ static bool SameOutsideView(const uint8_t *pixels, int pitch, int width, int hei
         }
         if (std::memcmp(row, kept, static_cast<size_t>(std::clamp(vx, 0, width))) != 0)
             return false;
-        const int right = std::clamp(vx + viewwidth, 0, width);
+        const int right = std::clamp(vx + vw, 0, width);
         if (std::memcmp(row + right, kept + right, static_cast<size_t>(width - right)) != 0)
             return false;
     }

@@ -71,8 +71,9 @@ void WidescreenViewDrawn();
 
 // The present step: the picture of a whole present. `frame` is what is shown of the game's frame
 // (with the overlays), `gameframe` the game's frame itself. A present that follows a wide view
-// drawing, or a later one whose game frame is unchanged outside the view window (a message or the
-// pause picture over the view, a palette flash or fade), gets the wide frame; any other (a menu, a
+// drawing, or a later one whose game frame is unchanged outside the view window (at the whole-screen
+// size: in the strips of 8 layout columns at its edges; a message or the pause picture over the view,
+// a palette flash or fade) or whose whole-screen view is filled with one colour, gets the wide frame; any other (a menu, a
 // text page, the intermission) the game's frame alone.
 SDL_Surface *WidescreenCompose(SDL_Surface *frame, SDL_Surface *gameframe);
 

@@ -417,6 +417,22 @@ TEST_F(Widescreen, TheWideFrameAroundTheGamesFrameAndTheNarrow2DScreens)
     EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), screenBuffer);
     WidescreenViewDrawn();
     EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), wide);
+
+    // At the whole-screen size the edges' strips tell: the pause picture in the middle keeps the wide
+    // frame, a menu over the edges does not.
+    NewViewSize(21);
+    WidescreenViewDrawn();
+    EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), wide);
+    pixels = VL_LockSurface(screenBuffer);
+    for (int y = 100; y < 140; y++)
+        std::memset(pixels + y * bufferPitch + 16 * s, 252, 640 - 32 * s);
+    VL_UnlockSurface(screenBuffer);
+    EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), wide);
+    EXPECT_EQ(at(left + 16 * s, 100), 252);
+    pixels = VL_LockSurface(screenBuffer);
+    pixels[300 * bufferPitch + 2] = 253;
+    VL_UnlockSurface(screenBuffer);
+    EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), screenBuffer);
 }
 
 // The death fills the game's view with one colour and fizzles it in: over the wide frame the wide
