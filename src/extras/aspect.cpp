@@ -3,9 +3,16 @@
 
 #include "extras/settings.h"
 
+static bool aspectinforce;  // the setting as the video set-up took it
+
+void AspectChoose()
+{
+    aspectinforce = settings::aspect.Value() == as_4_3;
+}
+
 bool AspectStretches(int width, int height)
 {
-    if (settings::aspect.Value() != as_4_3 || width <= 0 || height <= 0)
+    if (!aspectinforce || width <= 0 || height <= 0)
         return false;
     const bool fourbythree = width % 320 == 0 && height % 240 == 0 && width / 320 == height / 240;
     return !fourbythree;

@@ -7,8 +7,13 @@
 #ifndef TARNVALE_EXTRAS_ASPECT_H
 #define TARNVALE_EXTRAS_ASPECT_H
 
-// Whether a frame of width × height is shown stretched: the setting on and the frame not a multiple
-// of 320 x 240.
+// Video set-up: takes the setting's value for the display being set up. The stretch follows the value
+// taken there, so a change of the setting in play (the settings screen) shows at the next start, as
+// the display's size does.
+void AspectChoose();
+
+// Whether a frame of width × height is shown stretched: the setting on (as the video set-up took it)
+// and the frame not a multiple of 320 x 240.
 bool AspectStretches(int width, int height);
 
 // The display rows a frame of width × height takes: 6/5 of its height, rounded to the nearest row,

@@ -1,6 +1,7 @@
 // The additions' start, end and display size (see lifecycle.h).
 #include "extras/lifecycle.h"
 
+#include "extras/aspect.h"
 #include "extras/desktop_display.h"
 #include "extras/present.h"
 #include "extras/widescreen.h"
@@ -33,6 +34,7 @@ void ExtrasChooseVideoMode(Uint32 *flags, int *modewidth, int *modeheight)
     // The frame is chosen; the game takes its 8:5 part when the view is widened, and a window or a
     // switched screen shows the frame at its size on the display (the rows stretched with aspect).
     WidescreenChooseGameSize();
+    AspectChoose();
     if (!desktopscreen && (settings::aspect.Value() != as_off || WidescreenOn()))
         PresentPictureSize(modewidth, modeheight);
 }

@@ -47,7 +47,8 @@ int WideFrameWidth()
 
 bool WidescreenOn()
 {
-    return settings::widescreen.Value() && wideframewidth > static_cast<int>(screenWidth);
+    // As the video set-up chose: a change of the setting in play shows at the next start.
+    return wideframewidth > static_cast<int>(screenWidth);
 }
 
 int WidescreenFrameLeft()
@@ -88,6 +89,7 @@ void WidescreenViewDrawn()
 
 void WidescreenReset()
 {
+    wideframewidth = 0;
     viewfresh = lastwide = false;
     drawnwindow = {0, 0, 0, 0};
     keptframe.clear();

@@ -25,7 +25,8 @@ void WidescreenChooseGameSize();
 // The wide frame's width (screenWidth when the view is not widened).
 int WideFrameWidth();
 
-// Whether the frame is wider than the game's (the setting on and the frame wide).
+// Whether the frame is wider than the game's (as the video set-up chose, the setting on and the frame
+// wide; a change of the setting in play shows at the next start).
 bool WidescreenOn();
 
 // The column of the wide frame where the game's frame column 0 is.
@@ -88,7 +89,8 @@ SDL_Surface *WidescreenPending(SDL_Surface *gameframe);
 // the window has no sides), the first of them in the left side at *left, in the right side at *right.
 int WidescreenSideColumns(int x, int *left, int *right);
 
-// Tests: no wide frame kept, the wide view not drawn.
+// Tests: no wide frame (the game's frame shown as it is until the next video set-up), none kept,
+// the wide view not drawn.
 void WidescreenReset();
 
 #endif

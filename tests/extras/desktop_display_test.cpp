@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "extras/aspect.h"
 #include "extras/desktop_display.h"
 #include "extras/lifecycle.h"
 #include "extras/settings.h"
@@ -161,6 +162,8 @@ class DesktopFullscreen : public ::testing::Test {
     void TearDown() override
     {
         SettingsReset();
+        AspectChoose();
+        WidescreenReset();
         DesktopDisplaySetScreenSize(0, 0);
         ResetParameters();
     }

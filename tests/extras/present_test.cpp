@@ -8,9 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "extras/aspect.h"
 #include "extras/present.h"
 #include "extras/settings.h"
 #include "extras/volumes.h"
+#include "extras/widescreen.h"
 #include "frame/clock.h"
 #include "game/play_loop_engine.h"
 #include "video/display.h"
@@ -59,6 +61,8 @@ class PresentStep : public ::testing::Test {
     void SetUp() override
     {
         SettingsReset();
+        AspectChoose();
+        WidescreenReset();
         VolumesReset();
         SetVirtualClock(true, 50000);
         // A pattern every row and column of which differs.
@@ -76,6 +80,7 @@ class PresentStep : public ::testing::Test {
             SDL_FreeSurface(display);
         VolumesReset();
         SettingsReset();
+        AspectChoose();
     }
     SDL_Surface *Display(int width, int height, int bits)
     {
@@ -179,6 +184,7 @@ TEST_F(PresentStep, TheAspectStretchShowsEachRowOnTheRowsThatRoundToIt)
             SCOPED_TRACE(testing::Message() << c.framewidth << "x" << c.frameheight << " on " << c.displaywidth << "x"
                                             << c.displayheight << ", " << threads << " threads");
             settings::aspect.Change(as_4_3);
+            AspectChoose();  // as the video set-up takes it
             settings::fullscreen.Change(c.fullscreen);
             settings::render_threads.Change(threads);
             SDL_Surface *frame = RowPatternFrame(c.framewidth, c.frameheight);
@@ -216,6 +222,7 @@ TEST_F(PresentStep, TheAspectStretchShowsEachRowOnTheRowsThatRoundToIt)
 TEST_F(PresentStep, TheAspectStretchPutsTheFizzlesPixelsOnTheirRows)
 {
     settings::aspect.Change(as_4_3);
+    AspectChoose();
     settings::fullscreen.Change(fs_desktop);
     SDL_Surface *whole = Display(400, 300, 32);
     Present(whole);
