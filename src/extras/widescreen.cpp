@@ -181,8 +181,11 @@ static void ComposeWide(uint8_t *pixels, int pitch, const uint8_t *frame, int fr
     const widewindow_t window = WidescreenViewWindow();
     const bool wholeview = viewheight >= height;
     const int playrows = wholeview ? height : height - 40 * s;
+    // GUARD: the wide view's pixels are used only for the window they were drawn for, and only as
+    // far as the buffer holds them.
     const bool drawn = drawnwindow.x == window.x && drawnwindow.y == window.y && drawnwindow.width == window.width &&
-                       drawnwindow.height == window.height;
+                       drawnwindow.height == window.height &&
+                       viewpixels.size() >= static_cast<size_t>(std::max(window.width, 0)) * static_cast<size_t>(std::max(window.height, 0));
 
     if (!wholeview)
     {

@@ -421,8 +421,15 @@ TEST_F(Widescreen, TheWideFrameAroundTheGamesFrameAndTheNarrow2DScreens)
     // At the whole-screen size the edges' strips tell: the pause picture in the middle keeps the wide
     // frame, a menu over the edges does not.
     NewViewSize(21);
+    const widewindow_t whole = WidescreenViewWindow();
+    EXPECT_EQ(whole.x, 0);
+    EXPECT_EQ(whole.width, 1280);
+    view = WidescreenViewPixels(whole, &pitch);
+    for (int y = 0; y < whole.height; y++)
+        std::memset(view + y * pitch, 201, whole.width);
     WidescreenViewDrawn();
     EXPECT_EQ(WidescreenCompose(screenBuffer, screenBuffer), wide);
+    EXPECT_EQ(at(5, 5), 201) << "the wide view at the side";
     pixels = VL_LockSurface(screenBuffer);
     for (int y = 100; y < 140; y++)
         std::memset(pixels + y * bufferPitch + 16 * s, 252, 640 - 32 * s);
