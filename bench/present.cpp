@@ -1,7 +1,9 @@
 // The present step (ExtrasPresent) at 1920 x 1200 and 3840 x 2400 into a 32-bit display of the same
 // size: the plain present (the game as made: SDL's blit), the same with an overlay due (the frame
 // copied for the overlay to be drawn on; the note itself is not drawn, there is no font here), and the
-// render threads' conversion. The dummy display's flip copies nothing.
+// render threads' conversion; then the aspect stretch (a 1920 x 1440 display) and the wide frame of a
+// 16:9 display (2133 x 1200, the game at its 1920 x 1200 middle). The dummy display's flip copies
+// nothing.
 //
 // Each case prints, measured in the same run:
 //   present_us    microseconds per present
@@ -19,9 +21,11 @@
 #include <cstring>
 #include <string>
 
+#include "extras/lifecycle.h"
 #include "extras/present.h"
 #include "extras/settings.h"
 #include "extras/volumes.h"
+#include "extras/widescreen.h"
 #include "frame/command_line.h"
 #include "video/display.h"
 
@@ -60,8 +64,14 @@ void BM_Present(benchmark::State &state)
     const int kind = static_cast<int>(state.range(1));
     SettingsReset();
     VolumesReset();
+    ExtrasSettingsChosen();
+    if (kind == 3)
+        settings::aspect.Change(as_4_3);
+    if (kind == 4)
+        settings::widescreen.Change(true);
     screenBits = 32;
-    screenWidth = static_cast<unsigned>(width);
+    // The wide frame: 16:9 at the same height, the game at its 8:5 middle.
+    screenWidth = static_cast<unsigned>(kind == 4 ? height * 16 / 9 : width);
     screenHeight = static_cast<unsigned>(height);
     VL_SetVGAPlaneMode();
     uint8_t *pixels = VL_LockSurface(screenBuffer);
@@ -72,7 +82,11 @@ void BM_Present(benchmark::State &state)
     if (kind == 2)
         settings::render_threads.Change(4);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height) +
-                   (kind == 0 ? " plain" : kind == 1 ? " overlay due" : " 4 threads"));
+                   (kind == 0   ? " plain"
+                    : kind == 1 ? " overlay due"
+                    : kind == 2 ? " 4 threads"
+                    : kind == 3 ? " aspect 4:3 (rows stretched 6/5)"
+                                : " widescreen 16:9 (the wide frame made and shown)"));
 
     Uint32 table[256];
     for (int i = 0; i < 256; i++) {
@@ -88,6 +102,8 @@ void BM_Present(benchmark::State &state)
     for (auto _ : state) {
         if (kind == 1)
             VolumeKeyDown(MusicVolumeDownKey);  // the note is up: the next present copies the frame
+        if (kind == 4)
+            WidescreenViewDrawn();  // as after each view: the wide frame is made
         ExtrasPresent({screenBuffer, screen, nullptr, 0, curpal});
         benchmark::ClobberMemory();
     }
@@ -101,7 +117,7 @@ void BM_Present(benchmark::State &state)
     SettingsReset();
     VolumesReset();
 }
-BENCHMARK(BM_Present)->ArgsProduct({{1920, 3840}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present)->ArgsProduct({{1920, 3840}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 // Alt+Enter flip between window and full screen.
 #include "extras/desktop_display.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "extras/aspect.h"
+#include "extras/present.h"
 #include "extras/settings.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -50,6 +53,28 @@ void DesktopGameSize(int width, int height, bool any, unsigned *gamewidth, unsig
     }
 }
 
+void DesktopFrameSize(int width, int height, bool any, bool aspect, bool wide, unsigned *framewidth,
+                      unsigned *frameheight)
+{
+    if (!aspect || width < 320 || height < 240)
+        DesktopGameSize(width, height, any, framewidth, frameheight);
+    else if (any)
+    {
+        // The whole height, stretched; at most 8:5 (4:3 on the screen) unless widened below.
+        *frameheight = static_cast<unsigned>(AspectFrameRowsFitting(height));
+        *framewidth = std::min(static_cast<unsigned>(width), *frameheight * 8 / 5);
+    }
+    else
+    {
+        // A 320 x 200 multiple stretched takes the place of the 320 x 240 multiple of the same factor.
+        const int factor = std::min(width / 320, height / 240);
+        *framewidth = 320u * static_cast<unsigned>(factor);
+        *frameheight = 200u * static_cast<unsigned>(factor);
+    }
+    if (wide && width > static_cast<int>(*framewidth))
+        *framewidth = static_cast<unsigned>(width);
+}
+
 void DesktopScreenSize(int *width, int *height)
 {
     *width = desktopwidth;
@@ -77,7 +102,7 @@ void DesktopDisplaySetScreenSize(int width, int height)
     desktopasked = width > 0 && height > 0;
 }
 
-void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
+bool DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
 {
     // Only a hardware double buffer's flip waits for the retrace (SDL 1.2 has no other way for a
     // surface that is not OpenGL); without one, no flip waits.
@@ -85,16 +110,18 @@ void DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
         *flags &= ~(SDL_HWSURFACE | SDL_DOUBLEBUF);
     modeflags = *flags;
     if (!DesktopOn())
-        return;
+        return false;
     AskDesktopSize();
     if (desktopwidth < 320 || desktopheight < 200)
-        return;
+        return false;
     // The game keeps one size for the whole run (its buffer, the view's tables and every screen drawn
     // depend on it), so it is the full screen's size in a window too: started either way, Alt+Enter
     // shows the game at the largest allowed size on the full screen, and the window at the same size.
-    DesktopGameSize(desktopwidth, desktopheight, settings::desktop_scale.Value() == ds_any, &screenWidth, &screenHeight);
+    DesktopFrameSize(desktopwidth, desktopheight, settings::desktop_scale.Value() == ds_any,
+                     settings::aspect.Value() == as_4_3, settings::widescreen.Value(), &screenWidth, &screenHeight);
     *modewidth = (*flags & SDL_FULLSCREEN) ? desktopwidth : static_cast<int>(screenWidth);
     *modeheight = (*flags & SDL_FULLSCREEN) ? desktopheight : static_cast<int>(screenHeight);
+    return (*flags & SDL_FULLSCREEN) != 0;
 }
 
 // The new display surface in force: the video globals, the palette of an 8-bit display, the black
@@ -128,7 +155,8 @@ bool DesktopDisplayToggle()
     const Uint32 oldflags = screen->flags & SDL_FULLSCREEN ? modeflags | SDL_FULLSCREEN : modeflags & ~SDL_FULLSCREEN;
     const int oldwidth = screen->w, oldheight = screen->h;
     Uint32 flags = modeflags & ~SDL_FULLSCREEN;
-    int width = static_cast<int>(screenWidth), height = static_cast<int>(screenHeight);
+    int width, height;
+    PresentPictureSize(&width, &height);
     if (!(screen->flags & SDL_FULLSCREEN))
     {
         flags |= SDL_FULLSCREEN;

@@ -1,7 +1,10 @@
 // The additions' start, end and display size (see lifecycle.h).
 #include "extras/lifecycle.h"
 
+#include "extras/aspect.h"
 #include "extras/desktop_display.h"
+#include "extras/present.h"
+#include "extras/widescreen.h"
 #include "extras/key_layout.h"
 #include "extras/settings.h"
 #include "extras/settings_screen.h"
@@ -27,7 +30,13 @@ void ExtrasSettingsChosen()
 void ExtrasChooseVideoMode(Uint32 *flags, int *modewidth, int *modeheight)
 {
     ReadSettingsOnce();
-    DesktopDisplayChooseSizes(flags, modewidth, modeheight);
+    const bool desktopscreen = DesktopDisplayChooseSizes(flags, modewidth, modeheight);
+    // The frame is chosen; the game takes its 8:5 part when the view is widened, and a window or a
+    // switched screen shows the frame at its size on the display (the rows stretched with aspect).
+    WidescreenChooseGameSize();
+    AspectChoose();
+    if (!desktopscreen && (settings::aspect.Value() != as_off || WidescreenOn()))
+        PresentPictureSize(modewidth, modeheight);
 }
 
 void ExtrasStartup()

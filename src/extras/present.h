@@ -32,7 +32,11 @@ struct presentrequest_t
 void ExtrasPresent(const presentrequest_t &request);
 
 // Where frame pixel (0, 0) lands on the display, in display pixels (0, 0 unless the display is larger
-// than the frame).
+// than the frame, its rows counted as the aspect setting shows them).
 void PresentOrigin(const SDL_Surface *frame, const SDL_Surface *display, int *x, int *y);
+
+// The size on the display of the game's picture: the wide frame's width (the game's own without
+// widescreen) and its height as the aspect setting shows it. A window is opened at this size.
+void PresentPictureSize(int *width, int *height);
 
 #endif

@@ -64,6 +64,8 @@ enum setting_t
     set_pad_button_next,
     set_pad_button_automap,
     set_pad_button_menu,
+    set_aspect,
+    set_widescreen,
     NUMSETTINGS
 };
 
@@ -77,6 +79,11 @@ enum desktopscale_t
 {
     ds_multiple,  // a whole multiple of 320 x 200 or 320 x 240
     ds_any        // any size that fits, in the --resf manner
+};
+enum aspect_t
+{
+    as_off,  // each frame pixel one display pixel
+    as_4_3   // frame rows shown 6/5 as tall, the pixels of a 4:3 screen
 };
 enum keylayout_t
 {
@@ -165,6 +172,10 @@ inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
     {"pad_button_next", sk_number, 0, 31, nullptr, 5, "Pad button for the next weapon (right shoulder)."},  // set_pad_button_next
     {"pad_button_automap", sk_number, 0, 31, nullptr, 6, "Pad button that shows the automap (back)."},  // set_pad_button_automap
     {"pad_button_menu", sk_number, 0, 31, nullptr, 7, "Pad button that opens the menu (start)."},  // set_pad_button_menu
+    {"aspect", sk_choice, 0, 1, "off|4:3", as_off,
+     "4:3: show the picture with pixels 1.2 times taller than wide, as on a 4:3 screen; off: square pixels."},  // set_aspect
+    {"widescreen", sk_onoff, 0, 1, nullptr, 0,
+     "On a frame wider than 8:5 (4:3 shown with aspect), the 3D view fills the width and shows more to the sides (on/off)."},  // set_widescreen
 };
 
 // The values in force, one a setting. Constant-initialised to the defaults (see settings.cpp); read
@@ -239,6 +250,8 @@ inline constexpr NumberSetting pad_button_previous{set_pad_button_previous};
 inline constexpr NumberSetting pad_button_next{set_pad_button_next};
 inline constexpr NumberSetting pad_button_automap{set_pad_button_automap};
 inline constexpr NumberSetting pad_button_menu{set_pad_button_menu};
+inline constexpr ChoiceSetting<aspect_t> aspect{set_aspect};
+inline constexpr OnOffSetting widescreen{set_widescreen};
 }  // namespace settings
 
 // Each handle's type agrees with its row's kind.
@@ -265,11 +278,13 @@ static_assert(SettingKindMatches(settings::smooth) && SettingKindMatches(setting
               SettingKindMatches(settings::pad_axis_dpad_x) && SettingKindMatches(settings::pad_axis_dpad_y) &&
               SettingKindMatches(settings::pad_button_use) && SettingKindMatches(settings::pad_button_strafe) &&
               SettingKindMatches(settings::pad_button_previous) && SettingKindMatches(settings::pad_button_next) &&
-              SettingKindMatches(settings::pad_button_automap) && SettingKindMatches(settings::pad_button_menu),
+              SettingKindMatches(settings::pad_button_automap) && SettingKindMatches(settings::pad_button_menu) &&
+              SettingKindMatches(settings::aspect) && SettingKindMatches(settings::widescreen),
               "a setting's handle and its row disagree on its kind");
 // Each choice setting's words are its enumeration's values, in order.
 static_assert(settinginfo[set_fullscreen].max == fs_desktop && settinginfo[set_desktop_scale].max == ds_any &&
-                  settinginfo[set_keys].max == kl_wasd && settinginfo[set_music_down_key].max == vk_backquote,
+                  settinginfo[set_keys].max == kl_wasd && settinginfo[set_music_down_key].max == vk_backquote &&
+                  settinginfo[set_aspect].max == as_4_3,
               "a choice setting's words and its enumeration disagree");
 
 // The name of the settings file in the configuration directory.

@@ -74,6 +74,8 @@ static const settingsrow_t rows[NUMSETTINGS] = {
     {"Gomb: kovetkezo fegyver", nullptr, false},       // set_pad_button_next
     {"Gomb: terkep", nullptr, false},                  // set_pad_button_automap
     {"Gomb: menu", nullptr, false},                    // set_pad_button_menu
+    {"Keparany", "ki|4:3", true},                      // set_aspect
+    {"Szeles kep", nullptr, true},                     // set_widescreen
 };
 static const char defaultslabel[] = "Alapertekek";
 static const char title[] = "Beallitasok";

@@ -6,7 +6,8 @@
 // second button) leaves. Changes take effect as the screen is left, and only the settings whose value
 // differs are changed, so a visit that changes nothing changes nothing: no setting is marked for
 // writing, and the game, its configuration file, demos and saved games never see the screen. Rows
-// marked "*" decide the display, which the program sets up at start (vsync, fullscreen, desktop_scale):
+// marked "*" decide the display, which the program sets up at start (vsync, fullscreen, desktop_scale,
+// aspect, widescreen):
 // their new values are written to tarnvale.ini at exit and the display follows them at the next start.
 // A new key layout is put into the bindings at once.
 //

@@ -5,6 +5,7 @@
 #include "extras/render_threads.h"
 #include "extras/settings.h"
 #include "extras/smooth_motion.h"
+#include "extras/widescreen.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
 #include "world/level_grid.h"
@@ -20,6 +21,7 @@ void ShowViewDrawing(ViewDrawing &d, int32_t countedtics)
     d.vbufPitch = vbufPitch;
     DrawViewOnThreads(d, false);
     d.vbuf = nullptr;
+    WidescreenDrawView(d);
     CloseView(pixels);
     AutomapFrame();
     PresentView(countedtics);
@@ -30,7 +32,7 @@ bool ExtrasView()
     // Smooth motion draws between the tics of the play loop only (the death sequence's frames are its
     // own tics).
     const bool smooth = SmoothMotionOn() && playstate == ps_playing;
-    if (!smooth && RenderThreadCount() <= 1 && !settings::automap.Value())
+    if (!smooth && RenderThreadCount() <= 1 && !settings::automap.Value() && !WidescreenOn())
         return false;
     if (smooth && !fizzlein)
     {
@@ -46,6 +48,7 @@ bool ExtrasView()
         return true;
     DrawViewOnThreads(TicView(), true);
     AutomapNoteSeen(spotvis);
+    WidescreenDrawView(TicView());
     CloseView(pixels);
     AutomapFrame();
     PresentView(tics);

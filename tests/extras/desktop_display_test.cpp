@@ -7,9 +7,11 @@
 
 #include <cstring>
 
+#include "extras/aspect.h"
 #include "extras/desktop_display.h"
 #include "extras/lifecycle.h"
 #include "extras/settings.h"
+#include "extras/widescreen.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "game/play_loop_world.h"
@@ -43,6 +45,37 @@ TEST(DesktopGameSize, TheLargestAllowedSizeThatFits)
         DesktopGameSize(c.width, c.height, c.any, &w, &h);
         EXPECT_EQ(w, c.gamewidth) << c.width << "x" << c.height << (c.any ? " any" : "");
         EXPECT_EQ(h, c.gameheight) << c.width << "x" << c.height << (c.any ? " any" : "");
+    }
+}
+
+// With the aspect stretch the frame is the size whose rows shown 6/5 as tall fit the screen; with
+// widescreen it takes the screen's whole width at that height.
+TEST(DesktopFrameSize, TheStretchedRowsFitAndWidescreenTakesTheWholeWidth)
+{
+    struct Case {
+        int width, height;
+        bool any, aspect, wide;
+        unsigned framewidth, frameheight;
+    };
+    const Case cases[] = {
+        {1920, 1080, true, true, false, 1440, 900},    // shown 1440 x 1080, centred
+        {1920, 1080, false, true, false, 1280, 800},   // 4 x 320 x 200, shown as 4 x 320 x 240
+        {1920, 1200, true, true, false, 1600, 1000},   // shown 1600 x 1200
+        {1920, 1080, true, true, true, 1920, 900},     // the whole width, the stretched height
+        {1920, 1080, false, true, true, 1920, 800},
+        {2560, 1080, false, false, true, 2560, 1000},  // 5 x 320 x 200 widened
+        {2560, 1080, true, false, true, 2560, 1080},
+        {1280, 1024, true, true, false, 1280, 853},    // a tall screen: the whole width, shown 1024 rows
+        {1920, 1080, false, false, false, 1600, 1000}, // neither: the size the game has always had
+        {320, 200, false, true, false, 320, 200},      // stretched rows do not fit: the smallest size
+    };
+    for (const Case &c : cases) {
+        unsigned w = 0, h = 0;
+        DesktopFrameSize(c.width, c.height, c.any, c.aspect, c.wide, &w, &h);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.any ? " any" : "") << (c.aspect ? " aspect" : "")
+                                        << (c.wide ? " wide" : ""));
+        EXPECT_EQ(w, c.framewidth);
+        EXPECT_EQ(h, c.frameheight);
     }
 }
 
@@ -129,6 +162,8 @@ class DesktopFullscreen : public ::testing::Test {
     void TearDown() override
     {
         SettingsReset();
+        AspectChoose();
+        WidescreenReset();
         DesktopDisplaySetScreenSize(0, 0);
         ResetParameters();
     }
@@ -190,6 +225,56 @@ TEST_F(DesktopFullscreen, OpensAtTheScreensSizeWithTheGameCentred)
     EXPECT_TRUE(SameColour(DisplayColour(20 + 959, 50 + 599), curpal[15]));
     EXPECT_TRUE(SameColour(DisplayColour(19, 50), SDL_Color{0, 0, 0, 0}));
     EXPECT_TRUE(SameColour(DisplayColour(20 + 960, 50 + 599), SDL_Color{0, 0, 0, 0}));
+}
+
+// Aspect on a 1000 x 700 screen: 2 x 320 x 200 (3 x 320 x 240 does not fit), shown 640 x 480
+// centred; with widescreen the frame takes the screen's width and the game its 8:5 part. In a window
+// the display is the picture's size.
+TEST_F(DesktopFullscreen, AspectAndWidescreenChooseTheFrameAndTheGamesPartOfIt)
+{
+    struct Case {
+        bool wide, full;
+        int displaywidth, displayheight;
+        unsigned gamewidth, gameheight;
+        int framewidth;
+    };
+    const Case cases[] = {
+        {false, true, 1000, 700, 640, 400, 640},
+        {true, true, 1000, 700, 640, 400, 1000},
+        {false, false, 640, 480, 640, 400, 640},
+        {true, false, 1000, 480, 640, 400, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.wide ? "wide" : "") << (c.full ? " full screen" : " window"));
+        settings::fullscreen.Change(fs_desktop);
+        settings::aspect.Change(as_4_3);
+        settings::widescreen.Change(c.wide);
+        fullscreen = c.full;
+        OpenAndPaint();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->w, c.displaywidth);
+        EXPECT_EQ(screen->h, c.displayheight);
+        EXPECT_EQ(screenWidth, c.gamewidth);
+        EXPECT_EQ(screenHeight, c.gameheight);
+        EXPECT_EQ(WideFrameWidth(), c.framewidth);
+        EXPECT_EQ(WidescreenOn(), c.wide);
+        // A 2D screen (nothing of the view drawn): the game's frame centred, its rows stretched.
+        const int left = (c.displaywidth - 640) / 2, top = (c.displayheight - 480) / 2;
+        EXPECT_TRUE(SameColour(DisplayColour(left, top), curpal[15]));
+        EXPECT_TRUE(SameColour(DisplayColour(left + 1, top), curpal[40]));
+        EXPECT_TRUE(SameColour(DisplayColour(left + 639, top + 479), curpal[40]));
+        if (left > 0)
+        {
+            EXPECT_TRUE(SameColour(DisplayColour(left - 1, top), SDL_Color{0, 0, 0, 0}));
+        }
+        if (top > 0)
+        {
+            EXPECT_TRUE(SameColour(DisplayColour(left, top - 1), SDL_Color{0, 0, 0, 0}));
+            EXPECT_TRUE(SameColour(DisplayColour(left, top + 480), SDL_Color{0, 0, 0, 0}));
+        }
+        SettingsReset();
+        ExtrasSettingsChosen();
+    }
 }
 
 TEST_F(DesktopFullscreen, AltEnterFlipsWindowAndFullScreenKeepingThePicture)

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "extras/aspect.h"
 #include "extras/present.h"
 #include "extras/settings.h"
 #include "extras/volumes.h"
+#include "extras/widescreen.h"
 #include "frame/clock.h"
 #include "game/play_loop_engine.h"
 #include "video/display.h"
@@ -59,6 +61,8 @@ class PresentStep : public ::testing::Test {
     void SetUp() override
     {
         SettingsReset();
+        AspectChoose();
+        WidescreenReset();
         VolumesReset();
         SetVirtualClock(true, 50000);
         // A pattern every row and column of which differs.
@@ -76,6 +80,7 @@ class PresentStep : public ::testing::Test {
             SDL_FreeSurface(display);
         VolumesReset();
         SettingsReset();
+        AspectChoose();
     }
     SDL_Surface *Display(int width, int height, int bits)
     {
@@ -131,6 +136,107 @@ TEST_F(PresentStep, TheFrameGoesToItsPlaceOnTheDisplayInTheDisplaysColours)
         ExpectFrameAt(display, c.left, c.top);
         EXPECT_EQ(ScreenHash(), before);
     }
+}
+
+// A frame of width x height whose every row has its own colours (row y, column x: 1 + (y * 3 + x) % 250,
+// so no two neighbouring rows share a pixel), with the game's palette.
+SDL_Surface *RowPatternFrame(int width, int height)
+{
+    SDL_Surface *frame = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    SDL_SetPalette(frame, SDL_LOGPAL, curpal, 0, 256);
+    auto *pixels = static_cast<uint8_t *>(frame->pixels);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[y * frame->pitch + x] = static_cast<uint8_t>(1 + (y * 3 + x) % 250);
+    return frame;
+}
+
+// The display colour of frame pixel (x, y).
+Uint32 FrameColour(SDL_Surface *frame, SDL_Surface *display, int x, int y)
+{
+    const uint8_t index = static_cast<const uint8_t *>(frame->pixels)[y * frame->pitch + x];
+    const SDL_Color &c = frame->format->palette->colors[index];
+    return SDL_MapRGB(display->format, c.r, c.g, c.b);
+}
+
+// aspect = 4:3: display row y' of the H' = 6/5 H rows shows frame row floor((y' + 1/2) H / H'), each
+// column as it is; the picture is centred on a desktop-sized screen, the marker left around it; a
+// 320 x 240 multiple is shown as it is; the screen buffer is never changed.
+TEST_F(PresentStep, TheAspectStretchShowsEachRowOnTheRowsThatRoundToIt)
+{
+    struct Case {
+        fullscreen_t fullscreen;
+        int framewidth, frameheight, displaywidth, displayheight;
+        int left, top, rows;  // where the picture lands and how many rows it takes
+    };
+    const Case cases[] = {
+        {fs_mode, 320, 200, 320, 240, 0, 0, 240},          // every fifth row shown twice
+        {fs_mode, 1600, 1000, 1600, 1200, 0, 0, 1200},
+        {fs_desktop, 1440, 900, 1920, 1080, 240, 0, 1080}, // desktop_scale = any on 1920 x 1080
+        {fs_desktop, 1280, 800, 1920, 1080, 320, 60, 960}, // 4 x 320 x 200 on it
+        {fs_desktop, 427, 200, 500, 300, 36, 30, 240},     // a wide frame, odd margins rounded down
+        {fs_desktop, 640, 480, 800, 600, 80, 60, 480},     // a 320 x 240 multiple: as it is
+        {fs_mode, 321, 200, 321, 240, 0, 0, 240},          // not quite a 320 x 240 multiple's shape
+    };
+    const std::string before = ScreenHash();
+    for (const Case &c : cases) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << c.framewidth << "x" << c.frameheight << " on " << c.displaywidth << "x"
+                                            << c.displayheight << ", " << threads << " threads");
+            settings::aspect.Change(as_4_3);
+            AspectChoose();  // as the video set-up takes it
+            settings::fullscreen.Change(c.fullscreen);
+            settings::render_threads.Change(threads);
+            SDL_Surface *frame = RowPatternFrame(c.framewidth, c.frameheight);
+            SDL_Surface *display = Display(c.displaywidth, c.displayheight, 32);
+            ExtrasPresent({frame, display, nullptr, 0, curpal});
+            size_t wrong = 0, overwritten = 0;
+            for (int y = 0; y < display->h; y++) {
+                const int row = y - c.top;
+                // The rule, worked in exact integers.
+                const int source = static_cast<int>((2LL * row + 1) * c.frameheight / (2LL * c.rows));
+                for (int x = 0; x < display->w; x++) {
+                    const int column = x - c.left;
+                    if (row >= 0 && row < c.rows && column >= 0 && column < c.framewidth)
+                        wrong += PixelAt(display, x, y) != FrameColour(frame, display, column, source);
+                    else
+                        overwritten += PixelAt(display, x, y) != kMarker;
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << "display pixels not showing their row";
+            EXPECT_EQ(overwritten, 0u) << "display pixels outside the picture written";
+            if (c.frameheight == 200 && c.rows == 240) {
+                // Rows 2 and 7 of each five are the ones shown twice.
+                EXPECT_EQ(PixelAt(display, c.left, c.top + 2), PixelAt(display, c.left, c.top + 3));
+                EXPECT_NE(PixelAt(display, c.left, c.top + 3), PixelAt(display, c.left, c.top + 4));
+                EXPECT_EQ(PixelAt(display, c.left, c.top + 8), PixelAt(display, c.left, c.top + 9));
+                EXPECT_EQ(PixelAt(display, c.left, c.top + 239), FrameColour(frame, display, 0, 199));
+            }
+            SDL_FreeSurface(frame);
+        }
+    }
+    EXPECT_EQ(ScreenHash(), before);
+}
+
+// A fizzle fade's pixels land on the rows a whole present puts their frame rows on.
+TEST_F(PresentStep, TheAspectStretchPutsTheFizzlesPixelsOnTheirRows)
+{
+    settings::aspect.Change(as_4_3);
+    AspectChoose();
+    settings::fullscreen.Change(fs_desktop);
+    SDL_Surface *whole = Display(400, 300, 32);
+    Present(whole);
+    SDL_Surface *pixels = Display(400, 300, 32);
+    std::vector<uint32_t> all;
+    for (uint32_t y = 0; y < screenHeight; y++)
+        for (uint32_t x = 0; x < screenWidth; x++)
+            all.push_back((x << 16) | y);
+    ExtrasPresent({screenBuffer, pixels, all.data(), all.size(), curpal});
+    EXPECT_TRUE(Pixels(pixels) == Pixels(whole));
+    EXPECT_NE(PixelAt(whole, 40, 30), kMarker);       // the picture's corner: 40, 30 on 400 x 300
+    EXPECT_EQ(PixelAt(whole, 40, 29), kMarker);
+    EXPECT_NE(PixelAt(whole, 40, 30 + 239), kMarker);
+    EXPECT_EQ(PixelAt(whole, 40, 30 + 240), kMarker);
 }
 
 TEST_F(PresentStep, TheVolumeNoteIsOnTheDisplayOnlyAndGoesAway)

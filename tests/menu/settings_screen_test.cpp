@@ -122,9 +122,10 @@ TEST_F(SettingsScreenTest, KeysChangeTheValuesAsTheyAreLeft)
       {"always-run", Taps(SDLK_DOWN, set_always_run) + Taps(SDLK_RIGHT, 1), set_always_run, 1},
       {"a volume key", Taps(SDLK_DOWN, set_music_down_key) + Taps(SDLK_RIGHT, 1), set_music_down_key,
        vk_rightbracket},
-      {"the pad", Taps(SDLK_UP, 2) + Taps(SDLK_RIGHT, 1), set_pad_button_menu, 8},
+      {"the pad", Taps(SDLK_UP, 1 + NUMSETTINGS - set_pad_button_menu) + Taps(SDLK_RIGHT, 1), set_pad_button_menu, 8},
+      {"the aspect's choice", Taps(SDLK_UP, 1 + NUMSETTINGS - set_aspect) + Taps(SDLK_RIGHT, 1), set_aspect, as_4_3},
       {"Up from the top goes to the last row", Taps(SDLK_UP, 1) + Taps(SDLK_UP, 1) + Taps(SDLK_LEFT, 1),
-       set_pad_button_menu, 6},
+       set_widescreen, 1},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
