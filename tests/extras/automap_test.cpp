@@ -202,6 +202,31 @@ TEST_F(AutomapFrames, TheKeysAreTakenByEveryTicEvenWithoutAFrame)
     EXPECT_EQ(LastScan, SDLK_ESCAPE);
 }
 
+// The menu button is held for many tics by a player (a pad's button, or a key bound to it): the tic
+// that hides the map takes it, and so must every tic after it until it is let go, or CheckKeys (which
+// reads buttonstate[btn_menu]) opens the menu on the very next tic of the same press.
+TEST_F(AutomapFrames, AHeldMenuButtonThatHidTheMapOpensNoMenuUntilReleased)
+{
+    settings::automap.Change(true);
+    AutomapShow(true);
+    buttonscan[btn_menu] = SDLK_TAB;
+    Keyboard[SDLK_TAB] = 1;
+    for (int tic = 0; tic < 5; tic++) {
+        SCOPED_TRACE("tic " + std::to_string(tic) + " of one press");
+        PollControls();
+        EXPECT_FALSE(AutomapShown());
+        EXPECT_FALSE(buttonstate[btn_menu]) << "CheckKeys would open the menu with the same press";
+    }
+    // Let go and pressed again: with the map hidden the button is the game's.
+    Keyboard[SDLK_TAB] = 0;
+    PollControls();
+    Keyboard[SDLK_TAB] = 1;
+    PollControls();
+    EXPECT_TRUE(buttonstate[btn_menu]);
+    Keyboard[SDLK_TAB] = 0;
+    buttonscan[btn_menu] = 0;
+}
+
 TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
 {
     settings::automap.Change(true);
