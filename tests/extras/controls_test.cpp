@@ -403,6 +403,38 @@ TEST_F(MouseLook, ADemoRecordedWithTheWasdLayoutPlaysBackToTheSameTrace)
         ASSERT_EQ(recorded.hashes[i], played.hashes[i]) << "first frame that differs: " << i;
 }
 
+// While a demo is recorded the layout's A and D still strafe, and the recording holds the strafe (in
+// its strafe button and controlx, the only way a frame record can), so the game recorded and the
+// game played back both strafe; otherwise a player recording with the layout cannot sidestep at all.
+TEST_F(MouseLook, TheWasdStrafeKeysStrafeWhileADemoIsRecorded)
+{
+    settings::keys.Change(kl_wasd);
+    KeyLayoutStartup();
+    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
+    demobuffer = buffer.data();
+    demoptr = demobuffer + 4;
+    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
+    demorecord = true;
+    const struct {
+        SDLKey key;
+        int sign;  // controlx of a strafe to that side while the strafe button is held
+    } rows[] = {{SDLK_a, -1}, {SDLK_d, 1}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(IN_GetScanName(row.key));
+        std::memset(Keyboard, 0, NumCodes);
+        Keyboard[row.key] = 1;
+        PollControls();
+        const uint8_t *record = demoptr - 3;
+        const bool strafebutton = (record[0] >> btn_strafe) & 1;
+        const int recordedx = static_cast<int8_t>(record[1]);
+        EXPECT_TRUE(strafebutton && recordedx * row.sign > 0)
+            << "the frame record holds no strafe: buttons " << int(record[0]) << ", controlx " << recordedx;
+        EXPECT_TRUE(buttonstate[btn_strafe] && controlx * row.sign > 0) << "the frame played does not strafe";
+    }
+    std::memset(Keyboard, 0, NumCodes);
+    KeyLayoutShutdown();
+}
+
 // ---- The wasd layout ----
 
 class WasdLayout : public ::testing::Test {
