@@ -216,4 +216,23 @@ TEST_F(InputFilterTable, VolumeKeysAreTakenInOrder)
     VolumesReset();
 }
 
+// A player turning with an arrow held presses Alt to strafe: nothing else comes until Alt is let go,
+// so the press must reach the game on the poll it came in (a tic later at most), not after the half
+// second the chord's hold waits, or the player turns on for 35 tics instead of strafing.
+TEST_F(InputFilterTable, AltPressedWhileTurningStrafesAtOnce)
+{
+    settings::fullscreen.Change(fs_desktop);
+    PushAndPoll({{ev_down, SDLK_LEFT}}, true);
+    ASSERT_TRUE(Keyboard[SDLK_LEFT]);
+    SDL_Event alt = Make({ev_down, SDLK_LALT}, true);
+    ASSERT_EQ(SDL_PushEvent(&alt), 0);
+    // The play loop polls once a tic (1/70 s); two tics are allowed.
+    int polls = 0;
+    for (; polls < 2 && !Keyboard[SDLK_LALT]; polls++) {
+        IN_ProcessEvents();
+        AdvanceVirtualClock(15);
+    }
+    EXPECT_TRUE(Keyboard[SDLK_LALT]) << "Alt still held back after " << polls << " tics with the turn key down";
+}
+
 }  // namespace
