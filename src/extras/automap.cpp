@@ -25,6 +25,7 @@ static bool viewdrawn;  // a view was drawn since the last whole present (Automa
 static uint8_t automapseen[MAPSIZE][MAPSIZE];     // 1: the tile was in view at some frame of this level
 static uint8_t automappushed[MAPSIZE][MAPSIZE];   // 1: a pushed wall has stood or moved here
 static uint32_t automapsetup;                     // levelsetups when the record was begun
+static bool menupressused;  // the menu button's press hid the map: it is taken every tic until let go
 
 // Wall colours: the palette index nearest to each wall code's average texel colour, found once.
 static uint8_t wallcolour[NUMWALLCODES];
@@ -112,17 +113,29 @@ void AutomapReset()
     std::memset(automappushed, 0, sizeof automappushed);
     automapsetup = levelsetups;
     viewdrawn = false;
+    // A new record is a new level (or the same one after a death, or a saved game): it starts in the view.
+    automapshown = false;
+    menupressused = false;
     std::memset(wallcolourknown, 0, sizeof wallcolourknown);  // another data set may be in use
+}
+
+// A level set up since the record was begun (a new level, the same one again, a saved game loaded)
+// begins an empty one, with the map hidden.
+static void FollowLevel()
+{
+    if (automapsetup != levelsetups)
+        AutomapReset();
 }
 
 void AutomapShow(bool shown)
 {
+    FollowLevel();
     automapshown = shown;
 }
 
 bool AutomapShown()
 {
-    return automapshown;
+    return automapshown && automapsetup == levelsetups;
 }
 
 bool AutomapSeen(int x, int y)
@@ -133,14 +146,6 @@ bool AutomapSeen(int x, int y)
 bool AutomapPushed(int x, int y)
 {
     return x >= 0 && y >= 0 && x < MAPSIZE && y < MAPSIZE && automapsetup == levelsetups && automappushed[x][y];
-}
-
-// A level set up since the record was begun (a new level, the same one again, a saved game loaded)
-// begins an empty one.
-static void FollowLevel()
-{
-    if (automapsetup != levelsetups)
-        AutomapReset();
 }
 
 void AutomapNoteSeen(const uint8_t seen[MAPSIZE][MAPSIZE])
@@ -163,20 +168,31 @@ void AutomapNoteSeen(const uint8_t seen[MAPSIZE][MAPSIZE])
 void AutomapKeys()
 {
     if (!settings::automap.Value() || !player)
+    {
+        menupressused = false;
         return;
+    }
+    FollowLevel();
+    // CheckKeys reads the menu button every tic: the press that hid the map is taken on each tic until
+    // it is let go, or the same press opens the menu a tic later.
+    const bool menuheld = buttonstate[btn_menu];
+    if (!menuheld)
+        menupressused = false;
     if (LastScan == AutomapKey)
     {
         automapshown = !automapshown;
         LastScan = 0;
     }
-    else if (automapshown && (LastScan == SDLK_ESCAPE || buttonstate[btn_menu]))
+    else if (automapshown && (LastScan == SDLK_ESCAPE || (menuheld && !menupressused)))
     {
         // Escape (or the menu button, which opens the menu as Escape does) leaves the map rather than
         // opening the menu.
         automapshown = false;
         LastScan = 0;
-        buttonstate[btn_menu] = false;
+        menupressused = menuheld;
     }
+    if (menupressused)
+        buttonstate[btn_menu] = false;
 }
 
 // A solid tile is shown when it or a tile around it was seen (rays mark the floor they cross).
@@ -299,7 +315,7 @@ bool AutomapOverlayDue()
 {
     // Only the present that shows the view just drawn: a menu, a message window or a text page drawn
     // over the view in play is shown as it is, not under the map.
-    const bool due = viewdrawn && automapshown && settings::automap.Value() && player;
+    const bool due = viewdrawn && AutomapShown() && settings::automap.Value() && player;
     viewdrawn = false;
     return due;
 }

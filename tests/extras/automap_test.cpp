@@ -243,6 +243,32 @@ TEST_F(AutomapFrames, WhatWasSeenIsKeptUntilANewLevel)
     EXPECT_FALSE(AutomapSeen(3, 1)) << "a new stay in the level starts an empty map";
 }
 
+// The map shown when the player dies (the level is set up again) or leaves for the next level: the new
+// stay starts in the view, and the first Escape in it opens the menu rather than closing a map the
+// player never opened there.
+TEST_F(AutomapFrames, ANewStayInALevelStartsWithTheMapHidden)
+{
+    settings::automap.Change(true);
+    for (int mapnum : {0, 2}) {
+        SCOPED_TRACE("level set up: map " + std::to_string(mapnum));
+        playengine::StartLevel(0);
+        AutomapShow(true);
+        Frame();
+        ASSERT_TRUE(AutomapShown());
+        playengine::StartLevel(mapnum);  // 0: the same level after a death; 2: another one
+        EXPECT_FALSE(AutomapShown());
+        std::vector<uint8_t> buffer;
+        const std::vector<uint8_t> shown = Frame(&buffer);
+        EXPECT_FALSE(AutomapShown());
+        VH_UpdateScreen();  // the buffer as drawn, with no overlay
+        EXPECT_EQ(Pixels(screen), shown) << "the first frame of the new stay shows the map";
+        LastScan = SDLK_ESCAPE;
+        PollControls();
+        EXPECT_EQ(LastScan, SDLK_ESCAPE) << "the Escape is taken by a map no longer shown";
+        LastScan = 0;
+    }
+}
+
 // A saved game of the same level, saved later in it than the player is now, is loaded: its map starts
 // empty too (the level clock goes forward, not back, so the clock cannot tell).
 TEST_F(AutomapFrames, LoadingASavedGameOfTheSameLevelStartsAnEmptyMap)
