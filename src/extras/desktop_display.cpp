@@ -187,6 +187,14 @@ bool DesktopDisplayToggle()
 // next event shows whether Enter follows: Enter flips and both are taken; any other event, or half a
 // second with none, lets the press on first. A release of Alt that comes in the poll its press went on
 // in is held to the next poll, so the press is seen down for at least one poll.
+//
+// An Alt pressed while another key is already down goes on at once: that is a strafe (a turn or walk
+// key held), and held back it would turn the player on for half a second. Alt+Enter is pressed from
+// rest, and pressed with a key down it still flips: the Enter sees Alt down and is taken, and the Alt
+// that went on first only did what Alt does while it was held. A hold of only a tic or so would send
+// the Alt of every Alt+Enter on before its Enter, so the Alt would act wherever it acts at once (it
+// leaves a text page, it is the second button of the menus); a key already down tells a strafe from
+// Alt+Enter without that.
 static constexpr uint32_t HELDALTMS = 500;
 static bool altchord;          // the Alt press was taken: the Enter after it flips
 static bool altreleasewaits;   // an Alt press went on in poll `altpressedpoll`; its release waits a poll
@@ -200,6 +208,15 @@ static bool IsAlt(SDLKey sym)
 static bool IsEnter(SDLKey sym)
 {
     return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+}
+
+// Whether a key besides Alt is down as the game sees the keys.
+static bool OtherKeyDown()
+{
+    for (int code = 0; code < NumCodes; code++)
+        if (Keyboard[code] && !IsAlt(static_cast<SDLKey>(code)))
+            return true;
+    return false;
 }
 
 inputverdict_t DesktopDisplayFilter(SDL_Event *event, const inputfiltercontext_t &context)
@@ -230,7 +247,7 @@ inputverdict_t DesktopDisplayFilter(SDL_Event *event, const inputfiltercontext_t
         altchord = true;
         return iv_consume;
     }
-    if (!next && context.heldms < HELDALTMS)
+    if (!next && context.heldms < HELDALTMS && !OtherKeyDown())
         return iv_hold;
     altreleasewaits = true;
     altpressedpoll = context.poll;

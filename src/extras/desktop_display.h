@@ -23,7 +23,8 @@ bool DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight);
 void DesktopDisplaySetScreenSize(int width, int height);
 
 // Input filter stage: with the setting on, Alt+Enter flips window and full screen and is taken; an Alt
-// press is held until the next event (or 500 ms) shows it is not the start of Alt+Enter, and a release
+// press made with no other key down is held until the next event (or 500 ms) shows it is not the
+// start of Alt+Enter (made with a key down, it passes at once: a strafe), and a release
 // of Alt in the poll its press went on in waits for the next poll. Everything else, and everything with
 // the setting off, passes.
 inputverdict_t DesktopDisplayFilter(SDL_Event *event, const inputfiltercontext_t &context);

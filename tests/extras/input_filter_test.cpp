@@ -135,9 +135,13 @@ TEST_F(InputFilterTable, EventOrdersLeaveTheKeysAsTheyCame)
         {"Alt Enter Enter'", {{ev_down, alt}, {ev_down, enter}, {ev_up, enter}}, true, false, false, enter, 0, true},
         {"Alt Enter Enter' Alt'", {{ev_down, alt}, {ev_down, enter}, {ev_up, enter}, {ev_up, alt}}, true, false, false, enter, 0, true},
         {"Alt Enter Enter'", {{ev_down, alt}, {ev_down, enter}, {ev_up, enter}}, false, true, false, enter, enter, false},
+        // Alt+Enter made while a turn key is held: the Alt goes on at once (a strafe), the Enter still flips.
+        {"Left Alt Enter Enter'", {{ev_down, left}, {ev_down, alt}, {ev_down, enter}, {ev_up, enter}}, true, true, true, left, alt, true},
+        {"Left Alt Enter Enter'", {{ev_down, left}, {ev_down, alt}, {ev_down, enter}, {ev_up, enter}}, false, true, true, left, enter, false},
         {"Alt focus-lost", {{ev_down, alt}, {ev_focuslost, x}}, true, false, false, x, 0, false},
         {"Alt focus-lost", {{ev_down, alt}, {ev_focuslost, x}}, false, false, false, x, alt, false},
-        {"X Alt focus-lost Alt'", {{ev_down, x}, {ev_down, alt}, {ev_focuslost, x}, {ev_up, alt}}, true, false, false, x, x, false},
+        // With a key already down the Alt is a strafe and goes on at once; the loss of focus clears it.
+        {"X Alt focus-lost Alt'", {{ev_down, x}, {ev_down, alt}, {ev_focuslost, x}, {ev_up, alt}}, true, false, false, x, alt, false},
         {"X Alt focus-lost Alt'", {{ev_down, x}, {ev_down, alt}, {ev_focuslost, x}, {ev_up, alt}}, false, false, false, x, alt, false},
         {"Alt Alt'", {{ev_down, alt}, {ev_up, alt}}, true, false, false, x, alt, false},
         {"Alt Alt' X", {{ev_down, alt}, {ev_up, alt}, {ev_down, x}}, true, false, true, x, x, false},
