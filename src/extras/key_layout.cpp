@@ -71,27 +71,54 @@ static bool InMovementRow(int32_t key)
     return false;
 }
 
+static bool recordedstrafe;  // this frame's A / D strafe went into the strafe button and controlx
+
+bool KeyLayoutRecordedStrafe()
+{
+    return recordedstrafe;
+}
+
 void KeyLayoutControls()
 {
+    recordedstrafe = false;
     if (settings::keys.Value() != kl_wasd)
         return;
     const int32_t step = ControlMoveStep();
-    // The game's own poll turned by the row's left and right keys: that turn becomes a strafe.
-    if (Held(dirscan[3]))
+    if (demorecord)
     {
-        controlx += step;
-        buttonstate[btn_strafeleft] = true;
+        // A frame record holds no side-strafe buttons (the recording releases them), only the strafe
+        // button and controlx. The game's own poll turned by the row's left and right keys, by ±step:
+        // with the strafe button held that is the strafe itself, at the side-strafe's speed (a step of
+        // controlx moves as far as the side-strafe does in the same tics). The frame can turn no other
+        // way while it strafes, so the arrows' turn is left out and mouse look's turn waits. Both keys
+        // held: the poll's turns cancel, as the two strafes would.
+        if (Held(dirscan[1]) != Held(dirscan[3]))
+        {
+            buttonstate[btn_strafe] = true;
+            recordedstrafe = true;
+        }
     }
-    if (Held(dirscan[1]))
+    else
     {
-        controlx -= step;
-        buttonstate[btn_straferight] = true;
+        // The game's own poll turned by the row's left and right keys: that turn becomes a strafe.
+        if (Held(dirscan[3]))
+        {
+            controlx += step;
+            buttonstate[btn_strafeleft] = true;
+        }
+        if (Held(dirscan[1]))
+        {
+            controlx -= step;
+            buttonstate[btn_straferight] = true;
+        }
     }
     // An arrow walks as the row's key would, once: not again while that key walks already.
     if (!InMovementRow(SDLK_UP) && Held(SDLK_UP) && !Held(dirscan[0]))
         controly -= step;
     if (!InMovementRow(SDLK_DOWN) && Held(SDLK_DOWN) && !Held(dirscan[2]))
         controly += step;
+    if (recordedstrafe)
+        return;
     if (!InMovementRow(SDLK_LEFT) && Held(SDLK_LEFT))
         controlx -= step;
     if (!InMovementRow(SDLK_RIGHT) && Held(SDLK_RIGHT))

@@ -16,10 +16,15 @@ void KeyLayoutStartup();
 void KeyLayoutShutdown();
 
 // Controls hook, after the game's own keyboard poll (which walks and turns by the movement row): with
-// keys = wasd, the movement row's left and right keys strafe instead of turning (the strafe buttons,
-// which demos do not record, as the joystick's strafe buttons), the Up and Down arrows walk unless the
-// row's forward or backward key already walks, and the Left and Right arrows turn (arrows rebound into
-// the movement row move as the row says). Does nothing with keys = classic.
+// keys = wasd, the movement row's left and right keys strafe instead of turning (the side-strafe
+// buttons, as the joystick's; while a demo is recorded, whose frame records hold no such buttons, the
+// strafe button with the poll's turn in controlx, and the frame turns no other way), the Up and Down
+// arrows walk unless the row's forward or backward key already walks, and the Left and Right arrows
+// turn (arrows rebound into the movement row move as the row says). Does nothing with keys = classic.
 void KeyLayoutControls();
+
+// Whether the last KeyLayoutControls put a strafe into the strafe button and controlx (a recorded
+// frame): mouse look then adds no turn to it.
+bool KeyLayoutRecordedStrafe();
 
 #endif

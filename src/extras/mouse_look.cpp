@@ -1,6 +1,7 @@
 // Mouse look (see mouse_look.h).
 #include "extras/mouse_look.h"
 
+#include "extras/key_layout.h"
 #include "extras/settings.h"
 #include "frame/command_line.h"
 #include "game.h"
@@ -36,7 +37,9 @@ void MouseLookControls()
 
 int32_t MouseLookTurn(int32_t limit)
 {
-    if (mouselookpending / 16 == 0)
+    // A recorded frame that strafes by the key layout's A or D holds its strafe in controlx: the turn
+    // waits for a frame that can hold it.
+    if (mouselookpending / 16 == 0 || KeyLayoutRecordedStrafe())
         return limit;
     // The game's own controls held as the play loop holds them, so the turn goes on top of what the
     // frame turns anyway.

@@ -26,7 +26,8 @@ void MouseLookControls();
 // pending, and returns the bound for controlx. The game's own controls are first held to `limit`
 // (100 × tics) as the play loop would; the turn then goes on top of them up to MouseLookMaxTurn, or
 // within `limit` and in multiples of tics while a demo is recorded (its records hold controlx / tics
-// as a signed byte) or the strafe button is held. Returns `limit` unless the turn may go beyond it.
+// as a signed byte) or the strafe button is held; none of it in a recorded frame whose controlx is the
+// key layout's strafe (KeyLayoutRecordedStrafe). Returns `limit` unless the turn may go beyond it.
 int32_t MouseLookTurn(int32_t limit);
 
 // The pending turn in sixteenths of a controlx unit (tests).

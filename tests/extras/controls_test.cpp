@@ -435,6 +435,38 @@ TEST_F(MouseLook, TheWasdStrafeKeysStrafeWhileADemoIsRecorded)
     KeyLayoutShutdown();
 }
 
+// A recorded frame that strafes by D holds the strafe in controlx, so mouse look's turn cannot go on
+// top of it (it would strafe farther, or turn the strafe round): the turn waits, and the first frame
+// without A or D turns by it.
+TEST_F(MouseLook, AMouseTurnWaitsWhileTheWasdStrafeIsRecorded)
+{
+    settings::keys.Change(kl_wasd);
+    KeyLayoutStartup();
+    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
+    demobuffer = buffer.data();
+    demoptr = demobuffer + 4;
+    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
+    demorecord = true;
+    std::memset(Keyboard, 0, NumCodes);
+    Keyboard[SDLK_d] = 1;
+    MouseAt(40, 0);
+    PollControls();
+    const uint8_t *record = demoptr - 3;
+    EXPECT_TRUE((record[0] >> btn_strafe) & 1);
+    EXPECT_EQ(static_cast<int8_t>(record[1]), ControlMoveStep() / tics) << "the strafe is D's alone";
+    const int32_t waiting = MouseLookPending();
+    EXPECT_GE(waiting / 16, tics) << "the mouse's turn waits";
+
+    Keyboard[SDLK_d] = 0;
+    MouseAt(0, 0);
+    PollControls();
+    record = demoptr - 3;
+    EXPECT_FALSE((record[0] >> btn_strafe) & 1);
+    EXPECT_GT(static_cast<int8_t>(record[1]), 0) << "the waiting turn is made";
+    EXPECT_LT(MouseLookPending(), waiting);
+    KeyLayoutShutdown();
+}
+
 // ---- The wasd layout ----
 
 class WasdLayout : public ::testing::Test {
