@@ -32,6 +32,8 @@ static bool hookinstalled;
 static char notetext[40];
 static uint32_t noteshown;
 static bool noteup;
+static bool notewaiting;    // a new note not on the display yet: no whole present since the key
+static bool notedisplayed;  // the last whole present drew the note
 
 int VolumeAttenuationSteps(int volume)
 {
@@ -182,7 +184,9 @@ bool VolumeKeyDown(SDLKey key)
                   setting.Value());
     noteshown = GetTimeCount();
     noteup = true;
-    VH_UpdateScreen();
+    // Only marked: the next whole present draws it. A present from here (inside an event poll) would
+    // show the whole buffer in the middle of a fizzle fade, or take the view's frame from the automap.
+    notewaiting = true;
     return true;
 }
 
@@ -196,7 +200,18 @@ bool VolumeNoteDue()
 {
     if (noteup && GetTimeCount() - noteshown >= VolumeNoteTics)
         noteup = false;
+    notewaiting = false;
+    notedisplayed = noteup;
     return noteup;
+}
+
+void VolumeNoteWhileWaiting()
+{
+    // A wait for input shows what stands on the screen and presents nothing more: a new note, or the
+    // end of one the display shows, is presented here.
+    const bool ended = notedisplayed && GetTimeCount() - noteshown >= VolumeNoteTics;
+    if ((notewaiting || ended) && screen && screenBuffer)
+        VH_UpdateScreen();
 }
 
 void VolumeNoteDraw(SDL_Surface *frame)
@@ -211,7 +226,9 @@ void VolumeNoteDraw(SDL_Surface *frame)
     VW_MeasurePropString(notetext, &width, &height);
     const int scale = static_cast<int>(scaleFactor);
     const int x = static_cast<int>(viewscreenx) / scale + 4, y = static_cast<int>(viewscreeny) / scale + 2;
-    if (x + width + 2 <= 320 && (y + height + 2) * scale <= frame->h)
+    // Drawn in units of `scale` pixels from the frame's corner: the view's place (centred, so past 320
+    // units on a screen wider than 320 × scale) and the frame's own size decide whether it fits.
+    if ((x + width + 2) * scale <= frame->w && (y + height + 2) * scale <= frame->h)
     {
         VWB_Bar(x - 2, y, width + 4, height + 2, 0);
         fontcolor = 15;
@@ -232,5 +249,5 @@ void VolumesReset()
         oplsynth.write = passwrite;
     hookinstalled = false;
     SDL_UnlockAudio();
-    noteup = false;
+    noteup = notewaiting = notedisplayed = false;
 }

@@ -37,8 +37,9 @@ void VolumesStartup();
 SDLKey VolumeKeySym(volumekey_t key);
 
 // True when `key` is a volume key (the keypad's, or the second set's) and the keys are on (the key is
-// then taken: it sets no key state, so it ends no wait). Steps the volume, puts it in force and shows
-// the note at once.
+// then taken: it sets no key state, so it ends no wait). Steps the volume, puts it in force and puts
+// the note up for the next whole present (it presents nothing itself: it is called from inside an
+// event poll).
 bool VolumeKeyDown(SDLKey key);
 
 // Input filter stage: a key press that VolumeKeyDown takes is consumed; everything else passes.
@@ -49,6 +50,11 @@ inputverdict_t VolumeKeysFilter(SDL_Event *event, const inputfiltercontext_t &co
 // screen buffer, curSurface while it draws).
 bool VolumeNoteDue();
 void VolumeNoteDraw(SDL_Surface *frame);
+
+// The input manager's waits for input (which present nothing while they wait): presents the screen
+// when a note went up since the last whole present, or the note the display shows has run out, so the
+// note comes and goes on time on a screen that waits for a key.
+void VolumeNoteWhileWaiting();
 
 // The attenuation in the synthesizer's 0.75 dB steps (0 ... 63) for a volume 0 ... 100.
 int VolumeAttenuationSteps(int volume);

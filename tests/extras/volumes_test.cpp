@@ -17,6 +17,7 @@
 #include "input/input_manager.h"
 #include "sound/opl/opl_synth.h"
 #include "video/display.h"
+#include "world/view_geometry.h"
 
 namespace {
 
@@ -191,6 +192,32 @@ class VolumeKeys : public ::testing::Test {
     }
 };
 
+// Display pixels in the rectangle whose colour is not that of the screen buffer's pixel under them
+// (what the present step drew over the frame).
+size_t OverlayPixels(unsigned left, unsigned top, unsigned width, unsigned height)
+{
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!display)
+        return 0;
+    const uint8_t *buffer = VL_LockSurface(screenBuffer);
+    SDL_LockSurface(display);
+    size_t differ = 0;
+    const int bytes = display->format->BytesPerPixel;
+    for (unsigned y = top; y < top + height && y < screenHeight; y++)
+        for (unsigned x = left; x < left + width && x < screenWidth; x++) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, static_cast<uint8_t *>(display->pixels) + y * display->pitch + x * bytes,
+                        static_cast<size_t>(bytes));
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, display->format, &r, &g, &b);
+            const SDL_Color &c = screenBuffer->format->palette->colors[buffer[y * bufferPitch + x]];
+            differ += (c.r != r || c.g != g || c.b != b);
+        }
+    SDL_UnlockSurface(display);
+    VL_UnlockSurface(screenBuffer);
+    return differ;
+}
+
 TEST_F(VolumeKeys, StepByTenAreTakenAndShowANote)
 {
     settings::volume_keys.Change(true);
@@ -290,6 +317,64 @@ TEST_F(VolumeKeys, TheSecondSetStepsAsTheKeypadDoesAndCanBeMoved)
     Press(SDLK_MINUS);
     EXPECT_EQ(settings::effects_volume.Value(), 50);
     EXPECT_EQ(VolumeKeySym(vk_none), SDLK_UNKNOWN);
+}
+
+// The key is read inside an event poll, which may come in the middle of a fizzle fade (that shows the
+// buffer a few pixels at a time) or between a view and its present: the key presents nothing itself.
+// A screen that waits for input (a menu reading the controls, a wait for a key) shows the note at once
+// and takes it down when its time is up, though the screen presents nothing else meanwhile.
+TEST_F(VolumeKeys, TheKeyPresentsNothingAndAWaitingScreenShowsTheNoteOnTime)
+{
+    settings::volume_keys.Change(true);
+    VolumesStartup();
+    VH_UpdateScreen();
+    ASSERT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), 0u);
+    Press(MusicVolumeDownKey);
+    EXPECT_EQ(settings::music_volume.Value(), 90);
+    EXPECT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), 0u) << "the poll presented the screen";
+
+    CursorInfo ci;
+    IN_ReadControl(0, &ci);  // a menu's loop
+    EXPECT_GT(OverlayPixels(0, 0, screenWidth, screenHeight), 50u) << "the menu shows no note";
+    SleepMilliseconds(2100);
+    EXPECT_FALSE(IN_UserInput(1));  // a timed wait for a key, none pressed
+    EXPECT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), 0u) << "the note stays after its time";
+
+    // A wait for a key (the pause, a message) in which the key is pressed.
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = EffectsVolumeDownKey;
+    SDL_PushEvent(&event);
+    IN_WaitAndProcessEvents();
+    EXPECT_EQ(settings::effects_volume.Value(), 90);
+    EXPECT_GT(OverlayPixels(0, 0, screenWidth, screenHeight), 50u) << "the wait shows no note";
+}
+
+// With --resf 16000 200 the scale is 1 and the view is centred far past the 320th column: the note
+// is still drawn at the top of the view.
+class VolumeNoteOnAWideScreen : public VolumeKeys {
+ protected:
+    static void SetUpTestSuite()
+    {
+        playengine::StopEngine();
+        playengine::StartEngine(16000, 200);
+    }
+    static void TearDownTestSuite() { playengine::StopEngine(); }
+};
+
+TEST_F(VolumeNoteOnAWideScreen, TheNoteIsDrawnAtTheTopOfTheView)
+{
+    ASSERT_EQ(scaleFactor, 1u);
+    ASSERT_GT(viewscreenx, 320u);
+    settings::volume_keys.Change(true);
+    VolumesStartup();
+    Press(EffectsVolumeUpKey);
+    VH_UpdateScreen();
+    const size_t inview = OverlayPixels(viewscreenx, viewscreeny, static_cast<unsigned>(viewwidth), 16);
+    EXPECT_GT(inview, 50u) << "no note at the view's top, at " << viewscreenx << ", " << viewscreeny;
+    EXPECT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), inview) << "drawn outside the view's top";
 }
 
 // ---- The hook and the mixer's thread ----
