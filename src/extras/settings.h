@@ -133,7 +133,7 @@ struct settinginfo_t
 inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
     {"smooth", sk_onoff, 0, 1, nullptr, 0, "Draw the view between tics at the display's rate (on/off)."},  // set_smooth
     {"max_fps", sk_number, 0, 1000, nullptr, 0, "With smooth motion, frames a second at most (0 = no cap)."},  // set_max_fps
-    {"vsync", sk_onoff, 0, 1, nullptr, 1, "With smooth motion, wait for the display's retrace where it gives one (on/off)."},  // set_vsync
+    {"vsync", sk_onoff, 0, 1, nullptr, 1, "Wait for the display's retrace where it gives one; off also drops the double-buffered screen (on/off)."},  // set_vsync
     {"fullscreen", sk_choice, 0, 1, "mode|desktop", fs_mode,
      "mode: switch the screen to the size asked for; desktop: keep the screen's own size, the game centred."},  // set_fullscreen
     {"desktop_scale", sk_choice, 0, 1, "multiple|any", ds_multiple,
