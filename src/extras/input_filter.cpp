@@ -127,6 +127,7 @@ int InputFilterRun(const SDL_Event *polled, SDL_Event ready[InputFilterCapacity]
     if (!polled)
     {
         GamepadMenuPoll();
+        VolumeNoteWhileWaiting();
         // The settings screen outside play, once every event of the poll is handled and none is held
         // (so the screen's own polls cannot reorder them).
         if (count == 0 && waitingcount == 0)

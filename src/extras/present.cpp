@@ -10,6 +10,7 @@
 #include "extras/settings.h"
 #include "extras/volumes.h"
 #include "extras/widescreen.h"
+#include "frame/clock.h"
 #include "frame/command_line.h"
 #include "video/display.h"
 #include "world/view_geometry.h"
@@ -276,10 +277,18 @@ static void ShowPicture(SDL_Surface *picture, SDL_Surface *display)
     }
 }
 
+static uint32_t lastpresent;  // GetTimeCount at the last present
+
+uint32_t PresentLastTime()
+{
+    return lastpresent;
+}
+
 void ExtrasPresent(const presentrequest_t &request)
 {
     if (!request.frame || !request.display)
         return;
+    lastpresent = GetTimeCount();
     if (request.pixels)
     {
         if (request.palette)

@@ -31,6 +31,9 @@ struct presentrequest_t
 // skipped pixel by pixel.
 void ExtrasPresent(const presentrequest_t &request);
 
+// The clock (GetTimeCount, tics) when the display was last given a picture or a batch of pixels.
+uint32_t PresentLastTime();
+
 // Where frame pixel (0, 0) lands on the display, in display pixels (0, 0 unless the display is larger
 // than the frame, its rows counted as the aspect setting shows them).
 void PresentOrigin(const SDL_Surface *frame, const SDL_Surface *display, int *x, int *y);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "data/graphics_file.h"
+#include "extras/present.h"
 #include "extras/settings.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -209,8 +210,9 @@ void VolumeNoteWhileWaiting()
 {
     // A wait for input shows what stands on the screen and presents nothing more: a new note, or the
     // end of one the display shows, is presented here.
-    const bool ended = notedisplayed && GetTimeCount() - noteshown >= VolumeNoteTics;
-    if ((notewaiting || ended) && screen && screenBuffer)
+    const uint32_t now = GetTimeCount();
+    const bool ended = notedisplayed && now - noteshown >= VolumeNoteTics;
+    if ((notewaiting || ended) && screen && screenBuffer && now - PresentLastTime() >= VolumeNoteIdleTics)
         VH_UpdateScreen();
 }
 

@@ -51,10 +51,15 @@ inputverdict_t VolumeKeysFilter(SDL_Event *event, const inputfiltercontext_t &co
 bool VolumeNoteDue();
 void VolumeNoteDraw(SDL_Surface *frame);
 
-// The input manager's waits for input (which present nothing while they wait): presents the screen
-// when a note went up since the last whole present, or the note the display shows has run out, so the
-// note comes and goes on time on a screen that waits for a key.
+// The input filter's end of a poll: on a screen that has presented nothing for VolumeNoteIdleTics (a
+// menu, a message or a text page waiting for a key) presents it when a note went up since the last
+// whole present, or the note the display shows has run out, so the note comes and goes on time. A
+// screen that presents on its own (play, a fade, the fizzle fade) is left to show it with its next
+// picture.
 void VolumeNoteWhileWaiting();
+
+// Tics without a present after which a poll presents the note itself.
+constexpr uint32_t VolumeNoteIdleTics = 2;
 
 // The attenuation in the synthesizer's 0.75 dB steps (0 ... 63) for a volume 0 ... 100.
 int VolumeAttenuationSteps(int volume);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "extras/input_filter.h"
-#include "extras/volumes.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
 #include "frame/quit.h"
@@ -413,13 +412,8 @@ void IN_WaitAndProcessEvents()
     // that tests on virtual time can feed events from the sleep hook. Each look is a whole poll, so an
     // event the input filter holds back is handed on when its time is up although nothing else comes.
     uint32_t waited = 0;
-    for (;;)
+    while (!PollEvents())
     {
-        const int seen = PollEvents();
-        // A wait shows the screen as it stands: the volume note a key put up is presented here.
-        VolumeNoteWhileWaiting();
-        if (seen)
-            break;
         if (IsVirtualClock() && waited >= virtualWaitLimitMs)
             Quit("IN_WaitAndProcessEvents: no input in %u ms of virtual time", (unsigned)waited);
         SleepMilliseconds(waitPollMs);
@@ -433,8 +427,6 @@ void IN_ReadControl(int player, CursorInfo *info)
 {
     (void)player;
     IN_ProcessEvents();
-    // The menus read the controls in their loops and present only what they change.
-    VolumeNoteWhileWaiting();
 
     int mx = 0, my = 0;
     if (Keyboard[KbdDefs.upleft])
@@ -517,7 +509,6 @@ bool IN_UserInput(unsigned delay)
     do
     {
         IN_ProcessEvents();
-        VolumeNoteWhileWaiting();
         if (IN_CheckAck())
             return true;
         SleepMilliseconds(5);

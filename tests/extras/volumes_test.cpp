@@ -332,15 +332,23 @@ TEST_F(VolumeKeys, TheKeyPresentsNothingAndAWaitingScreenShowsTheNoteOnTime)
     Press(MusicVolumeDownKey);
     EXPECT_EQ(settings::music_volume.Value(), 90);
     EXPECT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), 0u) << "the poll presented the screen";
+    // A screen that presents on its own (play, a fade, the fizzle fade's batches) shows the note with
+    // its next picture: a poll right after a present presents nothing.
+    IN_ProcessEvents();
+    EXPECT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), 0u) << "a poll between two presents presented";
 
+    // A menu's loop that has presented nothing for a while shows it at its next poll.
+    SleepMilliseconds(VolumeNoteIdleTics * 1000 / 70 + 15);
     CursorInfo ci;
-    IN_ReadControl(0, &ci);  // a menu's loop
+    IN_ReadControl(0, &ci);
     EXPECT_GT(OverlayPixels(0, 0, screenWidth, screenHeight), 50u) << "the menu shows no note";
     SleepMilliseconds(2100);
     EXPECT_FALSE(IN_UserInput(1));  // a timed wait for a key, none pressed
     EXPECT_EQ(OverlayPixels(0, 0, screenWidth, screenHeight), 0u) << "the note stays after its time";
 
-    // A wait for a key (the pause, a message) in which the key is pressed.
+    // A wait for a key (the pause, a message) in which the key is pressed: the wait's own polls show
+    // the note once the screen has stood still for the idle time.
+    SleepMilliseconds(VolumeNoteIdleTics * 1000 / 70 + 15);
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.type = SDL_KEYDOWN;
