@@ -8,8 +8,7 @@
 #define TARNVALE_EXTRAS_ASPECT_H
 
 // Video set-up: takes the setting's value for the display being set up. The stretch follows the value
-// taken there, so a change of the setting in play (the settings screen) shows at the next start, as
-// the display's size does.
+// taken there: a change on the settings screen sets the display again (display_live.h).
 void AspectChoose();
 
 // Whether a frame of width × height is shown stretched: the setting on (as the video set-up took it)

@@ -114,9 +114,10 @@ bool DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
     AskDesktopSize();
     if (desktopwidth < 320 || desktopheight < 200)
         return false;
-    // The game keeps one size for the whole run (its buffer, the view's tables and every screen drawn
-    // depend on it), so it is the full screen's size in a window too: started either way, Alt+Enter
-    // shows the game at the largest allowed size on the full screen, and the window at the same size.
+    // The game's size changes only when the display is set again (its buffer, the view's tables and
+    // every screen drawn depend on it; see display_live.h), not at Alt+Enter, so it is the full
+    // screen's size in a window too: started either way, Alt+Enter shows the game at the largest
+    // allowed size on the full screen, and the window at the same size.
     DesktopFrameSize(desktopwidth, desktopheight, settings::desktop_scale.Value() == ds_any,
                      settings::aspect.Value() == as_4_3, settings::widescreen.Value(), &screenWidth, &screenHeight);
     *modewidth = (*flags & SDL_FULLSCREEN) ? desktopwidth : static_cast<int>(screenWidth);

@@ -5,6 +5,7 @@
 #include "extras/desktop_display.h"
 #include "extras/present.h"
 #include "extras/widescreen.h"
+#include "extras/display_live.h"
 #include "extras/key_layout.h"
 #include "extras/settings.h"
 #include "extras/settings_screen.h"
@@ -30,6 +31,7 @@ void ExtrasSettingsChosen()
 void ExtrasChooseVideoMode(Uint32 *flags, int *modewidth, int *modeheight)
 {
     ReadSettingsOnce();
+    DisplayLiveNoteAsked(*flags);
     const bool desktopscreen = DesktopDisplayChooseSizes(flags, modewidth, modeheight);
     // The frame is chosen; the game takes its 8:5 part when the view is widened, and a window or a
     // switched screen shows the frame at its size on the display (the rows stretched with aspect).

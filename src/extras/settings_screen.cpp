@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/graphics_file.h"
+#include "extras/display_live.h"
 #include "extras/gamepad.h"
 #include "extras/key_layout.h"
 #include "extras/volumes.h"
@@ -24,7 +25,7 @@
 #include "video/text_windows.h"
 
 // One row of the screen: its label, the Hungarian words of a choice setting (null: the file's own
-// kind of value), and whether the program reads the setting only as it starts.
+// kind of value), and whether it decides the display (marked "*").
 struct settingsrow_t
 {
     const char *label;
@@ -96,6 +97,9 @@ static bool started;  // the managers are up (between ExtrasStartup and ExtrasSh
 
 static uint32_t askedpoll;  // the input filter's poll count as it was asked for
 
+// Opens the screen when asked for; `inplay`: from the controls hook, over the play screen.
+static bool OpenIfAsked(bool inplay);
+
 inputverdict_t SettingsScreenFilter(SDL_Event *event, const inputfiltercontext_t &context)
 {
     if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SettingsScreenKey && !demoplayback && !isopen)
@@ -109,7 +113,7 @@ inputverdict_t SettingsScreenFilter(SDL_Event *event, const inputfiltercontext_t
 void SettingsScreenPollEnd(uint32_t poll)
 {
     if (asked && poll != askedpoll)
-        SettingsScreenOpenIfAsked();
+        OpenIfAsked(false);
 }
 
 bool SettingsScreenAsked()
@@ -135,6 +139,11 @@ void SettingsScreenStarted(bool up)
 
 bool SettingsScreenOpenIfAsked()
 {
+    return OpenIfAsked(true);
+}
+
+static bool OpenIfAsked(bool inplay)
+{
     if (!asked || isopen)
         return false;
     asked = false;
@@ -142,7 +151,7 @@ bool SettingsScreenOpenIfAsked()
     // there) or while a demo plays is dropped.
     if (demoplayback || !started)
         return false;
-    SettingsScreen();
+    SettingsScreen(inplay);
     return true;
 }
 
@@ -334,7 +343,7 @@ static bool PutInForce(const screenstate_t &state)
 // Graphics chunks the screen needs; those it had to load are freed again as it closes.
 static const int neededchunks[] = {STARTFONT + 1, C_CURSOR1PIC, C_MOUSELBACKPIC};
 
-bool SettingsScreen()
+bool SettingsScreen(bool inplay)
 {
     isopen = true;
     // What is under the screen, put back as it closes.
@@ -361,8 +370,9 @@ bool SettingsScreen()
     WindowX = 0, WindowY = 0, WindowW = 320, WindowH = 200;
 
     screenstate_t state;
+    int before[NUMSETTINGS];
     for (int i = 0; i < NUMSETTINGS; i++)
-        state.values[i] = SettingValue(static_cast<setting_t>(i));
+        state.values[i] = before[i] = SettingValue(static_cast<setting_t>(i));
     state.current = 0;
     state.top = 0;
 
@@ -438,7 +448,7 @@ bool SettingsScreen()
         DrawScreen(state);
     }
 
-    const bool changed = PutInForce(state);
+    bool changed = PutInForce(state);
 
     for (size_t i = 0; i < sizeof neededchunks / sizeof neededchunks[0]; i++)
         if (loaded[i])
@@ -455,6 +465,13 @@ bool SettingsScreen()
     WindowX = oldwx, WindowY = oldwy, WindowW = oldww, WindowH = oldwh;
     VL_SetPalette(palette, true);
     VW_UpdateScreen();
+    // The display rows: the display set again at once, and kept only when the player says so.
+    if (changed && !DisplayLiveAfterChange(before, inplay))
+    {
+        changed = false;
+        for (int i = 0; i < NUMSETTINGS; i++)
+            changed |= before[i] != SettingValue(static_cast<setting_t>(i));
+    }
     // Keys that left the screen do nothing underneath, and the time it was open is not played.
     IN_ClearKeysDown();
     // The pointer is read against the middle in play and in the menus: what it moved here is no turn.

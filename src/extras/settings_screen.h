@@ -6,9 +6,9 @@
 // second button) leaves. Changes take effect as the screen is left, and only the settings whose value
 // differs are changed, so a visit that changes nothing changes nothing: no setting is marked for
 // writing, and the game, its configuration file, demos and saved games never see the screen. Rows
-// marked "*" decide the display, which the program sets up at start (vsync, fullscreen, desktop_scale,
-// aspect, widescreen):
-// their new values are written to tarnvale.ini at exit and the display follows them at the next start.
+// marked "*" decide the display (vsync, fullscreen, desktop_scale, aspect, widescreen): leaving the
+// screen with one changed sets the display again at once and asks for 10 s whether to keep it (see
+// display_live.h).
 // A new key layout is put into the bindings at once.
 //
 // The screen keeps what was under it: the screen buffer, the palette, the font and the window are
@@ -53,8 +53,10 @@ bool SettingsScreenOpenIfAsked();
 // and the graphics up.
 void SettingsScreenStarted(bool up);
 
-// The screen itself: runs until it is left; returns whether a setting was changed.
-bool SettingsScreen();
+// The screen itself: runs until it is left; returns whether a setting was changed (and, for a display
+// row, kept). `inplay`: opened over the play screen (its status bar is redrawn when the game's size
+// changes), else over a menu or a text page.
+bool SettingsScreen(bool inplay = false);
 
 // The text a row shows as its value ("be", "ki", a number, a choice's Hungarian word; the pad's name
 // on no row). For tests.

@@ -47,7 +47,7 @@ int WideFrameWidth()
 
 bool WidescreenOn()
 {
-    // As the video set-up chose: a change of the setting in play shows at the next start.
+    // As the video set-up chose: a change on the settings screen sets the display up again.
     return wideframewidth > static_cast<int>(screenWidth);
 }
 

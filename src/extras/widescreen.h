@@ -26,7 +26,7 @@ void WidescreenChooseGameSize();
 int WideFrameWidth();
 
 // Whether the frame is wider than the game's (as the video set-up chose, the setting on and the frame
-// wide; a change of the setting in play shows at the next start).
+// wide; a change on the settings screen sets the display again, display_live.h).
 bool WidescreenOn();
 
 // The column of the wide frame where the game's frame column 0 is.

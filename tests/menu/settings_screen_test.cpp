@@ -11,6 +11,7 @@
 
 #include "actors/actor_pool.h"
 #include "data/audio_file.h"
+#include "extras/display_live.h"
 #include "extras/gamepad.h"
 #include "extras/key_layout.h"
 #include "extras/settings.h"
@@ -63,10 +64,11 @@ class SettingsScreenTest : public testing::Test {
     ingame = false;
     demoplayback = false;
   }
-  // Runs the screen with `keys` (Escape added to leave it); returns whether it changed a setting.
-  static bool RunScreen(const std::vector<Key> &keys)
+  // Runs the screen with `keys` (Escape added to leave it, and I to keep a new display when `keep`);
+  // returns whether it changed a setting.
+  static bool RunScreen(const std::vector<Key> &keys, bool keep = false)
   {
-    Script(keys + std::vector<Key>{{SDLK_ESCAPE}});
+    Script(keys + std::vector<Key>{{SDLK_ESCAPE}} + (keep ? std::vector<Key>{{SDLK_i}} : std::vector<Key>{}));
     return SettingsScreen();
   }
   // Schedules a golden look at the screen `ms` after the last key of `keys` would be pressed.
@@ -131,7 +133,7 @@ TEST_F(SettingsScreenTest, KeysChangeTheValuesAsTheyAreLeft)
     SCOPED_TRACE(row.what);
     SettingsReset();
     SetupControlPanel();
-    EXPECT_EQ(RunScreen(row.keys), row.value != settinginfo[row.setting].defaultvalue) << "changed";
+    EXPECT_EQ(RunScreen(row.keys, DisplayLiveAsked(row.setting)), row.value != settinginfo[row.setting].defaultvalue) << "changed";
     CleanupControlPanel();
     EXPECT_EQ(SettingValue(row.setting), row.value);
     KeyLayoutShutdown();
@@ -241,7 +243,7 @@ TEST_F(SettingsScreenTest, EverySettingChangedIsAppliedAndWrittenAtExit)
     keys = keys + Taps(SDLK_DOWN, 1, 700);
   }
   SetupControlPanel();
-  EXPECT_TRUE(RunScreen(keys));
+  EXPECT_TRUE(RunScreen(keys, true));
   CleanupControlPanel();
   for (int i = 0; i < NUMSETTINGS; i++)
     EXPECT_NE(SettingValue(static_cast<setting_t>(i)), settinginfo[i].defaultvalue) << settinginfo[i].key;
