@@ -10,10 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "extras/aspect.h"
 #include "extras/desktop_display.h"
 #include "extras/display_live.h"
 #include "extras/settings.h"
 #include "extras/settings_screen.h"
+#include "extras/widescreen.h"
 #include "game.h"
 #include "game/game_state.h"
 #include "game/level_setup.h"
@@ -188,6 +190,55 @@ TEST_F(DisplayLiveTest, TheQuestionCountsDownTenSeconds)
   CleanupControlPanel();
   EXPECT_EQ(settings::fullscreen.Value(), fs_mode);
   ExpectStartDisplay();
+}
+
+// The aspect stretch and the wide view are set up again at once too: the 4:3 window of the 640 x 400
+// game is 480 rows tall; with the desktop display on a 1600 x 900 screen the wide frame is the
+// screen's width, the game its 8:5 part. Kept they stay; refused, the display is as before.
+TEST_F(DisplayLiveTest, AspectAndWidescreenKeptAndRefused)
+{
+  struct Case {
+    const char *what;
+    int ups;  // Up presses from the first row: the last rows are the defaults, widescreen, aspect
+    int answer;
+  };
+  const Case cases[] = {
+      {"aspect kept", 3, SDLK_i},
+      {"aspect refused", 3, SDLK_n},
+      {"widescreen kept", 2, SDLK_i},
+      {"widescreen timed out", 2, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool wide = c.ups == 2, kept = c.answer == SDLK_i;
+    SettingsReset();
+    DesktopDisplaySetScreenSize(1600, 900);
+    if (wide)
+      settings::fullscreen.Change(fs_desktop);
+    ASSERT_TRUE(DisplayLiveApply(false));
+    const int width = screen->w, height = screen->h;
+    EXPECT_EQ(width, wide ? 1280 : 640);
+    EXPECT_FALSE(WidescreenOn());
+    EXPECT_FALSE(AspectStretches(static_cast<int>(screenWidth), static_cast<int>(screenHeight)));
+    SetupControlPanel();
+    EXPECT_EQ(Visit(Taps(SDLK_UP, c.ups) + Taps(SDLK_RIGHT, 1), c.answer), kept);
+    CleanupControlPanel();
+    if (wide) {
+      EXPECT_EQ(settings::widescreen.Value(), kept);
+      EXPECT_EQ(WidescreenOn(), kept);
+      EXPECT_EQ(screen->w, kept ? 1600 : 1280);
+      EXPECT_EQ(WideFrameWidth(), kept ? 1600 : 1280);
+      EXPECT_EQ(screenWidth, 1280u) << "the game at the 8:5 part";
+      EXPECT_EQ(screenHeight, 800u);
+    } else {
+      EXPECT_EQ(settings::aspect.Value(), kept ? as_4_3 : as_off);
+      EXPECT_EQ(AspectStretches(static_cast<int>(screenWidth), static_cast<int>(screenHeight)), kept);
+      EXPECT_EQ(screen->w, 640);
+      EXPECT_EQ(screen->h, kept ? 480 : 400);
+      EXPECT_EQ(screenWidth, 640u);
+      EXPECT_EQ(screenHeight, 400u);
+    }
+  }
 }
 
 // desktop_scale = any with the desktop display: the screen's whole size; refused, back to the
