@@ -109,9 +109,11 @@ bool DesktopDisplayChooseSizes(Uint32 *flags, int *modewidth, int *modeheight)
     if (!settings::vsync.Value())
         *flags &= ~(SDL_HWSURFACE | SDL_DOUBLEBUF);
     modeflags = *flags;
+    // Asked at the first set-up whatever the setting: the settings screen may turn the desktop display
+    // on later, when SDL reports only the mode in force.
+    AskDesktopSize();
     if (!DesktopOn())
         return false;
-    AskDesktopSize();
     if (desktopwidth < 320 || desktopheight < 200)
         return false;
     // The game's size changes only when the display is set again (its buffer, the view's tables and

@@ -121,7 +121,9 @@ bool DisplayLiveApply(bool inplay)
     Probe(full, &flags, &modewidth, &modeheight, &gamewidth, &gameheight);
     // The video set-up ends the program when SDL refuses its mode: a mode SDL says it cannot give is
     // not asked for.
-    if (!SDL_VideoModeOK(modewidth, modeheight, screenBits, flags))
+    // (The depth asked for is the display's own when none was given.)
+    const int bits = screenBits ? static_cast<int>(screenBits) : screen->format->BitsPerPixel;
+    if (!SDL_VideoModeOK(modewidth, modeheight, bits, flags))
     {
         fprintf(stderr, "Display: %ix%i %s refused\n", modewidth, modeheight, full ? "full screen" : "window");
         return false;
