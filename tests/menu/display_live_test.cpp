@@ -300,6 +300,32 @@ TEST_F(DisplayLiveTest, FromPlayThePlayScreenIsRedrawnAtTheNewSize)
   EXPECT_EQ(lasttimecount, static_cast<int32_t>(GetTimeCount()));
 }
 
+// Widescreen turned on in play on a 1600 x 900 desktop display: the next frame draws the wide view
+// for the new frame, and the present shows it at the screen's width.
+TEST_F(DisplayLiveTest, FromPlayWidescreenDrawsTheWideViewAtOnce)
+{
+  DesktopDisplaySetScreenSize(1600, 900);
+  settings::fullscreen.Change(fs_desktop);
+  ASSERT_TRUE(DisplayLiveApply(false));
+  CA_LoadAllSounds();
+  NewGame(2, 0);
+  startgame = false;
+  SetupGameLevel();
+  ingame = true;
+  DrawPlayScreen();
+  ThreeDRefresh();
+  VL_FadeIn(0, 255, gamepal, 1);
+  playstate = ps_playing;
+  const uint64_t drawings = WidescreenDrawings();
+  EXPECT_TRUE(Visit(Taps(SDLK_UP, 2) + Taps(SDLK_RIGHT, 1), SDLK_i, true));
+  EXPECT_TRUE(WidescreenOn());
+  EXPECT_EQ(screen->w, 1600);
+  EXPECT_EQ(screenWidth, 1280u);
+  ThreeDRefresh();
+  EXPECT_GT(WidescreenDrawings(), drawings) << "the wide view drawn";
+  EXPECT_EQ(WidescreenLastDrawing().projection.viewwidth, WidescreenViewWindow().width);
+}
+
 // vsync alone sets the display again without a question; a visit that changes no display row keeps
 // the very same display.
 TEST_F(DisplayLiveTest, TheRetraceIsNotAskedAndOtherRowsKeepTheDisplay)
