@@ -179,9 +179,8 @@ bool DisplayLiveApply(bool inplay)
                     static_cast<int>(viewscreeny), viewwidth, viewheight);
         VL_UnlockSurface(screenBuffer);
     }
+    // The palette in force again (the set-up put the game's in), as the fades and flashes left it.
     VL_SetPalette(palette, false);
-    if (screenBits == 8)
-        SDL_SetColors(screen, curpal, 0, 256);
     VW_UpdateScreen();
     // The pointer is read against the middle: the new window must not read as a move.
     if (MousePresent)
@@ -309,9 +308,9 @@ bool DisplayLiveAfterChange(const int before[NUMSETTINGS], bool inplay)
             SettingChange(static_cast<setting_t>(i), before[i]);
     if (applied)
         DisplayLiveApply(inplay);
-    else
+    else if (askedwidth != 0)
     {
-        // Nothing was set: the desktop display notes the old flags again.
+        // Nothing was set: the additions note the old flags and frame again.
         Uint32 flags;
         int modewidth, modeheight;
         unsigned gamewidth, gameheight;
