@@ -105,7 +105,8 @@ static void CarryLayout(const std::vector<uint8_t> &old, unsigned oldpitch, unsi
         for (unsigned x = 0; x < screenWidth; x++)
         {
             const unsigned ox = x * os / s;
-            dest[x] = x < 320 * s && y < 200 * s && ox < oldw && oy < oldh ? old[static_cast<size_t>(oy) * oldpitch + ox] : 0;
+            const bool inlayout = x < 320 * s && y < 200 * s && ox < oldw && oy < oldh;
+            dest[x] = inlayout ? old[static_cast<size_t>(oy) * oldpitch + ox] : 0;
         }
     }
 }
@@ -162,8 +163,8 @@ bool DisplayLiveApply(bool inplay)
         if (screenWidth == oldw && screenHeight == oldh && bufferPitch == oldpitch)
             std::memcpy(pixels, old.data(), old.size());
         else if (inplay && viewsize == 21)
-            Stretch(old.data(), oldpitch, 0, 0, static_cast<int>(oldw), static_cast<int>(oldh), pixels, bufferPitch, 0, 0,
-                    static_cast<int>(screenWidth), static_cast<int>(screenHeight));
+            Stretch(old.data(), oldpitch, 0, 0, static_cast<int>(oldw), static_cast<int>(oldh), pixels, bufferPitch,
+                    0, 0, static_cast<int>(screenWidth), static_cast<int>(screenHeight));
         else
             CarryLayout(old, oldpitch, oldw, oldh, olds, pixels);
     }

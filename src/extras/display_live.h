@@ -1,10 +1,10 @@
 // The display settings in force at once: leaving the settings screen with vsync, fullscreen,
-// desktop_scale, aspect or widescreen changed sets the display again at once (the video mode through the video set-up and
-// its one call into the additions, and with it the game's size: the screen buffer, the renderer's
-// per-column tables, the scale and the view's size), redraws the picture at the new size, and asks
-// "Megtartod az uj kepet? (I/N)" for 10 s (a vsync change alone is not asked about): I or Enter
-// keeps it, N, Escape or the time running out puts the old values and the old display back. A visit that changes none of these rows touches
-// nothing.
+// desktop_scale, aspect or widescreen changed sets the display again at once (the video mode through
+// the video set-up and its one call into the additions, and with it the game's size: the screen
+// buffer, the renderer's per-column tables, the scale and the view's size), redraws the picture at
+// the new size, and asks "Megtartod az uj kepet? (I/N)" for 10 s (a vsync change alone is not asked
+// about): I or Enter keeps it; N, Escape or the time running out puts the old values and the old
+// display back. A visit that changes none of these rows touches nothing.
 #ifndef TARNVALE_EXTRAS_DISPLAY_LIVE_H
 #define TARNVALE_EXTRAS_DISPLAY_LIVE_H
 
@@ -18,7 +18,8 @@
 constexpr uint32_t DisplayLiveSeconds = 10;
 
 // Whether a setting decides the display (its change sets the display again: vsync, fullscreen,
-// desktop_scale, aspect, widescreen), and whether its change is asked about (all but vsync, which changes no picture).
+// desktop_scale, aspect, widescreen), and whether its change is asked about (all but vsync, which
+// changes no picture).
 bool DisplayLiveSetting(setting_t setting);
 bool DisplayLiveAsked(setting_t setting);
 

@@ -216,8 +216,8 @@ TEST_F(DisplayLiveTest, AspectAndWidescreenKeptAndRefused)
     if (wide)
       settings::fullscreen.Change(fs_desktop);
     ASSERT_TRUE(DisplayLiveApply(false));
-    const int width = screen->w, height = screen->h;
-    EXPECT_EQ(width, wide ? 1280 : 640);
+    EXPECT_EQ(screen->w, wide ? 1280 : 640);
+    EXPECT_EQ(screen->h, wide ? 800 : 400);
     EXPECT_FALSE(WidescreenOn());
     EXPECT_FALSE(AspectStretches(static_cast<int>(screenWidth), static_cast<int>(screenHeight)));
     SetupControlPanel();
@@ -291,8 +291,10 @@ TEST_F(DisplayLiveTest, FromPlayThePlayScreenIsRedrawnAtTheNewSize)
   EXPECT_EQ(std::memcmp(shown.data() + below, fresh + below, bytes - below), 0) << "the status bar";
   size_t viewpixels = 0;
   for (int y = 0; y < viewheight; y++)
-    for (int x = 0; x < viewwidth; x++)
-      viewpixels += shown[(viewscreeny + y) * bufferPitch + viewscreenx + x] != fresh[(viewscreeny + y) * bufferPitch + viewscreenx + x];
+    for (int x = 0; x < viewwidth; x++) {
+      const size_t at = (viewscreeny + y) * bufferPitch + viewscreenx + x;
+      viewpixels += shown[at] != fresh[at];
+    }
   VL_UnlockSurface(screenBuffer);
   EXPECT_GT(viewpixels, 0u) << "the view kept its picture, not the cleared view";
   // A frame at the new size draws into the new buffer and tables.
