@@ -273,12 +273,12 @@ static void DrawScreen(const screenstate_t &state)
 
     SetColours(READCOLOR, BORDCOLOR);
     const char *pad = GamepadName();
-    std::string footer = "* a kovetkezo inditastol";
-    PrintAt(WindowLeft, WindowTop + WindowHeight + 3, footer.c_str());
+    std::string footer = "* jovahagyast ker";
+    PrintAt(WindowLeft, WindowTop + WindowHeight + 1, footer.c_str());
     std::string padline = std::string("Jatekvezerlo: ") + (pad[0] ? pad : "nincs");
     VW_MeasurePropString(padline.c_str(), &width, &height);
     PrintAt(WindowLeft + WindowWidth - width > 160 ? WindowLeft + WindowWidth - width : 160,
-            WindowTop + WindowHeight + 3, padline.c_str());
+            WindowTop + WindowHeight + 1, padline.c_str());
     VWB_DrawPic(112, 184, C_MOUSELBACKPIC);
     VW_UpdateScreen();
 }
