@@ -377,6 +377,10 @@ bool SettingsScreen(bool inplay)
     state.top = 0;
 
     IN_ClearKeysDown();
+    // The screen is drawn in the 320 x 200 layout; a frame that is no whole multiple of it (--resf,
+    // desktop_scale = any, widescreen) keeps a strip to the right and below, cleared here as the
+    // menus' own screens leave it black, so no picture of the play underneath shows beside it.
+    VL_ClearScreen(0);
     VL_SetPalette(gamepal, true);
     DrawScreen(state);
 
