@@ -26,6 +26,7 @@
 #include "frame/startup.h"
 #include "game/play_loop.h"
 #include "player/status_bar.h"
+#include "hall_test.h"
 #include "render_scene.h"
 #include "world/doors.h"
 #include "world/level_grid.h"
@@ -36,15 +37,7 @@
 
 namespace {
 
-int NoSound(soundnames)
-{
-    return 0;
-}
-
-uint16_t NoSoundPlaying()
-{
-    return 0;
-}
+using renderscene::Global;
 
 // What the game reads, hashes or saves, in one list of named byte blocks.
 struct GameReads {
@@ -108,57 +101,14 @@ struct GameReads {
     }
 };
 
-int32_t Global(double tiles)
-{
-    return static_cast<int32_t>(tiles * 65536.0);
-}
-
-class ViewSeam : public ::testing::Test {
+class ViewSeam : public renderscene::HallTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new mkdata::TempDir;
-        renderscene::WriteHallDataSet(dir_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        previousQuit_ = SetQuitHandler(QuitThrowingHandler);
-        previousSound_ = SetStatusSoundRoutines({NoSound, NoSoundPlaying});
-        SetVirtualClock(true, 0);
-        here_ = std::make_unique<mkdata::ScopedChdir>(dir_->path());
-        std::strcpy(extension, "bk6");
-        std::strcpy(graphext, "bk6");
-        std::strcpy(audioext, "bk6");
-        PM_Startup();
-        CA_Startup();
-    }
     void TearDown() override
     {
-        SettingsReset();
         SmoothMotionReset();
-        StopRenderThreads();
-        CA_Shutdown();
-        PM_Shutdown();
-        here_.reset();
-        SetVirtualClock(false);
-        SetStatusSoundRoutines(previousSound_);
-        SetQuitHandler(previousQuit_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        HallTest::TearDown();
     }
-
-    static mkdata::TempDir *dir_;
-    std::unique_ptr<mkdata::ScopedChdir> here_;
-    QuitHandler previousQuit_ = nullptr;
-    StatusSoundRoutines previousSound_{};
 };
-
-mkdata::TempDir *ViewSeam::dir_ = nullptr;
 
 // One tic as the play loop plays it: the view through the seam, then the level clock.
 void PlayTic()

@@ -25,6 +25,7 @@
 #include "frame/startup.h"
 #include "game/play_loop.h"
 #include "player/status_bar.h"
+#include "hall_test.h"
 #include "render_scene.h"
 #include "world/level_grid.h"
 #include "world/raycast.h"
@@ -33,62 +34,20 @@
 
 namespace {
 
-int NoSound(soundnames)
-{
-    return 0;
-}
+using renderscene::Global;
 
-uint16_t NoSoundPlaying()
-{
-    return 0;
-}
-
-int32_t Global(double tiles)
-{
-    return static_cast<int32_t>(tiles * 65536.0);
-}
-
-class Widescreen : public ::testing::Test {
+class Widescreen : public renderscene::HallTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new mkdata::TempDir;
-        renderscene::WriteHallDataSet(dir_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        previousQuit_ = SetQuitHandler(QuitThrowingHandler);
-        previousSound_ = SetStatusSoundRoutines({NoSound, NoSoundPlaying});
-        SetVirtualClock(true, 0);
-        here_ = std::make_unique<mkdata::ScopedChdir>(dir_->path());
-        std::strcpy(extension, "bk6");
-        std::strcpy(graphext, "bk6");
-        std::strcpy(audioext, "bk6");
-        PM_Startup();
-        CA_Startup();
-        SettingsReset();
-        ExtrasSettingsChosen();
+        HallTest::SetUp();
         WidescreenReset();
     }
     void TearDown() override
     {
-        SettingsReset();
         WidescreenReset();
         AutomapReset();
-        StopRenderThreads();
-        CA_Shutdown();
-        PM_Shutdown();
-        here_.reset();
-        SetVirtualClock(false);
-        SetStatusSoundRoutines(previousSound_);
-        SetQuitHandler(previousQuit_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        HallTest::TearDown();
     }
 
     // The hall at width x 400 (8-bit), widescreen as asked, the player at (x, y) facing `angle`.
@@ -110,13 +69,7 @@ protected:
         AdvanceVirtualClock(15);
     }
 
-    static mkdata::TempDir *dir_;
-    std::unique_ptr<mkdata::ScopedChdir> here_;
-    QuitHandler previousQuit_ = nullptr;
-    StatusSoundRoutines previousSound_{};
 };
-
-mkdata::TempDir *Widescreen::dir_ = nullptr;
 
 // The wide drawing's pixels, row by row.
 std::vector<uint8_t> WidePixels()
