@@ -6,6 +6,7 @@
 #include "extras/desktop_display.h"
 #include "extras/gamepad.h"
 #include "extras/settings_screen.h"
+#include "extras/smooth_motion.h"
 #include "extras/volumes.h"
 #include "frame/clock.h"
 #include "input/input_manager.h"
@@ -13,6 +14,8 @@
 // GUARD: a loss of input focus clears the key state (the key events still held were dropped as it
 // came), so a key down as the focus went (Alt of Alt+Tab, a strafe) does not stay down.
 static inputverdict_t FocusLossStage(SDL_Event *event, const inputfiltercontext_t &context);
+// The window's pixels were lost: smooth motion shows the view again even if it stands still.
+static inputverdict_t ExposeStage(SDL_Event *event, const inputfiltercontext_t &context);
 
 // The stages in the order every event meets them. A stage that let an event pass is not asked again
 // about it while a later stage holds it.
@@ -22,6 +25,7 @@ struct inputstage_t
 };
 static const inputstage_t stages[] = {
     {FocusLossStage},           // focus loss
+    {ExposeStage},              // the window exposed
     {DesktopDisplayFilter},     // Alt+Enter (fullscreen = desktop)
     {VolumeKeysFilter},         // the volume keys (volume_keys = on)
     {SettingsScreenFilter},     // F11 asks for the settings screen
@@ -87,6 +91,14 @@ static inputverdict_t FocusLossStage(SDL_Event *event, const inputfiltercontext_
     (void)context;
     if (IsFocusLoss(*event))
         std::memset(Keyboard, 0, sizeof Keyboard);
+    return iv_pass;
+}
+
+static inputverdict_t ExposeStage(SDL_Event *event, const inputfiltercontext_t &context)
+{
+    (void)context;
+    if (event->type == SDL_VIDEOEXPOSE)
+        SmoothMotionShowAgain();
     return iv_pass;
 }
 

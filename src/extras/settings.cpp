@@ -89,6 +89,8 @@ static std::string ValueText(setting_t setting)
     case sk_choice:
         return ChoiceWord(info.choices, value);
     case sk_number:
+        if (info.choices && value == info.min)
+            return info.choices;
         break;
     }
     return std::to_string(value);
@@ -113,13 +115,20 @@ static bool ParseValue(setting_t setting, const std::string &text, int *value)
         return *value >= 0;
     case sk_number:
     {
+        if (info.choices && text == info.choices)
+        {
+            *value = info.min;
+            return true;
+        }
         if (text.empty() || text.size() > 9)
             return false;
         std::size_t start = text[0] == '-' ? 1 : 0;
         if (start == text.size() || text.find_first_not_of("0123456789", start) != std::string::npos)
             return false;
         long number = std::strtol(text.c_str(), nullptr, 10);
-        if (number < info.min || number > info.max)
+        // A number setting with a word for its lowest value takes that value by the word only.
+        const long least = info.choices ? info.min + 1 : info.min;
+        if (number < least || number > info.max)
             return false;
         *value = (int)number;
         return true;
@@ -146,6 +155,9 @@ static std::string Expected(setting_t setting)
     case sk_number:
         break;
     }
+    if (info.choices)
+        return std::string(info.choices) + " or a whole number from " + std::to_string(info.min + 1) + " to " +
+               std::to_string(info.max);
     return "a whole number from " + std::to_string(info.min) + " to " + std::to_string(info.max);
 }
 
@@ -228,9 +240,12 @@ int SettingsParse(const std::string &text, const std::string &path)
     int lineNumber = 0;
     int setonline[NUMSETTINGS] = {};  // the line that set each setting, 0 for none yet
     const bool marked = text.compare(0, 3, ByteOrderMark) == 0;
+    std::string before;  // the line before this one, trimmed
     for (const std::string &line : SplitLines(marked ? text.substr(3) : text))
     {
         lineNumber++;
+        const std::string previous = before;
+        before = Trim(line);
         std::string key, value;
         bool hasEquals;
         if (!SplitLine(line, &key, &value, &hasEquals))
@@ -264,6 +279,11 @@ int SettingsParse(const std::string &text, const std::string &path)
             reported++;
         }
         setonline[setting] = lineNumber;
+        // QUIRK: a "max_fps = 0" under the first writers' comment is the default they wrote (no cap
+        // then), not the player's choice: it is read as today's default, the display's rate. The
+        // writer puts today's comment above it, so a 0 the player writes later is kept.
+        if (setting == set_max_fps && parsed == 0 && previous == kOldMaxFpsComment)
+            parsed = settinginfo[set_max_fps].defaultvalue;
         StoreValue((setting_t)setting, parsed);
     }
     return reported;
@@ -401,8 +421,10 @@ std::string SettingsWriteText(const std::string &text)
 {
     std::string out;
     bool written[NUMSETTINGS] = {};
-    for (std::string line : SplitLines(text))
+    const std::vector<std::string> lines = SplitLines(text);
+    for (size_t n = 0; n < lines.size(); n++)
     {
+        std::string line = lines[n];
         std::string key, value;
         bool hasEquals;
         int setting;
@@ -412,6 +434,9 @@ std::string SettingsWriteText(const std::string &text)
             line = key + " = " + ValueText((setting_t)setting);
             written[setting] = true;
         }
+        else if (Trim(line) == kOldMaxFpsComment && n + 1 < lines.size() &&
+                 SplitLine(lines[n + 1], &key, &value, &hasEquals) && hasEquals && key == settinginfo[set_max_fps].key)
+            line = std::string("# ") + settinginfo[set_max_fps].comment;  // the old default's comment, renewed
         out += line + "\n";
     }
     if (text.empty())

@@ -124,7 +124,8 @@ struct settinginfo_t
     const char *key;
     settingkind_t kind;
     int min, max;         // the range of the value (sk_choice: 0 ... words - 1)
-    const char *choices;  // sk_choice: the words, '|' between them
+    const char *choices;  // sk_choice: the words, '|' between them; sk_number: a word that names the
+                          // value `min` (null: none)
     int defaultvalue;
     const char *comment;  // written above the key when the writer adds it
 };
@@ -132,7 +133,8 @@ struct settinginfo_t
 // Every setting: its key, kind, range, default and the comment the writer puts above it.
 inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
     {"smooth", sk_onoff, 0, 1, nullptr, 0, "Draw the view between tics at the display's rate (on/off)."},  // set_smooth
-    {"max_fps", sk_number, 0, 1000, nullptr, 0, "With smooth motion, frames a second at most (0 = no cap)."},  // set_max_fps
+    {"max_fps", sk_number, -1, 1000, "display", -1,
+     "With smooth motion, frames a second at most: display (the screen's refresh rate), a number, or 0 for no cap."},  // set_max_fps
     {"vsync", sk_onoff, 0, 1, nullptr, 1, "Wait for the display's retrace where it gives one; off also drops the double-buffered screen (on/off)."},  // set_vsync
     {"fullscreen", sk_choice, 0, 1, "mode|desktop", fs_mode,
      "mode: switch the screen to the size asked for; desktop: keep the screen's own size, the game centred."},  // set_fullscreen
@@ -178,6 +180,15 @@ inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
      "On a frame wider than 8:5 (4:3 shown with aspect), the 3D view fills the width and shows more to the sides (on/off)."},  // set_widescreen
 };
 
+// max_fps's value for the word "display": the refresh rate of the screen the window is on.
+inline constexpr int kMaxFpsDisplay = -1;
+static_assert(settinginfo[set_max_fps].min == kMaxFpsDisplay && settinginfo[set_max_fps].defaultvalue == kMaxFpsDisplay,
+              "max_fps's word is its lowest value and its default");
+
+// The comment the first writers of the file put above max_fps, when its default was 0 (no cap): a
+// "max_fps = 0" right under it was written as the default, and is read as today's default.
+inline constexpr char kOldMaxFpsComment[] = "# With smooth motion, frames a second at most (0 = no cap).";
+
 // The values in force, one a setting. Constant-initialised to the defaults (see settings.cpp); read
 // through the handles below, never written but by SettingChange, the reader and SettingsReset.
 struct settingvalues_t
@@ -213,7 +224,7 @@ using ChoiceSetting = TypedSetting<Choice, sk_choice>;
 namespace settings
 {
 inline constexpr OnOffSetting smooth{set_smooth};                      // draw between tics
-inline constexpr NumberSetting max_fps{set_max_fps};                   // 0 = no cap
+inline constexpr NumberSetting max_fps{set_max_fps};                   // 0 = no cap, kMaxFpsDisplay = the display's rate
 inline constexpr OnOffSetting vsync{set_vsync};                        // wait for the retrace
 inline constexpr ChoiceSetting<fullscreen_t> fullscreen{set_fullscreen};
 inline constexpr ChoiceSetting<desktopscale_t> desktop_scale{set_desktop_scale};

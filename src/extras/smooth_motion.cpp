@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "actors/actor_pool.h"
+#include "extras/automap.h"
+#include "extras/display_rate.h"
 #include "extras/settings.h"
 #include "extras/view_additions.h"
+#include "extras/volumes.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
+#include "input/input_manager.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
 #include "world/doors.h"
@@ -63,6 +67,8 @@ static constexpr int32_t JUMPDISTANCE = 0x20000;
 // Tics between two tics in a row at most (a frame the game drops time on is at most MAXTICS long,
 // and a visit to the menu or a pause in between is a jump).
 static constexpr uint32_t JUMPMILLISECONDS = 1000;
+// The Tab key's code in Keyboard (the Tab bar over a whole-screen view).
+static constexpr int TABKEY = 9;
 
 bool SmoothMotionOn()
 {
@@ -189,15 +195,161 @@ static ViewDrawing DrawingBetween(uint32_t fraction, bool between)
     return d;
 }
 
-void SmoothMotionDraw(uint32_t fraction, int32_t countedtics)
+// ---------------------------------------------------------------------------------------------------
+// The still view: a frame whose drawing has the inputs of the last frame shown, over a screen buffer
+// nobody has written since, would put the same pixels on the display again, and is left out.
+
+// A running 64-bit hash (one multiply and rotate a word, enough to tell a changed input).
+struct InputHash
+{
+    uint64_t h = 0x9E3779B97F4A7C15u;
+    void Add(uint64_t v)
+    {
+        h = (h ^ v) * 0xBF58476D1CE4E5B9u;
+        h ^= h >> 31;
+    }
+    void AddBytes(const void *data, size_t size)
+    {
+        const uint8_t *p = static_cast<const uint8_t *>(data);
+        uint64_t lanes[4] = {h, h + 1, h + 2, h + 3};
+        size_t i = 0;
+        // Four words at a time in four lanes, so a screen's worth runs at the memory's pace.
+        for (; i + 32 <= size; i += 32)
+            for (int l = 0; l < 4; l++)
+            {
+                uint64_t w;
+                std::memcpy(&w, p + i + 8 * l, 8);
+                lanes[l] = (lanes[l] ^ w) * 0x9E3779B97F4A7C15u;
+                lanes[l] ^= lanes[l] >> 29;
+            }
+        for (uint64_t lane : lanes)
+            Add(lane);
+        for (; i < size; i++)
+            Add(p[i]);
+        Add(size);
+    }
+};
+
+// Everything a drawing of `d` reads that can change while the game stands still, at this fraction:
+// the projection and the eye, the places of the doors, the push wall and the actors as drawn, what
+// each actor and static shows, the grid (a push wall's move), the weapon, the palette, and the
+// overlays (the automap, the Tab bar, the frame-rate counter, the death cam's blink).
+static uint64_t DrawingInputs(const ViewDrawing &d)
+{
+    InputHash hash;
+    const ViewProjection &p = d.projection;
+    hash.Add(static_cast<uint64_t>(p.viewwidth) << 32 | static_cast<uint32_t>(p.viewheight));
+    hash.Add(static_cast<uint64_t>(p.scale) << 32 | static_cast<uint32_t>(p.centerx));
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.heightnumerator)));
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(d.eye.viewx)) << 32 | static_cast<uint32_t>(d.eye.viewy));
+    hash.Add(static_cast<uint64_t>(static_cast<uint16_t>(d.eye.viewangle)));
+    hash.Add(static_cast<uint64_t>(doornum));
+    hash.AddBytes(d.scene.doorposition, sizeof(uint16_t) * static_cast<size_t>(doornum > 0 ? doornum : 0));
+    hash.Add(static_cast<uint64_t>(d.scene.pwallpos) << 48 | static_cast<uint64_t>(pwallstate) << 32 |
+             static_cast<uint64_t>(pwallx) << 16 | pwally);
+    hash.Add(pwalldir);
+    hash.AddBytes(tilemap, sizeof tilemap);
+    for (objstruct *ob = player; ob; ob = ob->next)
+    {
+        const size_t i = static_cast<size_t>(ob - objlist);
+        const int32_t x = ob == player || !d.scene.actorplaces ? ob->x : d.scene.actorplaces[i][0];
+        const int32_t y = ob == player || !d.scene.actorplaces ? ob->y : d.scene.actorplaces[i][1];
+        hash.Add(i << 32 | static_cast<uint32_t>(ob->state));
+        hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
+        hash.Add(static_cast<uint64_t>(ob->flags) << 32 | static_cast<uint64_t>(ob->dir) << 16 |
+                 static_cast<uint16_t>(ob->angle));
+        hash.Add(static_cast<uint64_t>(ob->kind) << 32 | static_cast<uint64_t>(ob->tilex) << 16 | ob->tiley);
+    }
+    hash.AddBytes(statobjlist, sizeof(statstruct) * static_cast<size_t>(laststatobj - statobjlist));
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(gamestate.weapon)) << 32 |
+             static_cast<uint16_t>(gamestate.weaponpic));
+    hash.Add(static_cast<uint64_t>(gamestate.victory) << 8 | (demorecord || demoplayback));
+    if (gamestate.victory && player->state == s_deathcam)
+        hash.Add((GetTimeCount() & 32) ? 1 : 2);
+    hash.AddBytes(curpal, sizeof curpal);
+    hash.Add(static_cast<uint64_t>(Keyboard[TABKEY] != 0) << 8 | static_cast<uint64_t>(viewsize));
+    hash.Add(fpscounter ? static_cast<uint64_t>(fps) + 1 : 0);
+    if (AutomapShown() && settings::automap.Value())
+    {
+        uint64_t seen = 0;
+        for (int x = 0; x < MAPSIZE; x++)
+            for (int y = 0; y < MAPSIZE; y++)
+                seen = seen * 3 + (AutomapSeen(x, y) ? 1 : 0) + (AutomapPushed(x, y) ? 2 : 0);
+        hash.Add(seen);
+        hash.Add(1);
+    }
+    return hash.h;
+}
+
+// The 8-bit screen buffer's pixels, hashed.
+static uint64_t BufferHash()
+{
+    InputHash hash;
+    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    if (!pixels)
+        return 0;
+    hash.AddBytes(pixels, static_cast<size_t>(bufferPitch) * screenHeight);
+    VL_UnlockSurface(screenBuffer);
+    return hash.h;
+}
+
+static bool shownvalid;        // shownwith holds the inputs of the frame on the display
+static uint64_t shownwith;     // the inputs of the last frame drawn
+static bool buffervalid;       // shownbuffer holds the buffer as that frame left it
+static uint64_t shownbuffer;
+static uint64_t stillframes;   // frames left out for a still view
+// The buffer is known to be as the last frame drawn left it: nothing but smooth motion runs within one
+// wait, so it is hashed at most once a wait (and a tic).
+static bool bufferknown;
+
+void SmoothMotionShowAgain()
+{
+    shownvalid = false;
+    buffervalid = false;
+    bufferknown = false;
+}
+
+// Whether the frame with inputs `inputs` would show what the display shows already. The buffer is hashed
+// only once a view has stood still for a frame (the frame drawn then is kept by its hash), so a moving
+// view costs its frames and no more.
+static bool StillFrame(uint64_t inputs)
+{
+    if (!shownvalid || inputs != shownwith || VolumeNoteDue() || !buffervalid)
+        return false;
+    if (!bufferknown)
+        bufferknown = BufferHash() == shownbuffer;
+    return bufferknown;
+}
+
+// Draws the view at `fraction`, or leaves the frame out when it would show what the display shows.
+static void DrawUnlessStill(uint32_t fraction, int32_t countedtics)
 {
     if (fraction > 65536)
         fraction = 65536;
     // A drawing of its own: its records are not the game's, and it takes no pick-up, wakes no actor
     // and moves nothing, whatever its eye sees.
     ViewDrawing d = DrawingBetween(fraction, havecurrent && interpolating);
+    const uint64_t inputs = DrawingInputs(d);
+    if (StillFrame(inputs))
+    {
+        stillframes++;
+        return;
+    }
+    const bool settling = shownvalid && inputs == shownwith;
     ShowViewDrawing(d, countedtics);
     framesdrawn++;
+    shownvalid = true;
+    shownwith = inputs;
+    buffervalid = settling;
+    bufferknown = settling;
+    if (settling)
+        shownbuffer = BufferHash();
+}
+
+void SmoothMotionDraw(uint32_t fraction, int32_t countedtics)
+{
+    bufferknown = false;  // called from anywhere: the buffer may have been written since
+    DrawUnlessStill(fraction, countedtics);
 }
 
 uint32_t SmoothMotionFraction()
@@ -219,7 +371,7 @@ uint32_t SmoothMotionFraction()
 // Returns 0 without a cap.
 static uint32_t DueAfterAnchor(uint32_t frames)
 {
-    const uint32_t maxfps = static_cast<uint32_t>(settings::max_fps.Value());
+    const uint32_t maxfps = static_cast<uint32_t>(SmoothMotionFrameCap());
     return maxfps ? static_cast<uint32_t>((static_cast<uint64_t>(frames) * 1000 + maxfps - 1) / maxfps) : 0;
 }
 
@@ -227,9 +379,9 @@ static uint32_t DueAfterAnchor(uint32_t frames)
 // since the last frame starts the count anew.
 static bool FrameDue(uint32_t now)
 {
-    if (capfps != settings::max_fps.Value())
+    if (capfps != SmoothMotionFrameCap())
     {
-        capfps = settings::max_fps.Value();
+        capfps = SmoothMotionFrameCap();
         capanchorms = now;
         capframes = 0;
     }
@@ -240,20 +392,21 @@ static bool FrameDue(uint32_t now)
 static void DrawNow(int32_t countedtics)
 {
     const uint32_t now = GetMilliseconds();
-    const uint32_t maxfps = static_cast<uint32_t>(settings::max_fps.Value());
+    const uint32_t maxfps = static_cast<uint32_t>(SmoothMotionFrameCap());
     if (!maxfps || now - capanchorms > DueAfterAnchor(capframes + 1) || capframes >= maxfps)
     {
         capanchorms = now;
         capframes = 0;
     }
     capframes++;
-    SmoothMotionDraw(SmoothMotionFraction(), countedtics);
+    DrawUnlessStill(SmoothMotionFraction(), countedtics);
 }
 
 void SmoothMotionTic()
 {
     // The tic's own frame-rate time, counted once whatever is drawn.
     CountFrameRate(0, tics);
+    bufferknown = false;  // the game has run since the last frame
     previous = current;
     TakePlaces(current);
     interpolating = havecurrent && TicsInARow(previous, current);
@@ -266,6 +419,7 @@ void SmoothMotionTic()
 
 void SmoothMotionBegin()
 {
+    SmoothMotionShowAgain();
     TakePlaces(current);
     havecurrent = true;
     interpolating = false;
@@ -288,7 +442,8 @@ void SmoothMotionWait(uint32_t ms)
         SleepMilliseconds(ms);
         return;
     }
-    const bool capped = settings::max_fps.Value() > 0;
+    const bool capped = SmoothMotionFrameCap() > 0;
+    bufferknown = false;  // the game has run since the last frame
     const uint32_t end = GetMilliseconds() + ms;
     for (;;)
     {
@@ -316,6 +471,7 @@ void SmoothMotionNoteMouse(int dx)
 
 void SmoothMotionReset()
 {
+    SmoothMotionShowAgain();
     havecurrent = false;
     interpolating = false;
     mouseturnednow = false;
@@ -324,4 +480,9 @@ void SmoothMotionReset()
 uint64_t SmoothMotionFrames()
 {
     return framesdrawn;
+}
+
+uint64_t SmoothMotionStillFrames()
+{
+    return stillframes;
 }

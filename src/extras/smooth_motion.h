@@ -25,7 +25,8 @@ void SmoothMotionBegin();
 
 // The wait between tics (the play loop's one call, until the next tic or demo frame):
 // SleepMilliseconds(ms) when smooth motion is off; otherwise views drawn between the tics until the
-// wait is over, at most max_fps a second. Every drawing takes at least a millisecond of the clock, so virtual time moves too.
+// wait is over, at most SmoothMotionFrameCap() a second, a frame of a still view left out. Every
+// drawing takes at least a millisecond of the clock, so virtual time moves too.
 void SmoothMotionWait(uint32_t ms);
 
 // Input hook: the mouse moved the pointer by `dx` columns this tic (a turn unless strafing).
@@ -45,5 +46,15 @@ uint32_t SmoothMotionFraction();
 
 // Views drawn by smooth motion since start (tic frames and frames between tics).
 uint64_t SmoothMotionFrames();
+
+// Frames smooth motion left out since start because the view stood still: every input of the drawing
+// (the eye at that fraction, the places and pictures of the actors and statics, the doors, the push
+// wall, the grid, the weapon, the palette, the overlays) was that of the last frame drawn, and the
+// screen buffer was as that frame left it.
+uint64_t SmoothMotionStillFrames();
+
+// The next frame is drawn and shown whatever stands still (the window was exposed, or something
+// else was put on the display).
+void SmoothMotionShowAgain();
 
 #endif

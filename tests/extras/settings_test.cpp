@@ -37,7 +37,7 @@ class SettingsFile : public ::testing::Test {
 TEST_F(SettingsFile, DefaultsKeepTheGameAsItWasMade) {
   SettingsStartup(dir.path().c_str());
   EXPECT_FALSE(settings::smooth.Value());
-  EXPECT_EQ(settings::max_fps.Value(), 0);
+  EXPECT_EQ(settings::max_fps.Value(), kMaxFpsDisplay);  // only read with smooth motion on
   EXPECT_TRUE(settings::vsync.Value());
   EXPECT_EQ(settings::fullscreen.Value(), fs_mode);
   EXPECT_EQ(settings::desktop_scale.Value(), ds_multiple);
@@ -70,7 +70,10 @@ TEST_F(SettingsFile, ValuesAreReadAndBadLinesKeepTheDefaultNamingFileAndLine) {
       {"render_threads = 4x", set_render_threads, 1, "not \"4x\""},
       {"mouse_move = maybe", set_mouse_move, 1, "takes on or off"},
       {"fullscreen = window", set_fullscreen, 0, "takes mode or desktop"},
-      {"max_fps = 99999999999999", set_max_fps, 0, "takes a whole number"},
+      {"max_fps = 99999999999999", set_max_fps, kMaxFpsDisplay, "takes display or a whole number from 0 to 1000"},
+      {"max_fps = 0", set_max_fps, 0, ""},
+      {"max_fps = display", set_max_fps, kMaxFpsDisplay, ""},
+      {"max_fps = -1", set_max_fps, kMaxFpsDisplay, "not \"-1\"; it keeps its default, display"},
       {"frobnicate = 3", set_smooth, 0, "unknown setting \"frobnicate\""},
       {"smooth on", set_smooth, 0, "a line of the form"},
   };
@@ -128,6 +131,53 @@ TEST_F(SettingsFile, WritingKeepsTheUsersLinesAndChangesOnlyTheValues) {
   std::string text = ReadText(path);
   EXPECT_EQ(text.rfind("# mine\nsmooth = on\nbogus line\nmusic_volume = 70\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nautomap = off\n"), std::string::npos);
+}
+
+// The first writers put "max_fps = 0" (no cap, the default then) under their comment: that line is
+// read as today's default, the display's rate, and the writer renews the comment above it so that a
+// 0 the player writes afterwards means no cap. Any other 0, or another number under the old comment,
+// is the player's.
+TEST_F(SettingsFile, TheOldWritersDefaultMaxFpsIsReadAsTheDisplaysRate) {
+  const std::string oldblock = "\n# With smooth motion, frames a second at most (0 = no cap).\nmax_fps = 0\n";
+  struct Case {
+    std::string text;
+    int value;
+  };
+  const Case cases[] = {
+      {"# Tarnvale's own settings. Every default keeps the game as it was made.\n\n# Draw the view between tics at "
+       "the display's rate (on/off).\nsmooth = on\n" + oldblock,
+       kMaxFpsDisplay},
+      {oldblock, kMaxFpsDisplay},
+      {"max_fps = 0\n", 0},
+      {"# no cap for me\nmax_fps = 0\n", 0},
+      {"# With smooth motion, frames a second at most (0 = no cap).\nmax_fps = 144\n", 144},
+      {"# With smooth motion, frames a second at most (0 = no cap).\n\nmax_fps = 0\n", 0},
+  };
+  const std::string path = dir.path() + "/tarnvale.ini";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteText(path, c.text);
+    SettingsStartup(dir.path().c_str());
+    EXPECT_EQ(settings::max_fps.Value(), c.value);
+  }
+
+  // Written back, the old block says today's comment and value; read again, it keeps them, and a 0
+  // the player puts under the new comment is no cap.
+  WriteText(path, oldblock);
+  SettingsStartup(dir.path().c_str());
+  settings::music_volume.Change(50);
+  ASSERT_TRUE(SettingsShutdown());
+  const std::string text = ReadText(path);
+  EXPECT_EQ(text.find("(0 = no cap)."), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("# ") + settinginfo[set_max_fps].comment + "\nmax_fps = display\n"),
+            std::string::npos) << text;
+  SettingsStartup(dir.path().c_str());
+  EXPECT_EQ(settings::max_fps.Value(), kMaxFpsDisplay);
+  std::string edited = text;
+  edited.replace(edited.find("max_fps = display"), 17, "max_fps = 0");
+  WriteText(path, edited);
+  SettingsStartup(dir.path().c_str());
+  EXPECT_EQ(settings::max_fps.Value(), 0);
 }
 
 TEST_F(SettingsFile, AFileThatIsNotAPlainSmallFileIsNeitherReadNorReplaced) {

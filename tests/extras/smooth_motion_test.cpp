@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "actors/actor_pool.h"
+#include "extras/input_filter.h"
 #include "extras/settings.h"
 #include "extras/smooth_motion.h"
 #include "frame/clock.h"
@@ -15,6 +17,9 @@
 #include "game/play_loop.h"
 #include "game/play_loop_engine.h"
 #include "video/display.h"
+#include "input/input_manager.h"
+#include "video/screen_capture.h"
+#include "world/doors.h"
 #include "world/raycast.h"
 #include "world/statics.h"
 
@@ -198,11 +203,13 @@ TEST_F(SmoothMotion, TheWaitForTheNextTicIsFilledWithViewsAtMostMaxFps)
     };
     for (const Case &c : {Case{0, 90, 100}, Case{144, 12, 15}, Case{30, 3, 4}}) {
         settings::max_fps.Change(c.maxfps);
-        const uint64_t before = SmoothMotionFrames();
+        // Frames drawn and frames left out because the view stood still (past the current tic's place)
+        // alike count against the cap.
+        const uint64_t before = SmoothMotionFrames() + SmoothMotionStillFrames();
         const uint32_t start = GetMilliseconds();
         SmoothMotionWait(100);
         EXPECT_EQ(GetMilliseconds() - start, 100u) << "max_fps " << c.maxfps;
-        const uint64_t frames = SmoothMotionFrames() - before;
+        const uint64_t frames = SmoothMotionFrames() + SmoothMotionStillFrames() - before;
         EXPECT_GE(frames, c.least) << "max_fps " << c.maxfps;
         EXPECT_LE(frames, c.most) << "max_fps " << c.maxfps;
     }
@@ -211,6 +218,136 @@ TEST_F(SmoothMotion, TheWaitForTheNextTicIsFilledWithViewsAtMostMaxFps)
     const uint64_t before = SmoothMotionFrames();
     SmoothMotionWait(100);
     EXPECT_EQ(SmoothMotionFrames(), before);
+}
+
+// A view that stands still is not drawn again: the player stopped, the view catches up with the tic
+// after the stop (drawn), settles (drawn once more, and kept by its buffer's hash), and from then on
+// every frame is left out, showing what a forced redraw shows.
+TEST_F(SmoothMotion, AStillViewIsDrawnUntilItCatchesUpAndThenLeftOut)
+{
+    const int32_t ax = player->x, ay = player->y;
+    const int16_t angle = player->angle;
+    Tic();
+    player->x = ax + 0x4000;
+    Tic();
+    SmoothMotionDraw(32768, 0);  // half-way between the two tics
+
+    // The player stopped: the previous and current tics stand at one place, which the tic's own frame
+    // (one tic behind) has not shown yet.
+    const uint64_t drawn = SmoothMotionFrames(), still = SmoothMotionStillFrames();
+    Tic();
+    EXPECT_EQ(SmoothMotionFrames(), drawn + 1) << "the view did not catch up after the stop";
+    const std::vector<uint8_t> caughtup = CopyScreen();
+    SmoothMotionDraw(20000, 0);  // settles: the same inputs, drawn once and kept
+    EXPECT_EQ(SmoothMotionFrames(), drawn + 2);
+    for (const uint32_t fraction : {30000u, 65536u, 0u})
+        SmoothMotionDraw(fraction, 0);
+    EXPECT_EQ(SmoothMotionFrames(), drawn + 2) << "a still view was drawn again";
+    EXPECT_EQ(SmoothMotionStillFrames(), still + 3);
+    const std::string skipped = ScreenHash();
+
+    // A forced redraw gives the picture the left-out frames kept, which is the game's own of that place.
+    SmoothMotionShowAgain();
+    SmoothMotionDraw(40000, 0);
+    EXPECT_EQ(SmoothMotionFrames(), drawn + 3);
+    EXPECT_EQ(ScreenHash(), skipped);
+    EXPECT_TRUE(CopyScreen() == caughtup);
+    EXPECT_TRUE(caughtup == FrameWithPlayerAt(ax + 0x4000, ay, angle));
+}
+
+// Each input of the drawing, changed while the view stands still, has the next frame drawn; put back,
+// the view is still again. The screen buffer written by anyone else, and an expose of the window, too.
+TEST_F(SmoothMotion, AChangedInputOfAStillViewIsDrawn)
+{
+    ASSERT_GT(doornum, 0);
+    struct Case {
+        const char *what;
+        std::function<void()> change, restore;
+    };
+    uint16_t door = 0;
+    int16_t weaponpic = 0;
+    statenum_t state{};
+    SDL_Color colour{};
+    uint8_t pixel = 0;
+    uint8_t tile = 0;
+    const Case cases[] = {
+        // The doors are drawn where the tics left them: the door moves in a tic.
+        {"a door's place",
+         [&] {
+             door = doorposition[0];
+             doorposition[0] = static_cast<uint16_t>(door + 0x800);
+             Tic();
+         },
+         [&] {
+             doorposition[0] = door;
+             Tic();
+             Tic();
+         }},
+        {"the player's state",
+         [&] {
+             state = player->state;
+             player->state = static_cast<statenum_t>(state + 1);
+         },
+         [&] { player->state = state; }},
+        {"a static put down",
+         [&] {
+             statstruct *item = laststatobj++;
+             *item = statstruct{};
+             item->tilex = 3;
+             item->tiley = 1;
+             item->sprite = 30;
+         },
+         [&] { laststatobj--; }},
+        {"the weapon's picture", [&] { weaponpic = gamestate.weaponpic; gamestate.weaponpic = 2; },
+         [&] { gamestate.weaponpic = weaponpic; }},
+        {"the palette", [&] { colour = curpal[5]; curpal[5].r ^= 0x10; }, [&] { curpal[5] = colour; }},
+        {"the grid", [&] { tile = tilemap[0][0]; tilemap[0][0] = static_cast<uint8_t>(tile ^ 1); },
+         [&] { tilemap[0][0] = tile; }},
+        {"the Tab key", [&] { Keyboard[9] = 1; }, [&] { Keyboard[9] = 0; }},
+        {"the buffer below the view",
+         [&] {
+             uint8_t *p = VL_LockSurface(screenBuffer);
+             uint8_t &last = p[static_cast<size_t>(bufferPitch) * (screenHeight - 1) + 1];
+             pixel = last;
+             last = static_cast<uint8_t>(pixel ^ 0x55);
+             VL_UnlockSurface(screenBuffer);
+         },
+         [&] {
+             uint8_t *p = VL_LockSurface(screenBuffer);
+             p[static_cast<size_t>(bufferPitch) * (screenHeight - 1) + 1] = pixel;
+             VL_UnlockSurface(screenBuffer);
+         }},
+        {"an expose of the window",
+         [&] {
+             SDL_Event expose{};
+             expose.type = SDL_VIDEOEXPOSE;
+             SDL_Event ready[InputFilterCapacity];
+             InputFilterRun(&expose, ready);
+         },
+         [] {}},
+    };
+    Tic();
+    Tic();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Still: two frames drawn (caught up, settled), then left out. (The current tic's places: the
+        // view runs one tic behind.)
+        SmoothMotionShowAgain();
+        SmoothMotionDraw(65536, 0);
+        SmoothMotionDraw(65536, 0);
+        const uint64_t drawn = SmoothMotionFrames();
+        SmoothMotionDraw(65536, 0);
+        ASSERT_EQ(SmoothMotionFrames(), drawn) << "the view does not stand still";
+        c.change();
+        SmoothMotionDraw(65536, 0);
+        EXPECT_GT(SmoothMotionFrames(), drawn) << "the change was not drawn";
+        c.restore();
+        SmoothMotionDraw(65536, 0);
+        SmoothMotionDraw(65536, 0);
+        const uint64_t settled = SmoothMotionFrames();
+        SmoothMotionDraw(65536, 0);
+        EXPECT_EQ(SmoothMotionFrames(), settled) << "put back, the view did not stand still again";
+    }
 }
 
 }  // namespace
