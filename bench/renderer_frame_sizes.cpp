@@ -9,9 +9,11 @@
 // the same run:
 //   frame_us      microseconds per ThreeDRefresh
 //   convert_us    microseconds of the conversion to the display's colours alone (part of frame_us)
-//   roofline_us   the renderer's roofline over the same view: column by column like the wall posts, one
-//                 texel fetched and one pixel stored per view pixel (best of the runs)
-//   ratio         frame_us / roofline_us
+//   floor_us      the row floor: every row of an 8-bit frame of the screen's size stored, then converted
+//                 to the 32-bit display through a 256-entry colour table, the rows split in bands over
+//                 the same threads as the frame (mean of the runs). A frame must at least write its
+//                 8-bit picture and convert it, so no frame of this pipeline is cheaper.
+//   ratio         frame_us / floor_us
 //   threads       render threads drawing (the setting's value; 0 = one a core)
 //   sprites       things in the visible list per frame
 // The cases labelled "status bar" draw the status bar over the view every frame, as while Tab is held.
@@ -54,13 +56,52 @@ using benchsupport::Microseconds;
 // The graphics chunk of the status bar's picture.
 constexpr int kStatusBarPicture = 86;
 
-// The roofline over the view in the screen buffer, timed: microseconds.
-double TimedRoofline()
+// One run of the row floor: the 8-bit frame, the display and the colour table.
+struct FloorRun {
+    uint8_t *frame;
+    int framepitch;
+    uint8_t *display;
+    int displaypitch;
+    int width, height;
+    uint32_t table[256];
+};
+
+// Band `part` of `parts`: each row stored (a value a row, so the store cannot be left out), then
+// converted.
+void FloorRows(int part, int parts, int, void *context)
 {
-    uint8_t *pixels = VL_LockSurface(screenBuffer);
+    FloorRun &f = *static_cast<FloorRun *>(context);
+    const int y0 = RenderPartStart(part, parts, f.height, 1), y1 = RenderPartStart(part + 1, parts, f.height, 1);
+    for (int y = y0; y < y1; y++) {
+        uint8_t *row = f.frame + static_cast<ptrdiff_t>(y) * f.framepitch;
+        std::memset(row, y & 0xFF, static_cast<size_t>(f.width));
+        uint32_t *out = reinterpret_cast<uint32_t *>(f.display + static_cast<ptrdiff_t>(y) * f.displaypitch);
+        for (int x = 0; x < f.width; x++)
+            out[x] = f.table[row[x]];
+    }
+    benchmark::ClobberMemory();
+}
+
+// The row floor at the screen's size on the render threads, timed: microseconds.
+double TimedRowFloor()
+{
+    static FloorRun f;
+    f.frame = VL_LockSurface(screenBuffer);
+    if (SDL_MUSTLOCK(screen))
+        SDL_LockSurface(screen);
+    f.framepitch = static_cast<int>(bufferPitch);
+    f.display = static_cast<uint8_t *>(screen->pixels);
+    f.displaypitch = screen->pitch;
+    f.width = static_cast<int>(screenWidth);
+    f.height = static_cast<int>(screenHeight);
+    for (int i = 0; i < 256; i++)
+        f.table[i] = 0x010101u * static_cast<uint32_t>(i);
+    const int threads = RenderThreadCount();
     const auto t0 = std::chrono::steady_clock::now();
-    benchsupport::Roofline(pixels + screenofs, static_cast<int>(bufferPitch), PM_GetTexture(0));
+    RunRenderParts(threads > 1 ? std::min(threads * 4, f.height) : 1, threads, FloorRows, &f);
     const auto t1 = std::chrono::steady_clock::now();
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
     VL_UnlockSurface(screenBuffer);
     return Microseconds(t0, t1);
 }
@@ -101,9 +142,13 @@ void BM_Frame(benchmark::State &state)
         frames++;
     }
 
-    double roofbest = 1e300, convertbest = 1e300;
-    for (int i = 0; i < 8; i++) {
-        roofbest = std::min(roofbest, TimedRoofline());
+    double floorsum = 0, floorbest = 1e300, convertbest = 1e300;
+    constexpr int kFloorRuns = 16;
+    TimedRowFloor();  // the pages touched once
+    for (int i = 0; i < kFloorRuns; i++) {
+        const double floorrun = TimedRowFloor();
+        floorsum += floorrun;
+        floorbest = std::min(floorbest, floorrun);
         const auto t0 = std::chrono::steady_clock::now();
         if (!RenderThreadsConvert(screenBuffer, screen))
             SDL_BlitSurface(screenBuffer, nullptr, screen, nullptr);
@@ -111,10 +156,12 @@ void BM_Frame(benchmark::State &state)
         convertbest = std::min(convertbest, Microseconds(t0, t1));
     }
     const double frame = sum / static_cast<double>(frames);
+    const double floor = floorsum / kFloorRuns;
     state.counters["frame_us"] = frame;
     state.counters["convert_us"] = convertbest;
-    state.counters["roofline_us"] = roofbest;
-    state.counters["ratio"] = frame / roofbest;
+    state.counters["floor_us"] = floor;
+    state.counters["floor_best_us"] = floorbest;
+    state.counters["ratio"] = frame / floor;
     state.counters["threads"] = RenderThreadCount();
     state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(frames);
     settings::render_threads.Change(1);

@@ -18,6 +18,7 @@
 #endif
 
 #include "extras/settings.h"
+#include "frame/command_line.h"
 #include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/sprites.h"
@@ -209,11 +210,20 @@ RenderPool pool;
 
 }  // namespace
 
+// render_threads = 0: a thread for every this many screen pixels, at most kAutoThreadCap and one a core.
+// A frame is a few passes over memory, and past a few threads they wait on the memory, not on the
+// cores: measured on a 15-core machine, 4 threads pay at 1920 x 1200 and 8 at 3840 x 2400, more cost.
+constexpr unsigned kPixelsPerAutoThread = 500000;
+constexpr int kAutoThreadCap = 8;
+
 int RenderThreadCount()
 {
     int n = settings::render_threads.Value();
-    if (n == 0)
-        n = static_cast<int>(std::thread::hardware_concurrency());
+    if (n == 0) {
+        const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        const int bysize = static_cast<int>(static_cast<uint64_t>(screenWidth) * screenHeight / kPixelsPerAutoThread);
+        n = std::min({cores, kAutoThreadCap, std::max(1, bysize)});
+    }
     return std::clamp(n, 1, kMaxRenderParts);
 }
 
@@ -322,7 +332,7 @@ void ConvertRows(int part, int parts, int, void *context)
 bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
 {
     const int threads = RenderThreadCount();
-    if (threads <= 1 || !src || !dst || src == dst)
+    if (!src || !dst || src == dst)
         return false;
     if (src->format->BytesPerPixel != 1 || dst->format->BytesPerPixel != 4 || dst->format->palette)
         return false;
@@ -342,7 +352,7 @@ bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
     conversion.width = src->w;
     conversion.height = src->h;
     // Bands a few times more than threads, so that one held up costs the frame little.
-    RunRenderParts(std::min(threads * 4, std::max(src->h, 1)), threads, ConvertRows, &conversion);
+    RunRenderParts(threads > 1 ? std::min(threads * 4, std::max(src->h, 1)) : 1, threads, ConvertRows, &conversion);
     if (SDL_MUSTLOCK(dst))
         SDL_UnlockSurface(dst);
     return true;

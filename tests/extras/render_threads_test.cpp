@@ -22,10 +22,17 @@
 #include "extras/render_threads.h"
 #include "extras/settings.h"
 #include "frame/clock.h"
+#include "frame/command_line.h"
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "player/status_bar.h"
 #include "render_scene.h"
+#include "data/cache.h"
+#include "game/play_loop.h"
+#include "input/input_manager.h"
+#include "video/display.h"
+#include "video/latches.h"
+#include "video/screen_capture.h"
 #include "world/level_grid.h"
 #include "world/raycast.h"
 #include "world/sprites.h"
@@ -155,8 +162,23 @@ TEST(RenderPool, ThreadCountFollowsTheSetting)
     EXPECT_EQ(RenderThreadCount(), 1);
     settings::render_threads.Change(7);
     EXPECT_EQ(RenderThreadCount(), 7);
+    // 0: chosen from the screen's size (a thread for every 500000 pixels), at most 8 and one a core.
     settings::render_threads.Change(0);
-    EXPECT_EQ(RenderThreadCount(), std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxRenderParts));
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const unsigned oldwidth = screenWidth, oldheight = screenHeight;
+    struct Size {
+        unsigned width, height;
+        int threads;
+    };
+    for (const Size &size : {Size{320, 200, 1}, Size{1280, 800, 2}, Size{1920, 1200, 4}, Size{2560, 1600, 8},
+                             Size{3840, 2400, 8}, Size{16000, 12000, 8}}) {
+        screenWidth = size.width;
+        screenHeight = size.height;
+        EXPECT_EQ(RenderThreadCount(), std::clamp(std::min(size.threads, cores), 1, kMaxRenderParts))
+            << size.width << "x" << size.height;
+    }
+    screenWidth = oldwidth;
+    screenHeight = oldheight;
     SettingsReset();
 }
 
@@ -191,7 +213,7 @@ TEST(RenderConversion, GivesSdlsPixelsForEveryThirtyTwoBitLayout)
     };
     const int sizes[][2] = {{1001, 7}, {3, 2}, {64, 64}, {321, 201}};
     std::mt19937 random(11);
-    for (int threads : {2, 3, 7}) {
+    for (int threads : {1, 2, 3, 7}) {
         settings::render_threads.Change(threads);
         for (const Layout &l : layouts)
             for (const auto &size : sizes) {
@@ -225,7 +247,7 @@ TEST(RenderConversion, LeavesToSdlWhatItDoesNotHandle)
     SDL_Surface *smaller = SDL_CreateRGBSurface(SDL_SWSURFACE, 39, 30, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     SDL_Surface *paletted = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 30, 8, 0, 0, 0, 0);
 
-    EXPECT_FALSE(RenderThreadsConvert(src, rgb32)) << "one thread: SDL's blit";
+    EXPECT_TRUE(RenderThreadsConvert(src, rgb32)) << "one thread";
     settings::render_threads.Change(4);
     EXPECT_TRUE(RenderThreadsConvert(src, rgb32));
     EXPECT_FALSE(RenderThreadsConvert(src, rgb16));
@@ -430,6 +452,62 @@ TEST_F(RenderThreadFrames, AreTheFramesOneThreadDrawsAtEverySize)
     // The scenes do draw things and pick one up.
     EXPECT_GT(sprites, 5 * 8);
     EXPECT_GT(picked, 0);
+}
+
+// What the present step puts on the display is SDL's blit of the 8-bit frame, bit for bit, on one thread
+// and on several, whatever the size: widths not a multiple of 16, a view in a border, the full-width
+// view above the status bar, the status bar over the whole-screen view (Tab held), and the frame a
+// fizzle fade reveals. The 8-bit frame (what ScreenHash and SaveScreenBMP read) is the one thread's.
+TEST_F(RenderThreadFrames, TheDisplayHoldsSdlsBlitOfTheFrame)
+{
+    struct Case {
+        unsigned width, height;
+        int viewsize;
+        bool tab, fizzle;
+    };
+    const Case cases[] = {
+        {330, 206, 21, false, false},  {640, 400, 15, false, false}, {1000, 700, 20, false, false},
+        {1001, 627, 21, true, false},  {640, 400, 19, false, true},  {1920, 1200, 21, false, false},
+    };
+    const Pose pose{"across the pillars", 30.5, 10.5, 160};
+    for (const Case &c : cases) {
+        std::string single;
+        for (int threads : {1, 4}) {
+            const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " size " +
+                                     std::to_string(c.viewsize) + (c.tab ? " Tab" : "") + (c.fizzle ? " fizzle" : "") +
+                                     ", " + std::to_string(threads) + " threads";
+            SCOPED_TRACE(what);
+            settings::render_threads.Change(threads);
+            renderscene::OpenHall(c.width, c.height, 32);
+            if (c.viewsize != 21)
+                NewViewSize(c.viewsize);
+            if (c.tab) {
+                LoadLatchMem();
+                CA_CacheGrChunk(86);  // the status bar's picture
+            }
+            renderscene::PlacePlayer(Global(pose.x), Global(pose.y), pose.angle);
+            Keyboard[9] = c.tab;
+            fizzlein = c.fizzle;
+            ThreeDRefresh();
+            Keyboard[9] = 0;
+            ASSERT_FALSE(fizzlein);
+            ASSERT_EQ(screen->format->BitsPerPixel, 32);
+            SDL_Surface *bysdl = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, screen->format->Rmask,
+                                                      screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
+            ASSERT_EQ(SDL_BlitSurface(screenBuffer, nullptr, bysdl, nullptr), 0);
+            size_t wrong = 0;
+            for (int y = 0; y < screen->h; y++)
+                wrong += std::memcmp(static_cast<uint8_t *>(screen->pixels) + y * screen->pitch,
+                                     static_cast<uint8_t *>(bysdl->pixels) + y * bysdl->pitch,
+                                     static_cast<size_t>(screen->w) * 4) != 0;
+            EXPECT_EQ(wrong, 0u) << "display rows unlike SDL's blit";
+            SDL_FreeSurface(bysdl);
+            if (threads == 1)
+                single = ScreenHash();
+            else
+                EXPECT_EQ(ScreenHash(), single) << "the 8-bit frame differs from one thread's";
+        }
+    }
 }
 
 TEST_F(RenderThreadFrames, DoorsMetFromBothGridLinesStillGiveOnePassFrames)
