@@ -14,7 +14,8 @@
 //                 the same threads as the frame (mean of the runs). A frame must at least write its
 //                 8-bit picture and convert it, so no frame of this pipeline is cheaper.
 //   ratio         frame_us / floor_us
-//   threads       render threads drawing (the setting's value; 0 = one a core)
+//   threads       render threads drawing (the setting's value; 0 = chosen from the screen's size)
+//   recasts       frames a frame whose wall pass in parts was cast again in one pass
 //   sprites       things in the visible list per frame
 // The cases labelled "status bar" draw the status bar over the view every frame, as while Tab is held.
 // Run with --benchmark_repetitions=5 and read the medians: the machine may be shared.
@@ -130,6 +131,7 @@ void BM_Frame(benchmark::State &state)
 
     // The first frame at a size starts the threads and sizes the buffers.
     ThreeDRefresh();
+    const int recastsbefore = wallrecasts;
     double sum = 0;
     long frames = 0, sprites = 0;
     for (auto _ : state) {
@@ -163,6 +165,7 @@ void BM_Frame(benchmark::State &state)
     state.counters["floor_best_us"] = floorbest;
     state.counters["ratio"] = frame / floor;
     state.counters["threads"] = RenderThreadCount();
+    state.counters["recasts"] = static_cast<double>(wallrecasts - recastsbefore) / static_cast<double>(frames);
     state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(frames);
     settings::render_threads.Change(1);
     Keyboard[SDLK_TAB] = 0;

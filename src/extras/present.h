@@ -1,12 +1,12 @@
 // The present step: the one place where the 8-bit frame (the screen buffer) becomes the display's
-// pixels. It converts the frame to the display's colours (SDL's blit, or the render threads' bands of
-// rows, to the same pixels), puts it at its place on the display (centred on a desktop-sized screen),
+// pixels. It converts the frame to the display's colours (the render threads' bands of rows on one
+// thread or several, or SDL's blit where they do not apply, to the same pixels), puts it at its place on the display (centred on a desktop-sized screen),
 // draws the overlays over a copy of the frame (the volume note; the automap in play), and shows single
 // pixels of a frame for the fizzle fade, so that whatever later maps a frame pixel to display pixels
 // (a scaled present) is done here once. The 8-bit frame is never written: screenshots and screen
 // hashes see the game's own picture.
 //
-// With every setting at its default and no overlay due this is SDL's blit of the frame to the
+// With every setting at its default and no overlay due this is SDL's blit's pixels of the frame at the
 // display's top-left corner and a flip, as the game has always done.
 #ifndef TARNVALE_EXTRAS_PRESENT_H
 #define TARNVALE_EXTRAS_PRESENT_H

@@ -17,8 +17,8 @@ constexpr int kMaxRenderParts = 64;
 // the calling thread being the last), with the caller's context.
 using RenderPartTask = void (*)(int part, int parts, int thread, void *context);
 
-// The threads the view is drawn with: the render_threads setting, 0 meaning one a core, at most
-// kMaxRenderParts. 1 (the default): the main thread alone.
+// The threads the view is drawn with: the render_threads setting, at most kMaxRenderParts; 0 chooses
+// from the screen's size and the cores (see render_threads.cpp). 1 (the default): the main thread alone.
 int RenderThreadCount();
 
 // Runs task(part, parts, thread, context) once for every part 0 … parts − 1 on `threads` threads at
@@ -49,8 +49,9 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
 extern int wallrecasts;
 
 // Copies the 8-bit screen buffer `src` into the display surface `dst` converted to its colours, split
-// into bands of rows over the render threads, giving the pixels SDL's own blit gives. Does nothing and
-// returns false when the setting is 1 or the pair is not one it handles (a 32-bit `dst` of the same
+// into bands of rows over the render threads (on this thread alone at 1), giving the pixels SDL's own
+// blit gives, with fewer passes over memory. Does nothing and returns false when the pair is not one it
+// handles (a 32-bit `dst` of the same
 // size, unclipped, a plain 256-colour `src`): the caller then blits as usual.
 bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst);
 

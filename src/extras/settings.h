@@ -140,7 +140,7 @@ inline constexpr settinginfo_t settinginfo[NUMSETTINGS] = {
      "mode: switch the screen to the size asked for; desktop: keep the screen's own size, the game centred."},  // set_fullscreen
     {"desktop_scale", sk_choice, 0, 1, "multiple|any", ds_multiple,
      "With fullscreen = desktop: multiple (of 320x200 or 320x240) or any size that fits."},  // set_desktop_scale
-    {"render_threads", sk_number, 0, 64, nullptr, 1, "Threads that draw the view (0 = one a core, 1 = none besides the game's own)."},  // set_render_threads
+    {"render_threads", sk_number, 0, 64, nullptr, 1, "Threads that draw the view (0 = chosen from the screen's size and the cores, 1 = none besides the game's own)."},  // set_render_threads
     {"mouse_look", sk_onoff, 0, 1, nullptr, 0, "Turn the view by the mouse's horizontal movement at full resolution (on/off)."},  // set_mouse_look
     {"mouse_look_speed", sk_number, 1, 100, nullptr, 20, "Mouse look sensitivity (1 ... 100)."},  // set_mouse_look_speed
     {"mouse_move", sk_onoff, 0, 1, nullptr, 1, "Vertical mouse movement walks forward and back (on/off)."},  // set_mouse_move
@@ -228,7 +228,7 @@ inline constexpr NumberSetting max_fps{set_max_fps};                   // 0 = no
 inline constexpr OnOffSetting vsync{set_vsync};                        // wait for the retrace
 inline constexpr ChoiceSetting<fullscreen_t> fullscreen{set_fullscreen};
 inline constexpr ChoiceSetting<desktopscale_t> desktop_scale{set_desktop_scale};
-inline constexpr NumberSetting render_threads{set_render_threads};     // 0 = one a core
+inline constexpr NumberSetting render_threads{set_render_threads};     // 0 = chosen from the screen's size
 inline constexpr OnOffSetting mouse_look{set_mouse_look};
 inline constexpr NumberSetting mouse_look_speed{set_mouse_look_speed}; // 1 ... 100
 inline constexpr OnOffSetting mouse_move{set_mouse_move};

@@ -230,10 +230,30 @@ struct InputHash
     }
 };
 
+// The tiles the last drawing's rays passed (its seen grid, kept after it was drawn).
+static uint8_t lastseen[MAPSIZE][MAPSIZE];
+static bool lastseenvalid;
+
+// Whether tile (x, y) or a neighbour was seen by the last drawing: the doors and actors that can be
+// in a view of the same eye (an actor is drawn from its own tile or an open neighbour's). Without a
+// last drawing every tile counts.
+static bool NearSeen(int x, int y)
+{
+    if (!lastseenvalid)
+        return true;
+    for (int nx = x - 1; nx <= x + 1; nx++)
+        for (int ny = y - 1; ny <= y + 1; ny++)
+            if (nx >= 0 && ny >= 0 && nx < MAPSIZE && ny < MAPSIZE && lastseen[nx][ny])
+                return true;
+    return false;
+}
+
 // Everything a drawing of `d` reads that can change while the game stands still, at this fraction:
 // the projection and the eye, the places of the doors, the push wall and the actors as drawn, what
 // each actor and static shows, the grid (a push wall's move), the weapon, the palette, and the
-// overlays (the automap, the Tab bar, the frame-rate counter, the death cam's blink).
+// overlays (the automap, the Tab bar, the frame-rate counter, the death cam's blink). Doors and actors
+// away from every tile the last drawing saw are left out: they are not in a view of the same eye,
+// whose rays are cast through the same grid and doors.
 static uint64_t DrawingInputs(const ViewDrawing &d)
 {
     InputHash hash;
@@ -244,13 +264,17 @@ static uint64_t DrawingInputs(const ViewDrawing &d)
     hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(d.eye.viewx)) << 32 | static_cast<uint32_t>(d.eye.viewy));
     hash.Add(static_cast<uint64_t>(static_cast<uint16_t>(d.eye.viewangle)));
     hash.Add(static_cast<uint64_t>(doornum));
-    hash.AddBytes(d.scene.doorposition, sizeof(uint16_t) * static_cast<size_t>(doornum > 0 ? doornum : 0));
+    for (int door = 0; door < doornum && door < MAXDOORS; door++)
+        if (NearSeen(doorobjlist[door].tilex, doorobjlist[door].tiley))
+            hash.Add(static_cast<uint64_t>(door) << 16 | d.scene.doorposition[door]);
     hash.Add(static_cast<uint64_t>(d.scene.pwallpos) << 48 | static_cast<uint64_t>(pwallstate) << 32 |
              static_cast<uint64_t>(pwallx) << 16 | pwally);
     hash.Add(pwalldir);
     hash.AddBytes(tilemap, sizeof tilemap);
     for (objstruct *ob = player; ob; ob = ob->next)
     {
+        if (ob != player && !NearSeen(ob->tilex, ob->tiley))
+            continue;
         const size_t i = static_cast<size_t>(ob - objlist);
         const int32_t x = ob == player || !d.scene.actorplaces ? ob->x : d.scene.actorplaces[i][0];
         const int32_t y = ob == player || !d.scene.actorplaces ? ob->y : d.scene.actorplaces[i][1];
@@ -307,6 +331,7 @@ void SmoothMotionShowAgain()
     shownvalid = false;
     buffervalid = false;
     bufferknown = false;
+    lastseenvalid = false;
 }
 
 // Whether the frame with inputs `inputs` would show what the display shows already. The buffer is hashed
@@ -338,6 +363,8 @@ static void DrawUnlessStill(uint32_t fraction, int32_t countedtics)
     const bool settling = shownvalid && inputs == shownwith;
     ShowViewDrawing(d, countedtics);
     framesdrawn++;
+    std::memcpy(lastseen, d.seen, sizeof lastseen);
+    lastseenvalid = true;
     shownvalid = true;
     shownwith = inputs;
     buffervalid = settling;
