@@ -39,7 +39,7 @@ inline void CpuRelax()
 // How long an idle worker keeps looking for the next piece of work before it sleeps: the pieces of
 // one frame (walls, sprites, the colour conversion) follow each other within this, while between
 // frames the workers sleep and leave the cores to the rest of the machine.
-constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+constexpr auto kWorkerSpin = std::chrono::microseconds(20);
 // How long the caller looks for its piece's last part before it sleeps until that is done.
 constexpr auto kCallerSpin = std::chrono::microseconds(50);
 
@@ -105,12 +105,16 @@ private:
     // Hands out a new piece (threads and parts in `fields`) and wakes the sleeping workers.
     void Publish(uint64_t fields)
     {
+        bool sleepers;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             const uint64_t piece = (work_.load(std::memory_order_relaxed) >> kPieceShift) + 1;
             work_.store(piece << kPieceShift | fields, std::memory_order_release);
+            sleepers = sleeping_ > 0;
         }
-        wake_.notify_all();
+        // Spinning workers see the word change by themselves; only sleepers need the wake (a system call).
+        if (sleepers)
+            wake_.notify_all();
     }
 
     void Start(int workers)
@@ -188,7 +192,9 @@ private:
             }
             if (!woken) {
                 std::unique_lock<std::mutex> lock(mutex_);
+                sleeping_++;
                 wake_.wait(lock, changed);
+                sleeping_--;
             }
         }
     }
@@ -201,6 +207,7 @@ private:
     std::atomic<int> done_{0};       // its parts done
     std::atomic<bool> stop_{false};
     std::exception_ptr failure_;     // the first exception a part of the current piece threw
+    int sleeping_ = 0;               // workers waiting on wake_ (under mutex_)
     // The piece's task, written before its word and kept until its parts are done.
     RenderPartTask task_ = nullptr;
     void *context_ = nullptr;
