@@ -187,10 +187,12 @@ std::string SettingsScreenValueText(int row, int value)
         return Word(rows[row].words, value);
     if (info.kind == sk_onoff)
         return value ? "be" : "ki";
+    if (row == set_max_fps && value == kMaxFpsDisplay)
+        return "kijelzo";
     if (row == set_max_fps && value == 0)
         return "nincs korlat";
     if (row == set_render_threads && value == 0)
-        return "magonkent egy";
+        return "automatikus";
     if (row == set_pad_move_deadzone || row == set_pad_turn_deadzone)
         return std::to_string(value) + "%";
     if (row == set_pad_move_curve || row == set_pad_turn_curve)
@@ -208,13 +210,20 @@ static int Stepped(int row, int value, int direction)
         const int count = info.max - info.min + 1;
         return info.min + ((value - info.min + direction) % count + count) % count;
     }
-    const int range = info.max - info.min;
+    // A number with a word for its lowest value (max_fps's display): the word, then the numbers from
+    // the next value on.
+    if (info.choices && value == info.min)
+        return direction > 0 ? info.min + 1 : info.min;
+    if (info.choices && value == info.min + 1 && direction < 0)
+        return info.min;
+    const int least = info.choices ? info.min + 1 : info.min;
+    const int range = info.max - least;
     const int step = range > 200 ? 10 : range >= 100 ? 5 : 1;
     int next = value + direction * step;
     if (next > info.max)
         next = info.max;
-    if (next < info.min)
-        next = info.min;
+    if (next < least)
+        next = least;
     return next;
 }
 

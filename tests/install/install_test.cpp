@@ -316,7 +316,7 @@ TEST_F(Installed, LauncherFirstRunWritesModernSettingsAndKeepsAChangedFile) {
   EXPECT_EQ(first.exit_code, 0) << first.err;
   EXPECT_NE(first.err.find("F11 opens the settings"), std::string::npos) << first.err;
   const std::string modern = Text(ini);
-  for (const char *line : {"\nsmooth = on\n", "\nmax_fps = 144\n", "\nfullscreen = desktop\n", "\naspect = 4:3\n", "\nmouse_look = on\n",
+  for (const char *line : {"\nsmooth = on\n", "\nmax_fps = display\n", "\nfullscreen = desktop\n", "\naspect = 4:3\n", "\nmouse_look = on\n",
                            "\nmouse_move = off\n", "\nautomap = on\n", "\nvolume_keys = on\n", "\nrender_threads = 4\n"})
     EXPECT_NE(modern.find(line), std::string::npos) << line << " in " << modern;
   EXPECT_NE(modern.find("F11"), std::string::npos) << "the comment says how to return to the game as made";

@@ -116,8 +116,11 @@ TEST_F(SettingsScreenTest, KeysChangeTheValuesAsTheyAreLeft)
       {"Left goes round too", Taps(SDLK_LEFT, 1), set_smooth, 1},
       {"twice back to off", Taps(SDLK_RIGHT, 2), set_smooth, 0},
       {"Enter changes the value", Taps(SDLK_RETURN, 1), set_smooth, 1},
-      {"max_fps steps by 10", Taps(SDLK_DOWN, 1) + Taps(SDLK_RIGHT, 3), set_max_fps, 30},
-      {"and holds at 0", Taps(SDLK_DOWN, 1) + Taps(SDLK_LEFT, 2), set_max_fps, 0},
+      {"max_fps from the display's rate to no cap, then by 10", Taps(SDLK_DOWN, 1) + Taps(SDLK_RIGHT, 3),
+       set_max_fps, 20},
+      {"and holds at the display's rate", Taps(SDLK_DOWN, 1) + Taps(SDLK_LEFT, 2), set_max_fps, kMaxFpsDisplay},
+      {"back from no cap to the display's rate", Taps(SDLK_DOWN, 1) + Taps(SDLK_RIGHT, 2) + Taps(SDLK_LEFT, 2),
+       set_max_fps, kMaxFpsDisplay},
       {"fullscreen's choice", Taps(SDLK_DOWN, 3) + Taps(SDLK_RIGHT, 1), set_fullscreen, fs_desktop},
       {"music volume down by 5", Taps(SDLK_DOWN, 10) + Taps(SDLK_LEFT, 1), set_music_volume, 95},
       {"the keys' layout", Taps(SDLK_DOWN, 9) + Taps(SDLK_RIGHT, 1), set_keys, kl_wasd},
@@ -261,7 +264,7 @@ TEST_F(SettingsScreenTest, EverySettingChangedIsAppliedAndWrittenAtExit)
   SettingsReset();
   SettingsStartup(".");
   EXPECT_TRUE(settings::smooth.Value()) << "read back at the next start";
-  EXPECT_EQ(settings::max_fps.Value(), 10);
+  EXPECT_EQ(settings::max_fps.Value(), 0);  // one step on from the display's rate: no cap
   EXPECT_EQ(settings::music_volume.Value(), 95);
   SettingsReset();
   std::remove(SettingsPath().c_str());
