@@ -388,16 +388,21 @@ PartEnds partends[kMaxRenderParts * 4];
 // The tiles each thread's parts mark.
 alignas(64) uint8_t threadseen[kMaxRenderParts][MAPSIZE][MAPSIZE];
 
-// The threads a drawing is drawn with: one per render thread, at least 16 columns each.
+// The columns of a part come in whole units of this many (the last part takes the rest): a multiple of
+// 16 (see above), and of a cache line of the 8-bit rows, so that two threads never write into one
+// line of a row and take it from each other's cache.
+constexpr int kPartUnit = 64;
+
+// The threads a drawing is drawn with: one per render thread, at least kPartUnit columns each.
 int ViewThreads(const ViewDrawing &d)
 {
-    return std::max(1, std::min(RenderThreadCount(), d.projection.viewwidth / 16));
+    return std::max(1, std::min(RenderThreadCount(), d.projection.viewwidth / kPartUnit));
 }
 
-// The parts a drawing is split into for `threads`: a few per thread, at least 16 columns each.
+// The parts a drawing is split into for `threads`: a few per thread, at least kPartUnit columns each.
 int ViewParts(const ViewDrawing &d, int threads)
 {
-    return std::max(1, std::min(threads * 4, d.projection.viewwidth / 16));
+    return std::max(1, std::min(threads * 4, d.projection.viewwidth / kPartUnit));
 }
 
 uintptr_t PostPage(const RayCaster &r)
@@ -409,8 +414,8 @@ void CastPart(int part, int parts, int thread, void *context)
 {
     const ViewDrawing &whole = *static_cast<const ViewDrawing *>(context);
     const int width = whole.projection.viewwidth;
-    const int first = RenderPartStart(part, parts, width, 16);
-    const int end = RenderPartStart(part + 1, parts, width, 16);
+    const int first = RenderPartStart(part, parts, width, kPartUnit);
+    const int end = RenderPartStart(part + 1, parts, width, kPartUnit);
     // The part's own drawing: the whole one's, marking its thread's seen grid.
     ViewDrawing d = whole;
     d.seen = threadseen[thread];
@@ -465,7 +470,8 @@ void DrawSpritePart(int part, int parts, int, void *context)
 {
     const ViewDrawing &d = *static_cast<const ViewDrawing *>(context);
     const int width = d.projection.viewwidth;
-    DrawRecordedSprites(d, RenderPartStart(part, parts, width, 16), RenderPartStart(part + 1, parts, width, 16));
+    DrawRecordedSprites(d, RenderPartStart(part, parts, width, kPartUnit),
+                        RenderPartStart(part + 1, parts, width, kPartUnit));
 }
 
 }  // namespace
