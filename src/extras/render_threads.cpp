@@ -367,7 +367,8 @@ bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
 
 // ---------------------------------------------------------------------------------------------------
 // The view in parts: the render threads cast and paint ranges of columns, each starting at a
-// multiple of 16 (so of 4: a part's first column never copies its height from the column before).
+// multiple of 64 (so of 16 and of 4: a part's first column never copies its height from the column
+// before).
 // A part starts its first post afresh, where one pass might have continued the post of the column
 // before; that gives the same post except on a door that the two columns meet from different grid
 // lines, which the parts' ends show, and then the frame is cast again in one pass.

@@ -39,8 +39,8 @@ void StopRenderThreads();
 
 // Draws a drawing of the view (walls, sprites, weapon) on the render threads, the pixels and records
 // one thread gives: its columns are cast and painted in parts (each a range of columns starting at a
-// multiple of 16, with a seen grid of its thread's own, merged into the drawing's afterwards), the
-// visible list built on this thread (the game's pass when `ticpass`, see DrawViewScaleds), and the
+// multiple of 64, so of 16, with a seen grid of its thread's own, merged into the drawing's
+// afterwards), the visible list built on this thread (the game's pass when `ticpass`, see DrawViewScaleds), and the
 // sprites drawn in parts, each in its own columns. One thread, or no pixels: DrawViewWalls,
 // DrawViewScaleds and DrawViewWeapon here.
 void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
