@@ -467,6 +467,22 @@ bool CastInParts(ViewDrawing &d, int threads)
     return joined;
 }
 
+// Sprites that cover fewer screen pixels than this are drawn on the calling thread: a round of the
+// pool (waking or reaching the workers, waiting for the last part) costs more than they do.
+constexpr int64_t kSpritePixelsForARound = 128 * 1024;
+
+// The screen pixels the recorded sprites cover at most (each a square of its height, clipped to the view).
+int64_t SpritePixels(const ViewDrawing &d)
+{
+    const int64_t width = d.projection.viewwidth, height = d.projection.viewheight;
+    int64_t pixels = 0;
+    for (int i = 0; i < d.numspritedraws; i++) {
+        const int64_t side = 2 * static_cast<int64_t>(std::max<int32_t>(d.spritedraws[i].halfheight, 0));
+        pixels += std::min(side, width) * std::min(side, height);
+    }
+    return pixels;
+}
+
 void DrawSpritePart(int part, int parts, int, void *context)
 {
     const ViewDrawing &d = *static_cast<const ViewDrawing *>(context);
@@ -507,5 +523,8 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass)
     } recording(d);
     DrawViewScaleds(d, ticpass);
     DrawViewWeapon(d);
-    RunRenderParts(ViewParts(d, threads), threads, DrawSpritePart, &d);
+    if (SpritePixels(d) < kSpritePixelsForARound)
+        DrawRecordedSprites(d, 0, d.projection.viewwidth);
+    else
+        RunRenderParts(ViewParts(d, threads), threads, DrawSpritePart, &d);
 }
