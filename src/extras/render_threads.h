@@ -41,7 +41,8 @@ void StopRenderThreads();
 // one thread gives: its columns are cast and painted in parts (each a range of columns starting at a
 // multiple of 64, so of 16, with a seen grid of its thread's own, merged into the drawing's
 // afterwards), the visible list built on this thread (the game's pass when `ticpass`, see DrawViewScaleds), and the
-// sprites drawn in parts, each in its own columns (on this thread when they cover few pixels). One thread, or no pixels: DrawViewWalls,
+// sprites drawn in parts, each in its own columns (on this thread when they cover few pixels). One
+// thread, or no pixels: DrawViewWalls,
 // DrawViewScaleds and DrawViewWeapon here.
 void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
 
