@@ -105,16 +105,15 @@ private:
     // Hands out a new piece (threads and parts in `fields`) and wakes the sleeping workers.
     void Publish(uint64_t fields)
     {
-        bool sleepers;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            const uint64_t piece = (work_.load(std::memory_order_relaxed) >> kPieceShift) + 1;
-            work_.store(piece << kPieceShift | fields, std::memory_order_release);
-            sleepers = sleeping_ > 0;
-        }
-        // Spinning workers see the word change by themselves; only sleepers need the wake (a system call).
-        if (sleepers)
-            wake_.notify_all();
+        // Spinning workers see the word change by themselves; only the sleepers the piece needs are
+        // woken (a system call each), and all of them for the stop.
+        std::lock_guard<std::mutex> lock(mutex_);
+        const uint64_t piece = (work_.load(std::memory_order_relaxed) >> kPieceShift) + 1;
+        work_.store(piece << kPieceShift | fields, std::memory_order_release);
+        const int needed = stop_.load(std::memory_order_relaxed) ? kMaxRenderParts : PieceThreads(fields) - 1;
+        for (int i = 0; i < needed && i < static_cast<int>(threads_.size()); i++)
+            if (sleepers_[i].asleep)
+                sleepers_[i].wake.notify_one();
     }
 
     void Start(int workers)
@@ -174,13 +173,16 @@ private:
             if (stop_.load(std::memory_order_relaxed))
                 return;
             TakeParts(index, false);
-            // Nothing left to take: wait for the word to change (a new piece, or the stop).
+            // Nothing left to take: wait for a new piece with parts for this worker, or the stop. A piece
+            // on fewer threads leaves it waiting (a pool started for more threads than a frame uses
+            // does not spin its spare workers on every piece).
             const uint64_t seen = work_.load(std::memory_order_acquire);
             if (TakesPart(seen, index, false))
                 continue;
             // (The stop may have been handed out before `seen` was read.)
             const auto changed = [&] {
-                return work_.load(std::memory_order_acquire) != seen || stop_.load(std::memory_order_relaxed);
+                const uint64_t w = work_.load(std::memory_order_acquire);
+                return (w != seen && TakesPart(w, index, false)) || stop_.load(std::memory_order_relaxed);
             };
             const auto until = std::chrono::steady_clock::now() + kWorkerSpin;
             bool woken = false;
@@ -192,22 +194,26 @@ private:
             }
             if (!woken) {
                 std::unique_lock<std::mutex> lock(mutex_);
-                sleeping_++;
-                wake_.wait(lock, changed);
-                sleeping_--;
+                sleepers_[index].asleep = true;
+                sleepers_[index].wake.wait(lock, changed);
+                sleepers_[index].asleep = false;
             }
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;      // workers wait here for a piece
+    // Worker i sleeps on sleepers_[i].wake while sleepers_[i].asleep (both under mutex_).
+    struct Sleeper {
+        std::condition_variable wake;
+        bool asleep = false;
+    };
+    Sleeper sleepers_[kMaxRenderParts];
     std::condition_variable finished_;  // the caller waits here for its piece's last part
     std::vector<std::thread> threads_;
     std::atomic<uint64_t> work_{0};  // the piece handed out last (see PieceParts)
     std::atomic<int> done_{0};       // its parts done
     std::atomic<bool> stop_{false};
     std::exception_ptr failure_;     // the first exception a part of the current piece threw
-    int sleeping_ = 0;               // workers waiting on wake_ (under mutex_)
     // The piece's task, written before its word and kept until its parts are done.
     RenderPartTask task_ = nullptr;
     void *context_ = nullptr;
@@ -218,10 +224,10 @@ RenderPool pool;
 }  // namespace
 
 // render_threads = 0: a thread for every this many screen pixels, at most kAutoThreadCap and one a core.
-// A frame is a few passes over memory, and past a few threads they wait on the memory, not on the
-// cores: measured on a 15-core machine, 4 threads pay at 1920 x 1200 and 8 at 3840 x 2400, more cost.
-constexpr unsigned kPixelsPerAutoThread = 500000;
-constexpr int kAutoThreadCap = 8;
+// Measured on a 15-core machine (bench_renderer_frame_sizes): at 1920 x 1200, 8 threads draw a frame
+// faster than 4 or 15; at 2560 x 1600, 8 and 15 are alike; at 3840 x 2400 all 15 pay.
+constexpr unsigned kPixelsPerAutoThread = 280000;
+constexpr int kAutoThreadCap = 16;
 
 int RenderThreadCount()
 {

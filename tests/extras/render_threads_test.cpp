@@ -162,7 +162,7 @@ TEST(RenderPool, ThreadCountFollowsTheSetting)
     EXPECT_EQ(RenderThreadCount(), 1);
     settings::render_threads.Change(7);
     EXPECT_EQ(RenderThreadCount(), 7);
-    // 0: chosen from the screen's size (a thread for every 500000 pixels), at most 8 and one a core.
+    // 0: chosen from the screen's size (a thread for every 280000 pixels), at most 16 and one a core.
     settings::render_threads.Change(0);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const unsigned oldwidth = screenWidth, oldheight = screenHeight;
@@ -170,8 +170,8 @@ TEST(RenderPool, ThreadCountFollowsTheSetting)
         unsigned width, height;
         int threads;
     };
-    for (const Size &size : {Size{320, 200, 1}, Size{1280, 800, 2}, Size{1920, 1200, 4}, Size{2560, 1600, 8},
-                             Size{3840, 2400, 8}, Size{16000, 12000, 8}}) {
+    for (const Size &size : {Size{320, 200, 1}, Size{1280, 800, 3}, Size{1920, 1200, 8}, Size{2560, 1600, 14},
+                             Size{3840, 2400, 16}, Size{16000, 12000, 16}}) {
         screenWidth = size.width;
         screenHeight = size.height;
         EXPECT_EQ(RenderThreadCount(), std::clamp(std::min(size.threads, cores), 1, kMaxRenderParts))
