@@ -39,7 +39,7 @@ inline void CpuRelax()
 // How long an idle worker keeps looking for the next piece of work before it sleeps: the pieces of
 // one frame (walls, sprites, the colour conversion) follow each other within this, while between
 // frames the workers sleep and leave the cores to the rest of the machine.
-constexpr auto kWorkerSpin = std::chrono::microseconds(20);
+constexpr auto kWorkerSpin = std::chrono::microseconds(50);
 // How long the caller looks for its piece's last part before it sleeps until that is done.
 constexpr auto kCallerSpin = std::chrono::microseconds(50);
 
@@ -48,17 +48,19 @@ constexpr auto kCallerSpin = std::chrono::microseconds(50);
 constexpr int kPartBits = 16, kThreadBits = 8;
 constexpr uint64_t kPartMask = (uint64_t{1} << kPartBits) - 1;
 constexpr uint64_t kThreadMask = (uint64_t{1} << kThreadBits) - 1;
-constexpr int kThreadShift = 2 * kPartBits, kPieceShift = 2 * kPartBits + kThreadBits;
+constexpr int kThreadShift = 2 * kPartBits, kLastShift = 2 * kPartBits + kThreadBits, kPieceShift = kLastShift + 1;
 
 constexpr int NextPart(uint64_t w) { return static_cast<int>(w & kPartMask); }
 constexpr int PieceParts(uint64_t w) { return static_cast<int>((w >> kPartBits) & kPartMask); }
 constexpr int PieceThreads(uint64_t w) { return static_cast<int>((w >> kThreadShift) & kThreadMask); }
+// The piece is the last of a frame: its workers sleep as soon as they are done.
+constexpr bool LastOfFrame(uint64_t w) { return ((w >> kLastShift) & 1) != 0; }
 
 class RenderPool {
 public:
     ~RenderPool() { Stop(); }
 
-    void Run(int parts, int threads, RenderPartTask task, void *context)
+    void Run(int parts, int threads, RenderPartTask task, void *context, bool lastofframe)
     {
         const int workers = threads - 1;
         if (static_cast<int>(threads_.size()) < workers)
@@ -66,7 +68,8 @@ public:
         task_ = task;
         context_ = context;
         done_.store(0, std::memory_order_relaxed);
-        Publish(static_cast<uint64_t>(threads) << kThreadShift | static_cast<uint64_t>(parts) << kPartBits);
+        Publish(static_cast<uint64_t>(lastofframe) << kLastShift | static_cast<uint64_t>(threads) << kThreadShift |
+                static_cast<uint64_t>(parts) << kPartBits);
         TakeParts(threads - 1, true);
         // The parts still being drawn: wait for them here a little, then asleep until the last one
         // is done (a sleeper is woken sooner on a busy machine than a spinner gets its core back).
@@ -184,9 +187,11 @@ private:
                 const uint64_t w = work_.load(std::memory_order_acquire);
                 return (w != seen && TakesPart(w, index, false)) || stop_.load(std::memory_order_relaxed);
             };
+            // Between the pieces of a frame the next one follows within the spin; after a frame's last
+            // piece the next frame is far off, and the worker sleeps at once.
             const auto until = std::chrono::steady_clock::now() + kWorkerSpin;
-            bool woken = false;
-            for (int n = 1; !woken; n++) {
+            bool woken = changed();
+            for (int n = 1; !woken && !LastOfFrame(seen); n++) {
                 CpuRelax();
                 woken = changed();
                 if ((n & 63) == 0 && !woken && std::chrono::steady_clock::now() > until)
@@ -240,7 +245,7 @@ int RenderThreadCount()
     return std::clamp(n, 1, kMaxRenderParts);
 }
 
-void RunRenderParts(int parts, int threads, RenderPartTask task, void *context)
+void RunRenderParts(int parts, int threads, RenderPartTask task, void *context, RenderPartsThen then)
 {
     // GUARD: a piece's word counts at most 65535 parts; more are run on this thread alone.
     if (parts > static_cast<int>(kPartMask))
@@ -261,7 +266,7 @@ void RunRenderParts(int parts, int threads, RenderPartTask task, void *context)
             std::rethrow_exception(failure);
         return;
     }
-    pool.Run(parts, threads, task, context);
+    pool.Run(parts, threads, task, context, then == rp_frame_done);
 }
 
 int RenderPartStart(int part, int parts, int count, int unit)
@@ -365,7 +370,8 @@ bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
     conversion.width = src->w;
     conversion.height = src->h;
     // Bands a few times more than threads, so that one held up costs the frame little.
-    RunRenderParts(threads > 1 ? std::min(threads * 4, std::max(src->h, 1)) : 1, threads, ConvertRows, &conversion);
+    RunRenderParts(threads > 1 ? std::min(threads * 4, std::max(src->h, 1)) : 1, threads, ConvertRows, &conversion,
+                   rp_frame_done);
     if (SDL_MUSTLOCK(dst))
         SDL_UnlockSurface(dst);
     return true;

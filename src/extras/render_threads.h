@@ -21,13 +21,22 @@ using RenderPartTask = void (*)(int part, int parts, int thread, void *context);
 // from the screen's size and the cores (see render_threads.cpp). 1 (the default): the main thread alone.
 int RenderThreadCount();
 
+// What follows a piece of work on the pool: more pieces of the same frame (the workers look for them a
+// moment before they sleep), or nothing until the next frame (they sleep at once).
+enum RenderPartsThen
+{
+    rp_more_follow,
+    rp_frame_done
+};
+
 // Runs task(part, parts, thread, context) once for every part 0 … parts − 1 on `threads` threads at
 // the same time and returns when all are done: the calling thread and threads − 1 of the pool's
 // workers (started on the first call that needs them; later calls allocate nothing) each take the
 // next part not yet taken until none is left, so a thread that starts late or is held up by the rest
 // of the machine takes fewer. threads ≤ 1 runs every part here, in order. A part that throws still
 // counts as done and the others run on; once all have, the first exception is rethrown here.
-void RunRenderParts(int parts, int threads, RenderPartTask task, void *context);
+void RunRenderParts(int parts, int threads, RenderPartTask task, void *context,
+                    RenderPartsThen then = rp_more_follow);
 
 // The first of `count` items (columns, rows) that part `part` of `parts` takes: the items are dealt
 // out in whole units of `unit` as evenly as they go, the last part taking what is left over.
