@@ -11,8 +11,8 @@
 //   convert_us    microseconds of the conversion to the display's colours alone (part of frame_us)
 //   floor_us      the row floor: every row of an 8-bit frame of the screen's size stored, then converted
 //                 to the 32-bit display through a 256-entry colour table, the rows split in bands over
-//                 the same threads as the frame (mean of the runs). A frame must at least write its
-//                 8-bit picture and convert it, so no frame of this pipeline is cheaper.
+//                 the same threads as the frame, already woken (mean of the runs). A frame must at least
+//                 write its 8-bit picture and convert it, so no frame of this pipeline is cheaper.
 //   ratio         frame_us / floor_us
 //   threads       render threads drawing (the setting's value; 0 = chosen from the screen's size)
 //   recasts       frames a frame whose wall pass in parts was cast again in one pass
@@ -98,6 +98,9 @@ double TimedRowFloor()
     for (int i = 0; i < 256; i++)
         f.table[i] = 0x010101u * static_cast<uint32_t>(i);
     const int threads = RenderThreadCount();
+    // The workers woken first (a frame's last piece leaves them asleep), so the floor is timed on
+    // threads that are already running: the lowest it goes.
+    RunRenderParts(threads, threads, [](int, int, int, void *) {}, nullptr);
     const auto t0 = std::chrono::steady_clock::now();
     RunRenderParts(threads > 1 ? std::min(threads * 4, f.height) : 1, threads, FloorRows, &f);
     const auto t1 = std::chrono::steady_clock::now();
