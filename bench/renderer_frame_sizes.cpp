@@ -15,7 +15,7 @@
 //                 write its 8-bit picture and convert it, so no frame of this pipeline is cheaper.
 //   ratio         frame_us / floor_us
 //   threads       render threads drawing (the setting's value; 0 = chosen from the screen's size)
-//   recasts       frames a frame whose wall pass in parts was cast again in one pass
+//   recasts       the share of frames whose wall pass in parts was cast again in one pass
 //   sprites       things in the visible list per frame
 // The cases labelled "status bar" draw the status bar over the view every frame, as while Tab is held.
 // Run with --benchmark_repetitions=5 and read the medians: the machine may be shared.
