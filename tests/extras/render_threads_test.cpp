@@ -26,6 +26,7 @@
 #include "frame/quit.h"
 #include "frame/startup.h"
 #include "player/status_bar.h"
+#include "hall_test.h"
 #include "render_scene.h"
 #include "data/cache.h"
 #include "game/play_loop.h"
@@ -270,16 +271,6 @@ TEST(RenderConversion, LeavesToSdlWhatItDoesNotHandle)
 // ---------------------------------------------------------------------------------------------------
 // Whole frames
 
-int NoSound(soundnames)
-{
-    return 0;
-}
-
-uint16_t NoSoundPlaying()
-{
-    return 0;
-}
-
 // What a frame draws and leaves behind.
 struct Frame {
     std::vector<uint8_t> pixels;   // the 8-bit screen, row by row without the pitch's padding
@@ -353,50 +344,10 @@ struct Pose {
     int angle;
 };
 
-// Global coordinates of a point given in tiles.
-int32_t Global(double tiles)
-{
-    return static_cast<int32_t>(tiles * 65536.0);
-}
+using renderscene::Global;
 
-class RenderThreadFrames : public ::testing::Test {
+class RenderThreadFrames : public renderscene::HallTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new mkdata::TempDir;
-        renderscene::WriteHallDataSet(dir_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        previousQuit_ = SetQuitHandler(QuitThrowingHandler);
-        previousSound_ = SetStatusSoundRoutines({NoSound, NoSoundPlaying});
-        SetVirtualClock(true, 0);
-        here_ = std::make_unique<mkdata::ScopedChdir>(dir_->path());
-        std::strcpy(extension, "bk6");
-        std::strcpy(graphext, "bk6");
-        std::strcpy(audioext, "bk6");
-        PM_Startup();
-        CA_Startup();
-    }
-    void TearDown() override
-    {
-        SettingsReset();
-        StopRenderThreads();
-        CA_Shutdown();
-        PM_Shutdown();
-        here_.reset();
-        SetVirtualClock(false);
-        SetStatusSoundRoutines(previousSound_);
-        SetQuitHandler(previousQuit_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     // The hall opened afresh at a size (and view size), the player at a pose, one frame drawn with
     // `threads`.
     static Frame Draw(unsigned width, unsigned height, unsigned bits, const Pose &pose, int threads, int size = 21)
@@ -410,13 +361,7 @@ protected:
         return Capture();
     }
 
-    static mkdata::TempDir *dir_;
-    std::unique_ptr<mkdata::ScopedChdir> here_;
-    QuitHandler previousQuit_ = nullptr;
-    StatusSoundRoutines previousSound_{};
 };
-
-mkdata::TempDir *RenderThreadFrames::dir_ = nullptr;
 
 TEST_F(RenderThreadFrames, AreTheFramesOneThreadDrawsAtEverySize)
 {
