@@ -8,6 +8,7 @@
 
 #include "data/graphics_file.h"
 #include "extras/lifecycle.h"
+#include "extras/screen_keeper.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
 #include "frame/command_line.h"
@@ -193,20 +194,8 @@ bool DisplayLiveApply(bool inplay)
 static bool Ask()
 {
     asking = true;
-    const size_t bytes = static_cast<size_t>(bufferPitch) * screenHeight;
-    std::vector<uint8_t> picture(bytes);
-    {
-        const uint8_t *pixels = VL_LockSurface(screenBuffer);
-        if (pixels)
-            std::memcpy(picture.data(), pixels, bytes);
-        VL_UnlockSurface(screenBuffer);
-    }
-    SDL_Color palette[256];
-    std::memcpy(palette, curpal, sizeof palette);
-    const int oldfont = fontnumber;
-    const uint8_t oldfore = fontcolor, oldback = backcolor;
-    const uint16_t oldprintx = PrintX, oldprinty = PrintY;
-    const uint16_t oldwx = WindowX, oldwy = WindowY, oldww = WindowW, oldwh = WindowH;
+    keptscreen_t kept;
+    KeepScreen(kept);
     const bool loaded = grsegs[STARTFONT + 1] == nullptr;
     CA_CacheGrChunk(STARTFONT + 1);
     // Shown in the game's colours even over a faded picture.
@@ -226,10 +215,7 @@ static bool Ask()
         if (seconds != shown)
         {
             shown = seconds;
-            uint8_t *pixels = VL_LockSurface(screenBuffer);
-            if (pixels)
-                std::memcpy(pixels, picture.data(), bytes);
-            VL_UnlockSurface(screenBuffer);
+            PutPictureBack(kept);
             WindowX = 0, WindowY = 0, WindowW = 320, WindowH = 200;
             const std::string text = "Megtartod az uj kepet? (I/N)\nVisszaall " + std::to_string(seconds) + " mp mulva";
             Message(text.c_str());
@@ -253,17 +239,9 @@ static bool Ask()
 
     if (loaded)
         CA_UnCacheGrChunk(STARTFONT + 1);
-    {
-        uint8_t *pixels = VL_LockSurface(screenBuffer);
-        if (pixels)
-            std::memcpy(pixels, picture.data(), bytes);
-        VL_UnlockSurface(screenBuffer);
-    }
-    fontnumber = oldfont;
-    fontcolor = oldfore, backcolor = oldback;
-    PrintX = oldprintx, PrintY = oldprinty;
-    WindowX = oldwx, WindowY = oldwy, WindowW = oldww, WindowH = oldwh;
-    VL_SetPalette(palette, true);
+    PutPictureBack(kept);
+    PutPrintStateBack(kept);
+    VL_SetPalette(kept.palette, true);
     VW_UpdateScreen();
     IN_ClearKeysDown();
     asking = false;
@@ -289,16 +267,8 @@ bool DisplayLiveAfterChange(const int before[NUMSETTINGS], bool inplay)
     }
 
     // The old display's picture and palette, put back as they were when the change is not kept.
-    const unsigned oldw = screenWidth, oldh = screenHeight, oldpitch = bufferPitch;
-    std::vector<uint8_t> picture(static_cast<size_t>(oldpitch) * oldh);
-    {
-        const uint8_t *pixels = VL_LockSurface(screenBuffer);
-        if (pixels)
-            std::memcpy(picture.data(), pixels, picture.size());
-        VL_UnlockSurface(screenBuffer);
-    }
-    SDL_Color palette[256];
-    std::memcpy(palette, curpal, sizeof palette);
+    keptscreen_t kept;
+    KeepScreen(kept);
 
     const bool applied = DisplayLiveApply(inplay);
     if (applied && Ask())
@@ -317,14 +287,8 @@ bool DisplayLiveAfterChange(const int before[NUMSETTINGS], bool inplay)
         unsigned gamewidth, gameheight;
         Probe((screen->flags & SDL_FULLSCREEN) != 0, &flags, &modewidth, &modeheight, &gamewidth, &gameheight);
     }
-    if (screenWidth == oldw && screenHeight == oldh && bufferPitch == oldpitch)
-    {
-        uint8_t *pixels = VL_LockSurface(screenBuffer);
-        if (pixels)
-            std::memcpy(pixels, picture.data(), picture.size());
-        VL_UnlockSurface(screenBuffer);
-    }
-    VL_SetPalette(palette, true);
+    PutPictureBack(kept);
+    VL_SetPalette(kept.palette, true);
     VW_UpdateScreen();
     return false;
 }

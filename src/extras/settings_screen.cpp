@@ -9,6 +9,7 @@
 #include "extras/display_live.h"
 #include "extras/gamepad.h"
 #include "extras/key_layout.h"
+#include "extras/screen_keeper.h"
 #include "extras/volumes.h"
 #include "frame/builtin_art.h"
 #include "frame/clock.h"
@@ -356,20 +357,8 @@ bool SettingsScreen(bool inplay)
 {
     isopen = true;
     // What is under the screen, put back as it closes.
-    const size_t bufferbytes = static_cast<size_t>(bufferPitch) * screenHeight;
-    std::vector<uint8_t> under(bufferbytes);
-    {
-        const uint8_t *pixels = VL_LockSurface(screenBuffer);
-        if (pixels)
-            std::memcpy(under.data(), pixels, bufferbytes);
-        VL_UnlockSurface(screenBuffer);
-    }
-    SDL_Color palette[256];
-    std::memcpy(palette, curpal, sizeof palette);
-    const int oldfont = fontnumber;
-    const uint8_t oldfore = fontcolor, oldback = backcolor;
-    const uint16_t oldprintx = PrintX, oldprinty = PrintY;
-    const uint16_t oldwx = WindowX, oldwy = WindowY, oldww = WindowW, oldwh = WindowH;
+    keptscreen_t under;
+    KeepScreen(under);
     bool loaded[sizeof neededchunks / sizeof neededchunks[0]];
     for (size_t i = 0; i < sizeof neededchunks / sizeof neededchunks[0]; i++)
     {
@@ -466,17 +455,9 @@ bool SettingsScreen(bool inplay)
     for (size_t i = 0; i < sizeof neededchunks / sizeof neededchunks[0]; i++)
         if (loaded[i])
             CA_UnCacheGrChunk(neededchunks[i]);
-    {
-        uint8_t *pixels = VL_LockSurface(screenBuffer);
-        if (pixels)
-            std::memcpy(pixels, under.data(), bufferbytes);
-        VL_UnlockSurface(screenBuffer);
-    }
-    fontnumber = oldfont;
-    fontcolor = oldfore, backcolor = oldback;
-    PrintX = oldprintx, PrintY = oldprinty;
-    WindowX = oldwx, WindowY = oldwy, WindowW = oldww, WindowH = oldwh;
-    VL_SetPalette(palette, true);
+    PutPictureBack(under);
+    PutPrintStateBack(under);
+    VL_SetPalette(under.palette, true);
     VW_UpdateScreen();
     // The display rows: the display set again at once, and kept only when the player says so.
     if (changed && !DisplayLiveAfterChange(before, inplay))
