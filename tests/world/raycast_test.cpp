@@ -486,6 +486,82 @@ TEST(RayCasterEdges, ScalePostDrawsWhatTheRowByRowPostDraws)
     }
 }
 
+// A large view is painted through the column buffer, storing the blocks above or below every post of
+// their 16 columns straight into the screen; each of its columns must be what the column-by-column
+// painting of a small view gives for it (posts of every height: none, below and past the view, runs of
+// one height and single columns, on views and parts whose width and height are not multiples of 16).
+TEST(RayCasterEdges, TheColumnBufferPaintsWhatTheColumnByColumnPaintingPaints)
+{
+    std::mt19937 random(12345);
+    std::vector<uint8_t> textures(64 * 8);
+    for (uint8_t &t : textures)
+        t = static_cast<uint8_t>(random() % 250 + 3);
+    gamestate.episode = 1;
+    mapon = 4;
+    struct Case {
+        int width, height, first, end;
+    };
+    for (const Case &c : {Case{600, 1000, 0, 600}, Case{613, 1003, 0, 613}, Case{613, 1003, 64, 613},
+                          Case{1920, 1200, 640, 1283}, Case{700, 760, 0, 700}, Case{1024, 520, 0, 1024}}) {
+        const int pitch = c.width + 5;
+        ASSERT_GT(static_cast<size_t>(pitch) * c.height, size_t{512 * 1024}) << "a view painted through the column buffer";
+        std::vector<int32_t> heights(c.width);
+        std::vector<const uint8_t *> sources(c.width);
+        for (int round = 0; round < 6; round++) {
+            // Runs of one height (walls seen flat), single odd columns, nothing, and posts past the view.
+            for (int x = 0; x < c.width;) {
+                const int run = 1 + static_cast<int>(random() % (round < 3 ? 40 : 3));
+                const int kind = static_cast<int>(random() % 10);
+                int32_t wh = static_cast<int32_t>(random() % (8 * (c.height / 2 + 8)));
+                if (kind == 0)
+                    wh = 0;
+                else if (kind == 1)
+                    wh = -static_cast<int32_t>(random() % 100);
+                else if (kind == 2)
+                    wh = 8 * c.height + static_cast<int32_t>(random() % 100000);
+                else if (kind == 3 || round == 5)
+                    wh = static_cast<int32_t>(random() % 64);  // short posts: most blocks ceiling or floor
+                for (int k = 0; k < run && x < c.width; k++, x++) {
+                    heights[x] = wh + (round == 4 ? static_cast<int32_t>(random() % 24) : 0);
+                    sources[x] = textures.data() + 64 * (random() % 8);
+                }
+            }
+            std::vector<uint8_t> screen(static_cast<size_t>(pitch) * c.height, 1);
+            std::vector<uint8_t> columns(static_cast<size_t>(c.width) * ((c.height + 15) & ~15), 2);
+            ViewDrawing big{};
+            big.projection.viewwidth = c.width;
+            big.projection.viewheight = c.height;
+            big.vbuf = screen.data();
+            big.vbufPitch = pitch;
+            big.wallheight = heights.data();
+            big.postsources = sources.data();
+            big.columnbuffer = columns.data();
+            big.columnpitch = (c.height + 15) & ~15;
+            PaintViewColumns(big, c.first, c.end);
+            std::vector<uint8_t> column(c.height);
+            for (int x = 0; x < c.width; x++) {
+                for (int y = 0; y < c.height; y++)
+                    column[y] = screen[static_cast<size_t>(y) * pitch + x];
+                if (x < c.first || x >= c.end) {
+                    ASSERT_EQ(column, std::vector<uint8_t>(c.height, 1)) << "column " << x << " outside the part";
+                    continue;
+                }
+                std::vector<uint8_t> expected(c.height, 7);
+                ViewDrawing one{};
+                one.projection.viewwidth = 1;
+                one.projection.viewheight = c.height;
+                one.vbuf = expected.data();
+                one.vbufPitch = 1;  // small: painted straight in
+                one.wallheight = heights.data() + x;
+                one.postsources = sources.data() + x;
+                PaintViewColumns(one, 0, 1);
+                ASSERT_EQ(column, expected) << c.width << " x " << c.height << " part " << c.first << " … " << c.end
+                                            << " column " << x << " wall height " << heights[x] << " round " << round;
+            }
+        }
+    }
+}
+
 // ---- golden frames ----
 
 struct GoldenPose {
