@@ -304,25 +304,19 @@ void PaintViewColumns(const ViewDrawing &d, int first, int end)
         *to = static_cast<int>(std::min<int64_t>((floorrow + 15) & ~int64_t{15}, wholerows));
     };
     for (int x0 = first; x0 < end; x0 += 16) {
-        if (x0 + 16 > wholecolumns) {
-            for (int x = x0; x < end; x++)
-                DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, height, 0, height, wallheight[x],
-                                     framepostsources[x], true, ceiling);
-            break;
-        }
-        int from, to;
-        groupblocks(x0, &from, &to);
-        for (int x = x0; x < x0 + 16; x++) {
+        // The columns past the last whole group are copied pixel by pixel: painted whole.
+        int from = 0, to = height;
+        const int groupend = x0 + 16 > wholecolumns ? end : x0 + 16;
+        if (x0 + 16 <= wholecolumns)
+            groupblocks(x0, &from, &to);
+        for (int x = x0; x < groupend; x++) {
             uint8_t *const column = columns + static_cast<size_t>(x) * pitch;
             // The block rows from the buffer, and the rows past the last whole block (copied one by one).
-            if (to < wholerows) {
-                DrawColumnRows<true>(column, 1, height, from, to, wallheight[x], framepostsources[x], true, ceiling);
-                if (wholerows < height)
-                    DrawColumnRows<true>(column, 1, height, wholerows, height, wallheight[x], framepostsources[x], true,
-                                         ceiling);
-            } else {
-                DrawColumnRows<true>(column, 1, height, from, height, wallheight[x], framepostsources[x], true, ceiling);
-            }
+            DrawColumnRows<true>(column, 1, height, from, to < wholerows ? to : height, wallheight[x], framepostsources[x],
+                                 true, ceiling);
+            if (to < wholerows && wholerows < height)
+                for (int y = wholerows; y < height; y++)
+                    column[y] = FLOORCOLOR;
         }
     }
 
