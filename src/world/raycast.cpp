@@ -234,19 +234,6 @@ __attribute__((always_inline)) static inline void TransposeBlock16(const uint8_t
 #endif
 }
 
-// Stores a 16 × 16 block of one colour.
-__attribute__((always_inline)) static inline void FillBlock16(uint8_t *dst, size_t dststride, uint8_t colour)
-{
-#if defined(__SSE2__)
-    const __m128i v = _mm_set1_epi8(static_cast<char>(colour));
-    for (int y = 0; y < 16; y++)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + y * dststride), v);
-#else
-    for (int y = 0; y < 16; y++)
-        std::memset(dst + y * dststride, colour, 16);
-#endif
-}
-
 // The ceiling colour of the current level.
 static uint8_t CeilingColour()
 {
@@ -283,59 +270,24 @@ void PaintViewColumns(const ViewDrawing &d, int first, int end)
     }
     const int pitch = d.columnpitch;
     uint8_t *columns = d.columnbuffer;
+    for (int x = first; x < end; x++)
+        DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, height, 0, height, wallheight[x],
+                             framepostsources[x], true, ceiling);
+
     // The columns go to the screen in 16 × 16 blocks, in tiles of 64 × 64 pixels whose source and
     // destination lines stay in the cache; the pixels past the last whole block (the columns of a
     // part not a multiple of 16 wide, the last rows of a height not a multiple of 16) one by one.
-    // A block above every post of its 16 columns is all ceiling, one below them all floor: those are
-    // stored straight into the screen, and their rows are neither painted into the column buffer nor
-    // read back from it (the same pixels, a pass less over the ceiling and the floor).
     const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
     const int wholerows = height & ~15;
     const int wholecolumns = first + static_cast<int>(width & ~static_cast<size_t>(15));
-    const int half = height / 2;
-    // The block rows of the group of 16 columns at x0 that come from the column buffer: [*from, *to).
-    const auto groupblocks = [&](int x0, int *from, int *to) {
-        int h = 0;
-        for (int x = x0; x < x0 + 16; x++)
-            h = std::max(h, Sar(wallheight[x], 3));
-        const int64_t ceilingrows = std::max<int64_t>(0, static_cast<int64_t>(half) - h);   // all ceiling above
-        const int64_t floorrow = std::min<int64_t>(height, static_cast<int64_t>(half) + h);  // all floor from
-        *from = static_cast<int>(ceilingrows) & ~15;
-        *to = static_cast<int>(std::min<int64_t>((floorrow + 15) & ~int64_t{15}, wholerows));
-    };
-    for (int x0 = first; x0 < end; x0 += 16) {
-        // The columns past the last whole group are copied pixel by pixel: painted whole.
-        int from = 0, to = height;
-        const int groupend = x0 + 16 > wholecolumns ? end : x0 + 16;
-        if (x0 + 16 <= wholecolumns)
-            groupblocks(x0, &from, &to);
-        for (int x = x0; x < groupend; x++) {
-            uint8_t *const column = columns + static_cast<size_t>(x) * pitch;
-            // The block rows from the buffer, and the rows past the last whole block (copied one by one).
-            DrawColumnRows<true>(column, 1, height, from, to < wholerows ? to : height, wallheight[x], framepostsources[x],
-                                 true, ceiling);
-            if (to < wholerows && wholerows < height)
-                for (int y = wholerows; y < height; y++)
-                    column[y] = FLOORCOLOR;
-        }
-    }
-
     for (int ty = 0; ty < wholerows; ty += 64) {
         const int yend = std::min(ty + 64, wholerows);
         for (int tx = first; tx < wholecolumns; tx += 64) {
             const int xend = std::min(tx + 64, wholecolumns);
-            for (int x0 = tx; x0 < xend; x0 += 16) {
-                int from, to;
-                groupblocks(x0, &from, &to);
-                for (int y0 = ty; y0 < yend; y0 += 16) {
-                    uint8_t *const dst = vbuf + static_cast<size_t>(y0) * screenpitch + x0;
-                    if (y0 < from || y0 >= to)
-                        FillBlock16(dst, screenpitch, y0 < from ? ceiling : static_cast<uint8_t>(FLOORCOLOR));
-                    else
-                        TransposeBlock16(columns + static_cast<size_t>(x0) * pitch + y0, static_cast<size_t>(pitch),
-                                         dst, screenpitch);
-                }
-            }
+            for (int y0 = ty; y0 < yend; y0 += 16)
+                for (int x0 = tx; x0 < xend; x0 += 16)
+                    TransposeBlock16(columns + static_cast<size_t>(x0) * pitch + y0, static_cast<size_t>(pitch),
+                                     vbuf + static_cast<size_t>(y0) * screenpitch + x0, screenpitch);
         }
     }
     for (int y = 0; y < height; y++) {
