@@ -486,9 +486,8 @@ TEST(RayCasterEdges, ScalePostDrawsWhatTheRowByRowPostDraws)
     }
 }
 
-// A large view is painted through the column buffer, storing the blocks above or below every post of
-// their 16 columns straight into the screen; each of its columns must be what the column-by-column
-// painting of a small view gives for it (posts of every height: none, below and past the view, runs of
+// A large view is painted through the column buffer and turned into rows in 16 × 16 blocks; each of
+// its columns must be what the column-by-column painting of a small view gives for it (posts of every height: none, below and past the view, runs of
 // one height and single columns, on views and parts whose width and height are not multiples of 16).
 TEST(RayCasterEdges, TheColumnBufferPaintsWhatTheColumnByColumnPaintingPaints)
 {
