@@ -75,12 +75,6 @@ void DesktopFrameSize(int width, int height, bool any, bool aspect, bool wide, u
         *framewidth = static_cast<unsigned>(width);
 }
 
-void DesktopScreenSize(int *width, int *height)
-{
-    *width = desktopwidth;
-    *height = desktopheight;
-}
-
 // Asks SDL for the screen's size once, before the first mode is set (afterwards it reports the mode).
 static void AskDesktopSize()
 {

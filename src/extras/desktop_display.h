@@ -42,7 +42,4 @@ void DesktopGameSize(int width, int height, bool any, unsigned *gamewidth, unsig
 void DesktopFrameSize(int width, int height, bool any, bool aspect, bool wide, unsigned *framewidth,
                       unsigned *frameheight);
 
-// The screen's own size as SDL reported it before the first mode (0 × 0 before that).
-void DesktopScreenSize(int *width, int *height);
-
 #endif

@@ -277,11 +277,8 @@ TEST_F(MouseLook, RecordedDemoPlaysBackToTheSameTrace)
 {
     settings::mouse_look.Change(true);
     settings::mouse_look_speed.Change(60);
-    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
-    demobuffer = buffer.data();
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
-    demorecord = true;
+    std::vector<uint8_t> buffer;
+    playengine::BeginRecording(buffer);
     MouseRun recorded;
     SetVirtualClock(true, 60000);
     playengine::StartLevel(0);
@@ -304,9 +301,7 @@ TEST_F(MouseLook, RecordedDemoPlaysBackToTheSameTrace)
     EXPECT_EQ(recordedunits * 16 + MouseLookPending(), recorded.sixteenths);
     EXPECT_NE(recordedunits, 0);
 
-    demoplayback = true;
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + length;
+    playengine::BeginPlayback(length);
     MouseRun played;
     played.moveMouse = false;
     SetVirtualClock(true, 60000);
@@ -366,11 +361,8 @@ TEST_F(MouseLook, ADemoRecordedWithTheWasdLayoutPlaysBackToTheSameTrace)
 {
     settings::keys.Change(kl_wasd);
     KeyLayoutStartup();
-    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
-    demobuffer = buffer.data();
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
-    demorecord = true;
+    std::vector<uint8_t> buffer;
+    playengine::BeginRecording(buffer);
     MouseRun recorded;
     SetVirtualClock(true, 60000);
     playengine::StartLevel(0);
@@ -383,9 +375,7 @@ TEST_F(MouseLook, ADemoRecordedWithTheWasdLayoutPlaysBackToTheSameTrace)
     ASSERT_GT(length, 4 + 3 * 60);
     std::memset(Keyboard, 0, NumCodes);
 
-    demoplayback = true;
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + length;
+    playengine::BeginPlayback(length);
     MouseRun played;
     played.moveMouse = false;
     SetVirtualClock(true, 60000);
@@ -410,11 +400,8 @@ TEST_F(MouseLook, TheWasdStrafeKeysStrafeWhileADemoIsRecorded)
 {
     settings::keys.Change(kl_wasd);
     KeyLayoutStartup();
-    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
-    demobuffer = buffer.data();
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
-    demorecord = true;
+    std::vector<uint8_t> buffer;
+    playengine::BeginRecording(buffer);
     const struct {
         SDLKey key;
         int sign;  // controlx of a strafe to that side while the strafe button is held
@@ -442,11 +429,8 @@ TEST_F(MouseLook, AMouseTurnWaitsWhileTheWasdStrafeIsRecorded)
 {
     settings::keys.Change(kl_wasd);
     KeyLayoutStartup();
-    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
-    demobuffer = buffer.data();
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
-    demorecord = true;
+    std::vector<uint8_t> buffer;
+    playengine::BeginRecording(buffer);
     std::memset(Keyboard, 0, NumCodes);
     Keyboard[SDLK_d] = 1;
     MouseAt(40, 0);

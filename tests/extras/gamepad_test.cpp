@@ -460,11 +460,8 @@ void PadHook(uint32_t)
 TEST_F(Gamepad, ADemoRecordedWithThePadPlaysBackToTheSameTrace)
 {
     settings::always_run.Change(true);
-    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
-    demobuffer = buffer.data();
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
-    demorecord = true;
+    std::vector<uint8_t> buffer;
+    playengine::BeginRecording(buffer);
     PadRun recorded;
     SetVirtualClock(true, 60000);
     playengine::StartLevel(0);
@@ -488,9 +485,7 @@ TEST_F(Gamepad, ADemoRecordedWithThePadPlaysBackToTheSameTrace)
     EXPECT_GT(strafing, 10);
 
     GamepadSetStateReader(nullptr);  // playback reads no pad
-    demoplayback = true;
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + length;
+    playengine::BeginPlayback(length);
     PadRun played;
     played.drive = false;
     SetVirtualClock(true, 60000);

@@ -12,19 +12,12 @@
 #include "extras/settings_screen.h"
 #include "game/game_state.h"
 #include "game/play_loop_engine.h"
+#include "game/play_loop_world.h"
 #include "input/input_manager.h"
 
 namespace {
 
-void Push(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
+using playtest::PushKey;
 
 struct VisitRun {
     int32_t lastleveltics = 0;
@@ -54,13 +47,13 @@ void VisitHook(uint32_t now)
         // press and release read in one poll is no press, as in the game's menus).
         if (!run.escaped && now - run.openedat > 1500) {
             run.escaped = true;
-            Push(SDLK_ESCAPE, true);
+            PushKey(SDLK_ESCAPE, true);
         }
         return;
     }
     if (run.escaped && !run.released) {
         run.released = true;
-        Push(SDLK_ESCAPE, false);
+        PushKey(SDLK_ESCAPE, false);
     }
     if (gamestate.leveltics == run.lastleveltics)
         return;
@@ -76,8 +69,8 @@ void VisitHook(uint32_t now)
     Keyboard[SDLK_UP] = 1;
     Keyboard[SDLK_RIGHT] = (run.frame / 10) % 2;
     if (run.frame == 30) {
-        Push(SDLK_F11, true);
-        Push(SDLK_F11, false);
+        PushKey(SDLK_F11, true);
+        PushKey(SDLK_F11, false);
     }
     run.frame++;
 }
@@ -109,11 +102,8 @@ class SettingsScreenInPlay : public ::testing::Test {
 
 TEST_F(SettingsScreenInPlay, AVisitWhileRecordingPausesAndThePlaybackMatches)
 {
-    std::vector<uint8_t> buffer(DEMOBUFFERSIZE, 0);
-    demobuffer = buffer.data();
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
-    demorecord = true;
+    std::vector<uint8_t> buffer;
+    playengine::BeginRecording(buffer);
     VisitRun recorded;
     SetVirtualClock(true, 60000);
     playengine::StartLevel(0);
@@ -131,9 +121,7 @@ TEST_F(SettingsScreenInPlay, AVisitWhileRecordingPausesAndThePlaybackMatches)
     // frame of 4 tics for every 4 tics of the level's clock.
     EXPECT_EQ((length - 4) / 3, gamestate.leveltics / 4) << "level tics " << gamestate.leveltics;
 
-    demoplayback = true;
-    demoptr = demobuffer + 4;
-    lastdemoptr = demobuffer + length;
+    playengine::BeginPlayback(length);
     VisitRun played;
     played.drive = false;
     SetVirtualClock(true, 60000);

@@ -126,6 +126,26 @@ inline void StopEngine()
 
 // A new game on map `mapnum` at the hardest difficulty, set up and drawn as the game loop does (a demo
 // being recorded or played keeps its flags).
+// Points the demo pointers into `buffer` (made DEMOBUFFERSIZE bytes of zeros) for a recording of
+// the frames after its 4-byte header, and sets demorecord; `buffer` keeps the bytes for a playback.
+inline void BeginRecording(std::vector<uint8_t> &buffer)
+{
+    buffer.assign(DEMOBUFFERSIZE, 0);
+    demobuffer = buffer.data();
+    demoptr = demobuffer + 4;
+    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
+    demorecord = true;
+}
+
+// Points the demo pointers at the first `length` bytes of the recording BeginRecording began, to
+// play its frames back, and sets demoplayback.
+inline void BeginPlayback(ptrdiff_t length)
+{
+    demoplayback = true;
+    demoptr = demobuffer + 4;
+    lastdemoptr = demobuffer + length;
+}
+
 inline void StartLevel(int mapnum)
 {
   NewGame(3, 0);

@@ -13,6 +13,7 @@
 #include "extras/settings.h"
 #include "extras/volumes.h"
 #include "play_loop_engine.h"
+#include "play_loop_world.h"
 #include "player/status_bar.h"
 #include "sound/adlib_music.h"
 #include "sound/sound_manager.h"
@@ -61,15 +62,7 @@ struct MinuteRun {
 };
 MinuteRun *currentRun = nullptr;
 
-void PushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
+using playtest::PushKey;
 
 // Runs at every virtual sleep: once a frame has moved the level clock, the keys due in the tics it
 // covered are pressed or released, the player is kept armed, and the minute is ended when it is up.
