@@ -177,7 +177,7 @@ void BM_Frame(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1920, 2560, 3840}, {1, 4, 8, 0}, {0}})
+    ->ArgsProduct({{1920, 2560, 3840}, {1, 2, 4, 8, 12, 0}, {0}})
     ->ArgsProduct({{1920, 2560, 3840}, {1, 0}, {1}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3);

@@ -108,15 +108,40 @@ private:
     // Hands out a new piece (threads and parts in `fields`) and wakes the sleeping workers.
     void Publish(uint64_t fields)
     {
-        // Spinning workers see the word change by themselves; only the sleepers the piece needs are
-        // woken (a system call each), and all of them for the stop.
-        std::lock_guard<std::mutex> lock(mutex_);
         const uint64_t piece = (work_.load(std::memory_order_relaxed) >> kPieceShift) + 1;
         work_.store(piece << kPieceShift | fields, std::memory_order_release);
-        const int needed = stop_.load(std::memory_order_relaxed) ? kMaxRenderParts : PieceThreads(fields) - 1;
-        for (int i = 0; i < needed && i < static_cast<int>(threads_.size()); i++)
-            if (sleepers_[i].asleep)
-                sleepers_[i].wake.notify_one();
+        const int workers = static_cast<int>(threads_.size());
+        if (stop_.load(std::memory_order_relaxed)) {
+            for (int i = 0; i < workers; i++)
+                Wake(i);
+            return;
+        }
+        // Spinning workers see the word change by themselves. The sleepers are woken in a tree: this
+        // thread wakes the first two, and each worker that takes part wakes two more (WakeChildren),
+        // so no thread makes more than two of the system calls and the wakes run side by side.
+        for (int i = 0; i < 2 && i < PieceThreads(fields) - 1 && i < workers; i++)
+            Wake(i);
+    }
+
+    // Wakes worker `index` if it sleeps.
+    void Wake(int index)
+    {
+        Sleeper &s = sleepers_[index];
+        bool asleep;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            asleep = s.asleep;
+        }
+        if (asleep)
+            s.wake.notify_one();
+    }
+
+    // Worker `index`'s share of waking the workers of the piece in `w` (see Publish).
+    void WakeChildren(uint64_t w, int index)
+    {
+        const int workers = std::min(PieceThreads(w) - 1, static_cast<int>(threads_.size()));
+        for (int child = 2 * index + 2; child < 2 * index + 4 && child < workers; child++)
+            Wake(child);
     }
 
     void Start(int workers)
@@ -172,9 +197,15 @@ private:
     // Worker `index` is thread `index` of every piece run on more than index + 1 threads.
     void Work(int index)
     {
+        uint64_t wokenfor = 0;  // the last piece this worker did its share of the waking for
         for (;;) {
             if (stop_.load(std::memory_order_relaxed))
                 return;
+            const uint64_t w = work_.load(std::memory_order_acquire);
+            if (TakesPart(w, index, false) && (w >> kPieceShift) != wokenfor) {
+                wokenfor = w >> kPieceShift;
+                WakeChildren(w, index);
+            }
             TakeParts(index, false);
             // Nothing left to take: wait for a new piece with parts for this worker, or the stop. A piece
             // on fewer threads leaves it waiting (a pool started for more threads than a frame uses
@@ -198,17 +229,22 @@ private:
                     break;
             }
             if (!woken) {
-                std::unique_lock<std::mutex> lock(mutex_);
-                sleepers_[index].asleep = true;
-                sleepers_[index].wake.wait(lock, changed);
-                sleepers_[index].asleep = false;
+                // The word is stored before a waker looks at `asleep` under the sleeper's lock, and
+                // `changed` is read under it too: either this worker sees the new piece or its waker
+                // sees it asleep.
+                Sleeper &s = sleepers_[index];
+                std::unique_lock<std::mutex> lock(s.mutex);
+                s.asleep = true;
+                s.wake.wait(lock, changed);
+                s.asleep = false;
             }
         }
     }
 
-    std::mutex mutex_;
-    // Worker i sleeps on sleepers_[i].wake while sleepers_[i].asleep (both under mutex_).
-    struct Sleeper {
+    std::mutex mutex_;  // guards failure_, and the caller's sleep on finished_
+    // Worker i sleeps on sleepers_[i].wake while sleepers_[i].asleep (under sleepers_[i].mutex).
+    struct alignas(64) Sleeper {
+        std::mutex mutex;
         std::condition_variable wake;
         bool asleep = false;
     };
@@ -308,12 +344,36 @@ struct Conversion {
     int dstpitch;
     int width, height;
     Uint32 table[256];
+    const uint64_t *pairs;  // the display pixels of two indices (see PairTable), or null
 };
 
 Conversion conversion;
 
+// Frames of at least this many pixels are converted two pixels a look-up, through a table of the
+// 65,536 index pairs (512 KiB, made again only when the colours change); smaller ones a pixel a
+// look-up, where making the table would cost more than it saves.
+constexpr long kPairTablePixels = 1024 * 1024;
+
+// The pair table for `table`: entry (second << 8 | first) holds the display pixel of index `first`
+// in its low half and that of `second` in its high half, in memory order on either byte order.
+const uint64_t *PairTable(const Uint32 table[256])
+{
+    static std::vector<uint64_t> pairs;
+    static Uint32 madefrom[256];
+    if (pairs.empty() || std::memcmp(madefrom, table, sizeof madefrom) != 0) {
+        pairs.resize(65536);
+        std::memcpy(madefrom, table, sizeof madefrom);
+        for (int second = 0; second < 256; second++)
+            for (int first = 0; first < 256; first++) {
+                const Uint32 pixels[2] = {table[first], table[second]};
+                std::memcpy(&pairs[static_cast<size_t>(second) << 8 | static_cast<size_t>(first)], pixels, sizeof pixels);
+            }
+    }
+    return pairs.data();
+}
+
 // Converts `count` pixels of one row.
-inline void ConvertRow(const uint8_t *s, Uint32 *d, int count, const Uint32 *table)
+inline void ConvertRow(const uint8_t *s, Uint32 *d, int count, const Uint32 *table, const uint64_t *pairs)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -321,11 +381,24 @@ inline void ConvertRow(const uint8_t *s, Uint32 *d, int count, const Uint32 *tab
     // us), 16 bytes at a time once the row is aligned; that halves the memory traffic at large sizes.
     for (; x < count && (reinterpret_cast<uintptr_t>(d + x) & 15) != 0; x++)
         d[x] = table[s[x]];
-    for (; x + 4 <= count; x += 4) {
-        const __m128i v = _mm_set_epi32(static_cast<int>(table[s[x + 3]]), static_cast<int>(table[s[x + 2]]),
-                                        static_cast<int>(table[s[x + 1]]), static_cast<int>(table[s[x]]));
-        _mm_stream_si128(reinterpret_cast<__m128i *>(d + x), v);
+    if (pairs) {
+        // Four indices in one load, two pixels a look-up.
+        for (; x + 4 <= count; x += 4) {
+            uint8_t i[4];
+            std::memcpy(i, s + x, sizeof i);
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairs[i[1] << 8 | i[0]]));
+            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairs[i[3] << 8 | i[2]]));
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + x), _mm_unpacklo_epi64(low, high));
+        }
+    } else {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i v = _mm_set_epi32(static_cast<int>(table[s[x + 3]]), static_cast<int>(table[s[x + 2]]),
+                                            static_cast<int>(table[s[x + 1]]), static_cast<int>(table[s[x]]));
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + x), v);
+        }
     }
+#else
+    (void)pairs;
 #endif
     for (; x < count; x++)
         d[x] = table[s[x]];
@@ -338,7 +411,8 @@ void ConvertRows(int part, int parts, int, void *context)
     const int y1 = RenderPartStart(part + 1, parts, c.height, 1);
     for (int y = y0; y < y1; y++)
         ConvertRow(c.src + static_cast<ptrdiff_t>(y) * c.srcpitch,
-                   reinterpret_cast<Uint32 *>(c.dst + static_cast<ptrdiff_t>(y) * c.dstpitch), c.width, c.table);
+                   reinterpret_cast<Uint32 *>(c.dst + static_cast<ptrdiff_t>(y) * c.dstpitch), c.width, c.table,
+                   c.pairs);
 #if defined(__SSE2__)
     // The streamed stores are seen by the other threads once the part is reported done.
     _mm_sfence();
@@ -369,6 +443,7 @@ bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
     conversion.dstpitch = dst->pitch;
     conversion.width = src->w;
     conversion.height = src->h;
+    conversion.pairs = static_cast<long>(src->w) * src->h >= kPairTablePixels ? PairTable(conversion.table) : nullptr;
     // Bands a few times more than threads, so that one held up costs the frame little.
     RunRenderParts(threads > 1 ? std::min(threads * 4, std::max(src->h, 1)) : 1, threads, ConvertRows, &conversion,
                    rp_frame_done);
@@ -400,6 +475,10 @@ struct alignas(64) PartEnds {
 PartEnds partends[kMaxRenderParts * 4];
 // The tiles each thread's parts mark.
 alignas(64) uint8_t threadseen[kMaxRenderParts][MAPSIZE][MAPSIZE];
+// Each thread's column buffer, where its parts paint their columns a chunk at a time (see
+// PaintViewColumns): one a thread rather than the frame's, so it stays in that thread's cache from
+// part to part and frame to frame instead of passing between the cores.
+std::vector<uint8_t> threadcolumns[kMaxRenderParts];
 
 // The columns of a part come in whole units of this many (the last part takes the rest): a multiple of
 // 16 (see above), and of a cache line of the 8-bit rows, so that two threads never write into one
@@ -432,6 +511,7 @@ void CastPart(int part, int parts, int thread, void *context)
     // The part's own drawing: the whole one's, marking its thread's seen grid.
     ViewDrawing d = whole;
     d.seen = threadseen[thread];
+    d.columnbuffer = threadcolumns[thread].data();
     RayCaster caster(d);
     caster.quitonmissingpage = false;
     PartEnds &ends = partends[part];
@@ -454,6 +534,10 @@ void CastPart(int part, int parts, int thread, void *context)
 bool CastInParts(ViewDrawing &d, int threads)
 {
     const int parts = ViewParts(d, threads);
+    const size_t scratch = static_cast<size_t>(kPaintChunkColumns) * static_cast<size_t>(d.columnpitch);
+    for (int t = 0; t < threads; t++)
+        if (threadcolumns[t].size() < scratch)
+            threadcolumns[t].resize(scratch);
     for (int t = 0; t < threads; t++)
         std::memset(threadseen[t], 0, sizeof threadseen[t]);
     RunRenderParts(parts, threads, CastPart, &d);

@@ -268,32 +268,31 @@ void PaintViewColumns(const ViewDrawing &d, int first, int end)
             DrawColumnRows<false>(vbuf + x, d.vbufPitch, height, 0, height, wallheight[x], framepostsources[x], false, 0);
         return;
     }
+    // The columns are painted and turned into rows kPaintChunkColumns at a time, each chunk into the
+    // start of the column buffer, so the chunk is still in the cache when it is turned and the buffer
+    // costs no memory traffic of its own.
     const int pitch = d.columnpitch;
-    uint8_t *columns = d.columnbuffer;
-    for (int x = first; x < end; x++)
-        DrawColumnRows<true>(columns + static_cast<size_t>(x) * pitch, 1, height, 0, height, wallheight[x],
-                             framepostsources[x], true, ceiling);
-
-    // The columns go to the screen in 16 × 16 blocks, in tiles of 64 × 64 pixels whose source and
-    // destination lines stay in the cache; the pixels past the last whole block (the columns of a
-    // part not a multiple of 16 wide, the last rows of a height not a multiple of 16) one by one.
+    uint8_t *const columns = d.columnbuffer;
     const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
     const int wholerows = height & ~15;
-    const int wholecolumns = first + static_cast<int>(width & ~static_cast<size_t>(15));
-    for (int ty = 0; ty < wholerows; ty += 64) {
-        const int yend = std::min(ty + 64, wholerows);
-        for (int tx = first; tx < wholecolumns; tx += 64) {
-            const int xend = std::min(tx + 64, wholecolumns);
-            for (int y0 = ty; y0 < yend; y0 += 16)
-                for (int x0 = tx; x0 < xend; x0 += 16)
-                    TransposeBlock16(columns + static_cast<size_t>(x0) * pitch + y0, static_cast<size_t>(pitch),
-                                     vbuf + static_cast<size_t>(y0) * screenpitch + x0, screenpitch);
+    for (int chunk = first; chunk < end; chunk += kPaintChunkColumns) {
+        const int chunkend = std::min(chunk + kPaintChunkColumns, end);
+        for (int x = chunk; x < chunkend; x++)
+            DrawColumnRows<true>(columns + static_cast<size_t>(x - chunk) * pitch, 1, height, 0, height, wallheight[x],
+                                 framepostsources[x], true, ceiling);
+        // The chunk goes to the screen in 16 × 16 blocks; the pixels past the last whole block (the
+        // columns of a chunk not a multiple of 16 wide, the last rows of a height not a multiple of
+        // 16) one by one.
+        const int wholecolumns = chunk + ((chunkend - chunk) & ~15);
+        for (int y0 = 0; y0 < wholerows; y0 += 16)
+            for (int x0 = chunk; x0 < wholecolumns; x0 += 16)
+                TransposeBlock16(columns + static_cast<size_t>(x0 - chunk) * pitch + y0, static_cast<size_t>(pitch),
+                                 vbuf + static_cast<size_t>(y0) * screenpitch + x0, screenpitch);
+        for (int y = 0; y < height; y++) {
+            uint8_t *row = vbuf + static_cast<size_t>(y) * screenpitch;
+            for (int x = y < wholerows ? wholecolumns : chunk; x < chunkend; x++)
+                row[x] = columns[static_cast<size_t>(x - chunk) * pitch + y];
         }
-    }
-    for (int y = 0; y < height; y++) {
-        uint8_t *row = vbuf + static_cast<size_t>(y) * screenpitch;
-        for (int x = y < wholerows ? wholecolumns : first; x < end; x++)
-            row[x] = columns[static_cast<size_t>(x) * pitch + y];
     }
 }
 

@@ -75,8 +75,12 @@ void CountFrameRate(int frames, int32_t tics);
 
 // Casts every column of a drawing and, when it has pixels (vbuf), paints them.
 void DrawViewWalls(ViewDrawing &d);
+// Large views are painted this many columns at a time through the start of the column buffer, which
+// must hold that many columns (see PaintViewColumns).
+constexpr int kPaintChunkColumns = 64;
 // Paints columns first … end − 1 of a drawing whose rays are cast (ceiling, recorded post, floor);
-// first is a multiple of 16. Columns of one drawing may be painted at the same time by several threads.
+// first is a multiple of 16. Columns of one drawing may be painted at the same time by several
+// threads, each with a column buffer of its own.
 void PaintViewColumns(const ViewDrawing &d, int first, int end);
 
 // The ray caster of one drawing: the ray being cast and the post waiting to be drawn, changed by the

@@ -54,7 +54,8 @@ void SizeRefreshBuffers()
 {
     if (framepostsources.size() < static_cast<size_t>(viewwidth))
         framepostsources.resize(static_cast<size_t>(viewwidth));
-    const size_t columns = static_cast<size_t>(ColumnPitch(viewheight)) * static_cast<size_t>(viewwidth);
+    // The columns are painted a chunk at a time through the buffer (PaintViewColumns).
+    const size_t columns = static_cast<size_t>(ColumnPitch(viewheight)) * static_cast<size_t>(kPaintChunkColumns);
     if (framecolumns.size() < columns)
         framecolumns.resize(columns);
 }
@@ -91,8 +92,8 @@ void ViewStorage::Attach(ViewDrawing &d)
         wallheight_.resize(width);
     if (postsources_.size() < width)
         postsources_.resize(width);
-    if (columns_.size() < width * static_cast<size_t>(pitch))
-        columns_.resize(width * static_cast<size_t>(pitch));
+    if (columns_.size() < static_cast<size_t>(kPaintChunkColumns) * static_cast<size_t>(pitch))
+        columns_.resize(static_cast<size_t>(kPaintChunkColumns) * static_cast<size_t>(pitch));
     std::fill(&seen_[0][0], &seen_[0][0] + MAPAREA, 0);
     // GUARD: an eye outside the map marks no tile.
     if (static_cast<unsigned>(d.eye.viewtx) < MAPSIZE && static_cast<unsigned>(d.eye.viewty) < MAPSIZE)

@@ -67,7 +67,8 @@ struct ViewDrawing {
     uint8_t (*seen)[MAPSIZE];          // tiles the rays passed
     int32_t *wallheight;               // viewwidth entries: each column's wall height
     const uint8_t **postsources;       // viewwidth entries: each column's texture column
-    uint8_t *columnbuffer;             // column-major copy of the view: column x's row y at x × columnpitch + y
+    uint8_t *columnbuffer;             // kPaintChunkColumns columns, column-major (row y of column x at x × columnpitch + y),
+                                       // where the painting turns its columns into rows a chunk at a time
     int columnpitch;                   // the view's height rounded up to 16
     visentry *vislist;                 // MAXVISABLE records
     int numvisible;                    // records of vislist filled

@@ -212,7 +212,9 @@ TEST(RenderConversion, GivesSdlsPixelsForEveryThirtyTwoBitLayout)
         {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},  // alpha at the bottom
         {0x00007C00, 0x000003E0, 0x0000001F, 0},           // fewer bits a component in 32
     };
-    const int sizes[][2] = {{1001, 7}, {3, 2}, {64, 64}, {321, 201}};
+    // The last is over a million pixels: converted two pixels a look-up, through a table made
+    // again for each new palette.
+    const int sizes[][2] = {{1001, 7}, {3, 2}, {64, 64}, {321, 201}, {1283, 819}};
     std::mt19937 random(11);
     for (int threads : {1, 2, 3, 7}) {
         settings::render_threads.Change(threads);
