@@ -382,13 +382,20 @@ inline void ConvertRow(const uint8_t *s, Uint32 *d, int count, const Uint32 *tab
     for (; x < count && (reinterpret_cast<uintptr_t>(d + x) & 15) != 0; x++)
         d[x] = table[s[x]];
     if (pairs) {
-        // Four indices in one load, two pixels a look-up.
-        for (; x + 4 <= count; x += 4) {
-            uint8_t i[4];
-            std::memcpy(i, s + x, sizeof i);
-            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairs[i[1] << 8 | i[0]]));
-            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairs[i[3] << 8 | i[2]]));
-            _mm_stream_si128(reinterpret_cast<__m128i *>(d + x), _mm_unpacklo_epi64(low, high));
+        // Eight indices in one load, two pixels a look-up: the pair of the low two bytes of a 16-bit
+        // lane is that lane's value on a little-endian machine.
+        const auto pair = [pairs](uint64_t lanes, int lane) {
+            uint64_t w = (lanes >> (16 * lane)) & 0xFFFF;
+#if SDL_BYTEORDER != SDL_LIL_ENDIAN
+            w = (w >> 8) | ((w & 0xFF) << 8);
+#endif
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairs[w]));
+        };
+        for (; x + 8 <= count; x += 8) {
+            uint64_t lanes;
+            std::memcpy(&lanes, s + x, sizeof lanes);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + x), _mm_unpacklo_epi64(pair(lanes, 0), pair(lanes, 1)));
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + x + 4), _mm_unpacklo_epi64(pair(lanes, 2), pair(lanes, 3)));
         }
     } else {
         for (; x + 4 <= count; x += 4) {
