@@ -336,6 +336,76 @@ bool ConversionTable(const SDL_Surface *src, const SDL_Surface *dst, Uint32 tabl
 
 namespace {
 
+// ---------------------------------------------------------------------------------------------------
+// Bands of rows kept by their threads. A large view is painted, its sprites drawn and the screen
+// converted in bands of rows, and each thread takes first the bands it took the frame before: a
+// band's rows then stay in that thread's cache from the painting to the conversion, rather than pass
+// from core to core a line at a time (and a band of rows crosses few pages, where a range of columns
+// crosses one a row).
+
+constexpr int kMaxBands = kMaxRenderParts * 4;
+
+struct Bands {
+    int count = 0;    // bands of the view's rows (0: no view painted in bands yet)
+    int rows = 0;     // the view's rows
+    int threads = 0;  // the threads they were dealt out to
+    const uint8_t *vbuf = nullptr;  // the view's top-left pixel in the screen buffer last painted
+    int pitch = 0;                  // that buffer's bytes a row
+    std::atomic<int> owner[kMaxBands];   // the thread that took each band last
+    std::atomic<bool> taken[kMaxBands];  // taken in the current round
+};
+Bands bands;
+
+// The first of the view's rows band `band` holds: whole blocks of 16 rows, the last band the rest.
+int BandStart(int band)
+{
+    return RenderPartStart(band, bands.count, bands.rows, 16);
+}
+
+// The view's bands for a drawing `rows` high on `threads` threads: a few a thread, at least 16 rows
+// each; dealt out afresh, in runs of neighbours, when either changes.
+void SetBands(int rows, int threads)
+{
+    const int count = std::clamp(std::min(threads * 4, rows / 16), 1, kMaxBands);
+    if (count == bands.count && rows == bands.rows && threads == bands.threads)
+        return;
+    bands.count = count;
+    bands.rows = rows;
+    bands.threads = threads;
+    for (int b = 0; b < count; b++)
+        bands.owner[b].store(b * threads / count, std::memory_order_relaxed);
+}
+
+// A round over the bands: work(band, thread, context) once for every band.
+struct BandRound {
+    void (*work)(int band, int thread, const void *context);
+    const void *context;
+};
+
+// One thread's share of a round: its own bands, then any the others have not taken.
+void TakeBands(int, int, int thread, void *context)
+{
+    const BandRound &round = *static_cast<const BandRound *>(context);
+    for (const bool own : {true, false})
+        for (int b = 0; b < bands.count; b++) {
+            if (own && bands.owner[b].load(std::memory_order_relaxed) != thread)
+                continue;
+            if (bands.taken[b].exchange(true, std::memory_order_relaxed))
+                continue;
+            bands.owner[b].store(thread, std::memory_order_relaxed);
+            round.work(b, thread, round.context);
+        }
+}
+
+void RunBands(int threads, void (*work)(int, int, const void *), const void *context, RenderPartsThen then)
+{
+    for (int b = 0; b < bands.count; b++)
+        bands.taken[b].store(false, std::memory_order_relaxed);
+    BandRound round{work, context};
+    // A session a thread; one that comes late finds the bands taken.
+    RunRenderParts(threads, threads, TakeBands, &round, then);
+}
+
 // One conversion: the surfaces' pixels and the colour table.
 struct Conversion {
     const uint8_t *src;
@@ -411,6 +481,37 @@ inline void ConvertRow(const uint8_t *s, Uint32 *d, int count, const Uint32 *tab
         d[x] = table[s[x]];
 }
 
+// The first row of the screen buffer that conversion band `band` holds: the view's band, the first
+// widened to the buffer's top and the last to its bottom.
+int ConvertBandStart(int band, int top, int height)
+{
+    if (band <= 0)
+        return 0;
+    if (band >= bands.count)
+        return height;
+    return std::min(top + BandStart(band), height);
+}
+
+// A band of the conversion, on the thread that painted its rows.
+struct BandConversion {
+    const Conversion *c;
+    int top;  // the view's first row in the buffer
+};
+
+void ConvertBand(int band, int, const void *context)
+{
+    const BandConversion &b = *static_cast<const BandConversion *>(context);
+    const Conversion &c = *b.c;
+    const int y0 = ConvertBandStart(band, b.top, c.height), y1 = ConvertBandStart(band + 1, b.top, c.height);
+    for (int y = y0; y < y1; y++)
+        ConvertRow(c.src + static_cast<ptrdiff_t>(y) * c.srcpitch,
+                   reinterpret_cast<Uint32 *>(c.dst + static_cast<ptrdiff_t>(y) * c.dstpitch), c.width, c.table,
+                   c.pairs);
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 void ConvertRows(int part, int parts, int, void *context)
 {
     const Conversion &c = *static_cast<const Conversion *>(context);
@@ -451,9 +552,17 @@ bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst)
     conversion.width = src->w;
     conversion.height = src->h;
     conversion.pairs = static_cast<long>(src->w) * src->h >= kPairTablePixels ? PairTable(conversion.table) : nullptr;
-    // Bands a few times more than threads, so that one held up costs the frame little.
-    RunRenderParts(threads > 1 ? std::min(threads * 4, std::max(src->h, 1)) : 1, threads, ConvertRows, &conversion,
-                   rp_frame_done);
+    // A screen whose view was just painted in bands goes in those bands, each first to the thread
+    // that painted it; anything else in bands of rows a few times more than threads, so that one held
+    // up costs the frame little.
+    const ptrdiff_t viewoffset = bands.vbuf - conversion.src;
+    if (threads > 1 && bands.count > 1 && bands.vbuf && bands.pitch == src->pitch && viewoffset >= 0 &&
+        viewoffset / src->pitch + bands.rows <= src->h && threads == bands.threads) {
+        const BandConversion b{&conversion, static_cast<int>(viewoffset / src->pitch)};
+        RunBands(threads, ConvertBand, &b, rp_frame_done);
+    } else
+        RunRenderParts(threads > 1 ? std::min(threads * 4, std::max(src->h, 1)) : 1, threads, ConvertRows, &conversion,
+                       rp_frame_done);
     if (SDL_MUSTLOCK(dst))
         SDL_UnlockSurface(dst);
     return true;
@@ -518,7 +627,6 @@ void CastPart(int part, int parts, int thread, void *context)
     // The part's own drawing: the whole one's, marking its thread's seen grid.
     ViewDrawing d = whole;
     d.seen = threadseen[thread];
-    d.columnbuffer = threadcolumns[thread].data();
     RayCaster caster(d);
     caster.quitonmissingpage = false;
     PartEnds &ends = partends[part];
@@ -533,18 +641,12 @@ void CastPart(int part, int parts, int thread, void *context)
     ends.lasttilehit = caster.lasttilehit;
     ends.lastpage = PostPage(caster);
     ends.failed = caster.pagemissing;
-    if (!caster.pagemissing)
-        PaintViewColumns(d, first, end);
 }
 
 // Casts and paints the drawing in parts on `threads` threads; false when one pass must cast it again.
 bool CastInParts(ViewDrawing &d, int threads)
 {
     const int parts = ViewParts(d, threads);
-    const size_t scratch = static_cast<size_t>(kPaintChunkColumns) * static_cast<size_t>(d.columnpitch);
-    for (int t = 0; t < threads; t++)
-        if (threadcolumns[t].size() < scratch)
-            threadcolumns[t].resize(scratch);
     for (int t = 0; t < threads; t++)
         std::memset(threadseen[t], 0, sizeof threadseen[t]);
     RunRenderParts(parts, threads, CastPart, &d);
@@ -586,12 +688,18 @@ int64_t SpritePixels(const ViewDrawing &d)
     return pixels;
 }
 
-void DrawSpritePart(int part, int parts, int, void *context)
+void PaintBand(int band, int thread, const void *context)
+{
+    // The band's own drawing: the whole one's, with its thread's column buffer.
+    ViewDrawing d = *static_cast<const ViewDrawing *>(context);
+    d.columnbuffer = threadcolumns[thread].data();
+    PaintViewRows(d, BandStart(band), BandStart(band + 1));
+}
+
+void DrawSpriteBand(int band, int, const void *context)
 {
     const ViewDrawing &d = *static_cast<const ViewDrawing *>(context);
-    const int width = d.projection.viewwidth;
-    DrawRecordedSprites(d, RenderPartStart(part, parts, width, kPartUnit),
-                        RenderPartStart(part + 1, parts, width, kPartUnit));
+    DrawRecordedSprites(d, 0, d.projection.viewwidth, BandStart(band), BandStart(band + 1));
 }
 
 }  // namespace
@@ -607,9 +715,19 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass)
     }
     // A frame cast again in one pass marks the same tiles in the seen grid the parts marked.
     if (!CastInParts(d, threads))
-        DrawViewWalls(d);
+        CastViewWalls(d);
+    // The walls painted in bands of rows (before the sprites are recorded: a frame with more sprites
+    // than the records hold draws the first ones while it records).
+    SetBands(d.projection.viewheight, threads);
+    bands.vbuf = d.vbuf;
+    bands.pitch = d.vbufPitch;
+    const size_t scratch = static_cast<size_t>(kPaintChunkColumns) * static_cast<size_t>(d.columnpitch);
+    for (int t = 0; t < threads; t++)
+        if (threadcolumns[t].size() < scratch)
+            threadcolumns[t].resize(scratch);
+    RunBands(threads, PaintBand, &d, rp_more_follow);
 
-    // The sprites are recorded in order on this thread, then drawn by the parts, each in its columns.
+    // The sprites are recorded in order on this thread, then drawn in the bands, each in its rows.
     // Recording stops however the passes end (a Quit inside one leaves the next frame drawing as usual).
     struct Recording {
         ViewDrawing &d;
@@ -629,5 +747,5 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass)
     if (SpritePixels(d) < kSpritePixelsForARound)
         DrawRecordedSprites(d, 0, d.projection.viewwidth);
     else
-        RunRenderParts(ViewParts(d, threads), threads, DrawSpritePart, &d);
+        RunBands(threads, DrawSpriteBand, &d, rp_more_follow);
 }

@@ -1,6 +1,6 @@
 // The view drawn on several threads (the render_threads setting): a pool of worker threads, started on
 // first use and kept for the rest of the run, that each draw one part of a frame (a range of view
-// columns, or a band of screen rows for the conversion to the display's colours). Every part writes
+// columns cast, a band of rows painted, or a band of screen rows converted to the display's colours). Every part writes
 // pixels and table entries of its own only, and a frame waits for all of its parts before it goes on,
 // so the picture is the one a single thread draws. With the setting at 1 nothing here runs.
 #ifndef TARNVALE_EXTRAS_RENDER_THREADS_H
@@ -47,11 +47,12 @@ int RenderPartStart(int part, int parts, int count, int unit);
 void StopRenderThreads();
 
 // Draws a drawing of the view (walls, sprites, weapon) on the render threads, the pixels and records
-// one thread gives: its columns are cast and painted in parts (each a range of columns starting at a
-// multiple of 64, so of 16, with a seen grid of its thread's own, merged into the drawing's
-// afterwards), the visible list built on this thread (the game's pass when `ticpass`, see DrawViewScaleds), and the
-// sprites drawn in parts, each in its own columns (on this thread when they cover few pixels). One
-// thread, or no pixels: DrawViewWalls,
+// one thread gives: its columns are cast in parts (each a range of columns starting at a multiple of
+// 64, so of 16, with a seen grid of its thread's own, merged into the drawing's afterwards) and
+// painted in bands of rows, the visible list built on this thread (the game's pass when `ticpass`,
+// see DrawViewScaleds), and the sprites drawn in the bands, each in its own rows (on this thread when
+// they cover few pixels). Each thread takes first the bands it took the frame before, and the
+// conversion that follows takes them the same way. One thread, or no pixels: DrawViewWalls,
 // DrawViewScaleds and DrawViewWeapon here.
 void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
 
@@ -59,10 +60,10 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
 extern int wallrecasts;
 
 // Copies the 8-bit screen buffer `src` into the display surface `dst` converted to its colours, split
-// into bands of rows over the render threads (on this thread alone at 1), giving the pixels SDL's own
-// blit gives, with fewer passes over memory. Does nothing and returns false when the pair is not one it
-// handles (a 32-bit `dst` of the same
-// size, unclipped, a plain 256-colour `src`): the caller then blits as usual.
+// into bands of rows over the render threads (on this thread alone at 1; a view just painted in bands
+// in its own bands, see DrawViewOnThreads), giving the pixels SDL's own blit gives, with fewer passes
+// over memory. Does nothing and returns false when the pair is not one it handles (a 32-bit `dst` of
+// the same size, unclipped, a plain 256-colour `src`): the caller then blits as usual.
 bool RenderThreadsConvert(SDL_Surface *src, SDL_Surface *dst);
 
 // The conversion's colour table: entry i is the 32-bit display pixel of palette index i of `src` in

@@ -131,8 +131,8 @@ static inline uint8_t *StoreRun(uint8_t *last, ptrdiff_t rowstep, int count, uin
     return last;
 }
 
-// Paints rows r0 … r1 − 1 of one view column; `column` is the column's pixel of row 0 and rows are
-// rowstep bytes apart. The post (height wallh as in wallheight, texture column src) spreads its 64
+// Paints rows r0 … r1 − 1 of one view column; `column` is the column's pixel of row `rowbase` and rows
+// are rowstep bytes apart. The post (height wallh as in wallheight, texture column src) spreads its 64
 // texels over 2h rows centred on the middle row, h = wallh >> 3: counted from its unclipped bottom row
 // B = viewheight/2 + h − 1, row r shows texel 63 − ⌊32 (B − r) / h⌋. That is the closed form of the
 // row-by-row stepping (count −= 32 per row, count += h per texel), so rows outside the window are
@@ -140,7 +140,7 @@ static inline uint8_t *StoreRun(uint8_t *last, ptrdiff_t rowstep, int count, uin
 // and the rows below it the floor colour.
 template <bool Contiguous>
 static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int viewheight, int r0, int r1, int32_t wallh,
-                           const uint8_t *src, bool fill, uint8_t ceiling)
+                           const uint8_t *src, bool fill, uint8_t ceiling, int rowbase = 0)
 {
     const int h = std::max(Sar(wallh, 3), 0);
     const int half = viewheight / 2;
@@ -152,10 +152,10 @@ static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int viewheight, i
     if (fill) {
         const int ceilingend = std::min(h > 0 ? top : half, r1);
         if (ceilingend > r0)
-            StoreRun<Contiguous>(column + static_cast<ptrdiff_t>(ceilingend - 1) * rowstep, rowstep, ceilingend - r0, ceiling);
+            StoreRun<Contiguous>(column + static_cast<ptrdiff_t>(ceilingend - 1 - rowbase) * rowstep, rowstep, ceilingend - r0, ceiling);
         const int floorstart = std::max(h > 0 ? bottom + 1 : half, r0);
         if (r1 > floorstart)
-            StoreRun<Contiguous>(column + static_cast<ptrdiff_t>(r1 - 1) * rowstep, rowstep, r1 - floorstart, FLOORCOLOR);
+            StoreRun<Contiguous>(column + static_cast<ptrdiff_t>(r1 - 1 - rowbase) * rowstep, rowstep, r1 - floorstart, FLOORCOLOR);
     }
     if (h <= 0 || bottom < top)
         return;
@@ -164,7 +164,7 @@ static void DrawColumnRows(uint8_t *column, ptrdiff_t rowstep, int viewheight, i
     int n = static_cast<int>(32 * k / h);         // texels passed
     int acc = static_cast<int>(32 * k - static_cast<int64_t>(n) * h);  // 0 … h − 1
     int rows = bottom - top + 1;
-    uint8_t *dest = column + static_cast<ptrdiff_t>(bottom) * rowstep;
+    uint8_t *dest = column + static_cast<ptrdiff_t>(bottom - rowbase) * rowstep;
     while (rows > 0) {
         // The texel holds while acc + 32 j stays below h.
         int run = (h - acc + 31) >> 5;
@@ -292,6 +292,54 @@ void PaintViewColumns(const ViewDrawing &d, int first, int end)
             uint8_t *row = vbuf + static_cast<size_t>(y) * screenpitch;
             for (int x = y < wholerows ? wholecolumns : chunk; x < chunkend; x++)
                 row[x] = columns[static_cast<size_t>(x - chunk) * pitch + y];
+        }
+    }
+}
+
+void PaintViewRows(const ViewDrawing &d, int y0, int y1)
+{
+    // GUARD: without pixels there is nothing to paint.
+    if (!d.vbuf)
+        return;
+    const uint8_t ceiling = CeilingColour();
+    const int height = d.projection.viewheight, width = d.projection.viewwidth;
+    y1 = std::min(y1, height);
+    if (y0 >= y1)
+        return;
+    // A chunk of the band's columns at a time into the column buffer, whose columns are the band's
+    // rows here; then into the screen as PaintViewColumns does.
+    const int rows = y1 - y0;
+    const int pitch = (rows + 15) & ~15;
+    uint8_t *const columns = d.columnbuffer;
+    const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
+    uint8_t *const band = d.vbuf + static_cast<size_t>(y0) * screenpitch;
+    const int wholerows = rows & ~15;
+    const int half = height / 2;
+    for (int chunk = 0; chunk < width; chunk += kPaintChunkColumns) {
+        const int chunkend = std::min(chunk + kPaintChunkColumns, width);
+        // A chunk whose posts all miss the band (its rows far above or below the middle) is all
+        // ceiling or all floor there: filled in the screen straight away.
+        int tallest = 0;
+        for (int x = chunk; x < chunkend; x++)
+            tallest = std::max(tallest, Sar(d.wallheight[x], 3));
+        if (y1 <= half - tallest || y0 >= half + tallest) {
+            const uint8_t colour = y1 <= half - tallest ? ceiling : FLOORCOLOR;
+            for (int r = 0; r < rows; r++)
+                std::memset(band + static_cast<size_t>(r) * screenpitch + chunk, colour, static_cast<size_t>(chunkend - chunk));
+            continue;
+        }
+        for (int x = chunk; x < chunkend; x++)
+            DrawColumnRows<true>(columns + static_cast<size_t>(x - chunk) * pitch, 1, height, y0, y1, d.wallheight[x],
+                                 d.postsources[x], true, ceiling, y0);
+        const int wholecolumns = chunk + ((chunkend - chunk) & ~15);
+        for (int r = 0; r < wholerows; r += 16)
+            for (int x0 = chunk; x0 < wholecolumns; x0 += 16)
+                TransposeBlock16(columns + static_cast<size_t>(x0 - chunk) * pitch + r, static_cast<size_t>(pitch),
+                                 band + static_cast<size_t>(r) * screenpitch + x0, screenpitch);
+        for (int r = 0; r < rows; r++) {
+            uint8_t *row = band + static_cast<size_t>(r) * screenpitch;
+            for (int x = r < wholerows ? wholecolumns : chunk; x < chunkend; x++)
+                row[x] = columns[static_cast<size_t>(x - chunk) * pitch + r];
         }
     }
 }
@@ -848,10 +896,15 @@ void VGAClearScreen()
         std::memset(row, FLOORCOLOR, static_cast<size_t>(viewwidth));
 }
 
-void DrawViewWalls(ViewDrawing &d)
+void CastViewWalls(ViewDrawing &d)
 {
     RayCaster caster(d);
     caster.Refresh();
+}
+
+void DrawViewWalls(ViewDrawing &d)
+{
+    CastViewWalls(d);
     PaintViewColumns(d, 0, d.projection.viewwidth);
 }
 

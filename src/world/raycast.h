@@ -75,6 +75,8 @@ void CountFrameRate(int frames, int32_t tics);
 
 // Casts every column of a drawing and, when it has pixels (vbuf), paints them.
 void DrawViewWalls(ViewDrawing &d);
+// Casts every column of a drawing, recording its posts (postsources) for a painting to come.
+void CastViewWalls(ViewDrawing &d);
 // Large views are painted this many columns at a time through the start of the column buffer, which
 // must hold that many columns (see PaintViewColumns).
 constexpr int kPaintChunkColumns = 64;
@@ -82,6 +84,10 @@ constexpr int kPaintChunkColumns = 64;
 // first is a multiple of 16. Columns of one drawing may be painted at the same time by several
 // threads, each with a column buffer of its own.
 void PaintViewColumns(const ViewDrawing &d, int first, int end);
+// Paints rows y0 … y1 − 1 of every column of a drawing whose rays are cast; y0 is a multiple of 16.
+// The same pixels as PaintViewColumns; bands of one drawing may be painted at the same time by
+// several threads, each with a column buffer of its own.
+void PaintViewRows(const ViewDrawing &d, int y0, int y1);
 
 // The ray caster of one drawing: the ray being cast and the post waiting to be drawn, changed by the
 // hit routines. Each cast of a drawing (or of a range of its columns) has one of its own.

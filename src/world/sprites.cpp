@@ -2,6 +2,7 @@
 // drawn column by column behind the walls; then the weapon over the view.
 #include "world/sprites.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -122,11 +123,12 @@ static inline uint16_t SpriteWord(const uint8_t *page, uint32_t offset)
 
 // Draws the post list at byte `post` of a sprite page into the screen columns starting at `dest`
 // (`width` of them), the picture's row r filling screen rows top + (r * pixheight) >> 6 up to the
-// next row's start, clipped to the view.
+// next row's start, clipped to the view's rows yfirst … yend − 1.
 static void DrawPostsInRun(const ViewDrawing &d, const uint8_t *page, uint32_t pagesize, uint32_t post, int64_t top,
-                           int64_t pixheight, uint8_t *dest, size_t width)
+                           int64_t pixheight, uint8_t *dest, size_t width, int yfirst, int yend)
 {
-    const int viewheight = d.projection.viewheight;
+    const int64_t ylow = std::max(yfirst, 0);
+    const int64_t yhigh = std::min(yend, d.projection.viewheight);
     const int vbufPitch = d.vbufPitch;
     // GUARD: every post read stays inside the page.
     while (post + 2 <= pagesize) {
@@ -149,26 +151,26 @@ static void DrawPostsInRun(const ViewDrawing &d, const uint8_t *page, uint32_t p
         for (int32_t r = rstart; r < rend; r++) {
             int64_t y0 = y1;
             y1 = top + ((static_cast<int64_t>(r + 1) * pixheight) >> 6);
-            if (y0 == y1 || y1 <= 0)
+            if (y0 == y1 || y1 <= ylow)
                 continue;
             bool lastrow = false;
-            if (y0 < 0)
-                y0 = 0;
-            int64_t yend = y1;
-            if (yend > viewheight) {
-                yend = viewheight;
+            if (y0 < ylow)
+                y0 = ylow;
+            int64_t rowsend = y1;
+            if (rowsend > yhigh) {
+                rowsend = yhigh;
                 lastrow = true;
             }
             const uint8_t colour = page[pixoffset + r];
             uint8_t *row = dest + y0 * vbufPitch;
             if (width >= 16) {
-                for (int64_t y = y0; y < yend; y++, row += vbufPitch)
+                for (int64_t y = y0; y < rowsend; y++, row += vbufPitch)
                     std::memset(row, colour, width);
             } else {
                 // Narrow runs (things far off, or narrow views): plain stores beat a call per row.
                 for (size_t i = 0; i < width; i++) {
                     uint8_t *p = row + i;
-                    for (int64_t y = y0; y < yend; y++, p += vbufPitch)
+                    for (int64_t y = y0; y < rowsend; y++, p += vbufPitch)
                         *p = colour;
                 }
             }
@@ -178,12 +180,13 @@ static void DrawPostsInRun(const ViewDrawing &d, const uint8_t *page, uint32_t p
     }
 }
 
-// Draws a sprite page's columns into view columns xfirst … xend − 1 only: a sprite whose half-height
-// is halfheight pixels centred on column xcenter; with clipheight non-negative every column whose wall
-// is nearer (wallheight > clipheight) is left alone. What lands in a column does not depend on the
-// others, so drawing a sprite in ranges of columns gives the pixels of drawing it whole.
+// Draws a sprite page's columns into view columns xfirst … xend − 1 and rows yfirst … yend − 1 only:
+// a sprite whose half-height is halfheight pixels centred on column xcenter; with clipheight
+// non-negative every column whose wall is nearer (wallheight > clipheight) is left alone. What lands
+// in a pixel does not depend on the others, so drawing a sprite in pieces gives the pixels of drawing
+// it whole.
 static void DrawSpritePage(const ViewDrawing &d, const uint8_t *page, uint32_t pagesize, int xcenter, int32_t halfheight,
-                           int64_t clipheight, int xfirst, int xend)
+                           int64_t clipheight, int xfirst, int xend, int yfirst = 0, int yend = INT_MAX)
 {
     const int viewheight = d.projection.viewheight;
     const int32_t *const wallheight = d.wallheight;
@@ -228,18 +231,18 @@ static void DrawSpritePage(const ViewDrawing &d, const uint8_t *page, uint32_t p
             while (x < x1 && (clipheight < 0 || wallheight[x] <= clipheight))
                 x++;
             DrawPostsInRun(d, page, pagesize, SpriteWord(page, 4 + 2 * (c - firstcol)), top, pixheight,
-                           d.vbuf + runstart, static_cast<size_t>(x - runstart));
+                           d.vbuf + runstart, static_cast<size_t>(x - runstart), yfirst, yend);
         }
         if (lastcolumn)
             break;
     }
 }
 
-void DrawRecordedSprites(const ViewDrawing &d, int xfirst, int xend)
+void DrawRecordedSprites(const ViewDrawing &d, int xfirst, int xend, int yfirst, int yend)
 {
     for (int i = 0; i < d.numspritedraws; i++) {
         const SpriteDraw &s = d.spritedraws[i];
-        DrawSpritePage(d, s.page, s.pagesize, s.xcenter, s.halfheight, s.clipheight, xfirst, xend);
+        DrawSpritePage(d, s.page, s.pagesize, s.xcenter, s.halfheight, s.clipheight, xfirst, xend, yfirst, yend);
     }
 }
 

@@ -2,6 +2,7 @@
 #ifndef TARNVALE_WORLD_SPRITES_H
 #define TARNVALE_WORLD_SPRITES_H
 
+#include <climits>
 #include <cstdint>
 
 #include "actors.h"
@@ -65,9 +66,9 @@ void DrawViewScaleds(ViewDrawing &d, bool ticpass);
 // DrawPlayerWeapon for any drawing (centred in its columns, its height tall).
 void DrawViewWeapon(ViewDrawing &d);
 
-// Draws a drawing's recorded sprites, in their order, into its view columns xfirst … xend − 1 only
-// (what lands in a column does not depend on the others, so drawing them in ranges of columns gives
-// the pixels of drawing them whole).
-void DrawRecordedSprites(const ViewDrawing &d, int xfirst, int xend);
+// Draws a drawing's recorded sprites, in their order, into its view columns xfirst … xend − 1 and
+// rows yfirst … yend − 1 only (what lands in a pixel does not depend on the others, so drawing them
+// in pieces gives the pixels of drawing them whole).
+void DrawRecordedSprites(const ViewDrawing &d, int xfirst, int xend, int yfirst = 0, int yend = INT_MAX);
 
 #endif

@@ -486,8 +486,8 @@ TEST(RayCasterEdges, ScalePostDrawsWhatTheRowByRowPostDraws)
     }
 }
 
-// A large view is painted through the column buffer and turned into rows in 16 × 16 blocks; each of
-// its columns must be what the column-by-column painting of a small view gives for it (posts of every height: none, below and past the view, runs of
+// A large view is painted through the column buffer and turned into rows in 16 × 16 blocks, whole or
+// in bands of rows; each of its columns must be what the column-by-column painting of a small view gives for it (posts of every height: none, below and past the view, runs of
 // one height and single columns, on views and parts whose width and height are not multiples of 16).
 TEST(RayCasterEdges, TheColumnBufferPaintsWhatTheColumnByColumnPaintingPaints)
 {
@@ -537,6 +537,19 @@ TEST(RayCasterEdges, TheColumnBufferPaintsWhatTheColumnByColumnPaintingPaints)
             big.columnbuffer = columns.data();
             big.columnpitch = (c.height + 15) & ~15;
             PaintViewColumns(big, c.first, c.end);
+            // The whole view painted in bands of rows, as the render threads paint it, is the same
+            // picture (bands of whole blocks of 16 rows, the last one the rest).
+            if (c.first == 0 && c.end == c.width) {
+                std::vector<uint8_t> banded(screen.size(), 1);
+                ViewDrawing rows = big;
+                rows.vbuf = banded.data();
+                for (int y0 = 0; y0 < c.height;) {
+                    const int y1 = std::min(c.height, y0 + 16 * (1 + static_cast<int>(random() % 12)));
+                    PaintViewRows(rows, y0, y1);
+                    y0 = y1;
+                }
+                ASSERT_EQ(banded, screen) << c.width << " x " << c.height << " in bands, round " << round;
+            }
             std::vector<uint8_t> column(c.height);
             for (int x = 0; x < c.width; x++) {
                 for (int y = 0; y < c.height; y++)

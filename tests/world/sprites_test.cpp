@@ -3,11 +3,13 @@
 // pass (waking actors, pick-ups) and golden hashes of a furnished view at three sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "game/game_state.h"
 #include "game/play_loop.h"
 #include "world/sprites.h"
+#include "world/view.h"
 #include "world/sprites_fixture.h"
 
 namespace {
@@ -250,6 +253,63 @@ TEST_F(SpritePass, SpritesClipAtTheViewEdges)
     SimpleScaleShape(160, 0, 1);
     for (uint8_t p : h.Screen())
         ASSERT_EQ(p, 0);
+}
+
+// The render threads draw a frame's recorded sprites in bands of rows and ranges of columns; the
+// pieces together are the picture drawn whole: sprites overlapping in their order, hidden behind
+// nearer wall columns, past every edge of the view, and one far taller than it.
+TEST_F(SpritePass, RecordedSpritesDrawnInPiecesAreThePictureDrawnWhole)
+{
+    Harness h({PatternSprite(1), PatternSprite(2), PatternSprite(3), SolidSprite(40, 3, 60, 0, 63)});
+    h.SetView(333, 211);
+    std::mt19937 random(5);
+    for (int x = 0; x < 333; x++)
+        h.Heights()[x] = static_cast<int32_t>(random() % 2600);
+    ViewDrawing &d = TicView();
+    d.recordsprites = true;
+    d.numspritedraws = 0;
+    ScaleShape(160, 0, 8 * 90, 0);
+    ScaleShape(200, 1, 8 * 120, 0);
+    ScaleShape(10, 2, 8 * 70, 0);     // past the left edge
+    ScaleShape(330, 3, 8 * 60, 0);    // past the right edge
+    ScaleShape(100, 2, 8 * 400, 0);   // taller than the view
+    SimpleScaleShape(166, 1, 106);    // the weapon: no wall clips it
+    ASSERT_EQ(d.numspritedraws, 6);
+    DrawRecordedSprites(d, 0, 333);
+    const std::vector<uint8_t> whole = h.Screen();
+    for (int round = 0; round < 4; round++) {
+        h.Screen().assign(h.Screen().size(), 0);
+        // Bands of rows, each split into ranges of columns; the last band's rows run past the view.
+        for (int y0 = 0; y0 < 211;) {
+            const int y1 = round == 3 ? 1000 : y0 + 1 + static_cast<int>(random() % 90);
+            for (int x0 = 0; x0 < 333;) {
+                const int x1 = std::min(333, x0 + 1 + static_cast<int>(random() % 200));
+                DrawRecordedSprites(d, x0, x1, y0, y1);
+                x0 = x1;
+            }
+            y0 = y1;
+        }
+        ASSERT_EQ(h.Screen(), whole) << "round " << round;
+    }
+    // A piece draws inside its own rows and columns only (the threads draw pieces side by side).
+    for (int round = 0; round < 12; round++) {
+        const int x0 = static_cast<int>(random() % 333), x1 = x0 + 1 + static_cast<int>(random() % (333 - x0));
+        const int y0 = static_cast<int>(random() % 211), y1 = y0 + 1 + static_cast<int>(random() % (211 - y0));
+        h.Screen().assign(h.Screen().size(), 0);
+        DrawRecordedSprites(d, x0, x1, y0, y1);
+        for (int y = 0; y < 211; y++)
+            for (int x = 0; x < 333; x++) {
+                const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                ASSERT_EQ(h.Pixel(x, y), inside ? whole[static_cast<size_t>(y) * 333 + x] : 0)
+                    << x << "," << y << " drawing rows " << y0 << "…" << y1 << ", columns " << x0 << "…" << x1;
+            }
+    }
+    size_t drawn = 0;
+    for (uint8_t p : whole)
+        drawn += p != 0;
+    EXPECT_GT(drawn, 333u * 211u / 4) << "the sprites cover much of the view";
+    d.recordsprites = false;
+    d.numspritedraws = 0;
 }
 
 // ---- sprite pages ----
