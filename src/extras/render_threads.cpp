@@ -672,34 +672,17 @@ bool CastInParts(ViewDrawing &d, int threads)
     return joined;
 }
 
-// Sprites that cover fewer screen pixels than this are drawn on the calling thread: a round of the
-// pool (waking or reaching the workers, waiting for the last part) costs more than they do.
-constexpr int64_t kSpritePixelsForARound = 128 * 1024;
-
-// The screen pixels the recorded sprites cover at most (each a square of its height, clipped to the view).
-int64_t SpritePixels(const ViewDrawing &d)
-{
-    const int64_t width = d.projection.viewwidth, height = d.projection.viewheight;
-    int64_t pixels = 0;
-    for (int i = 0; i < d.numspritedraws; i++) {
-        const int64_t side = 2 * static_cast<int64_t>(std::max<int32_t>(d.spritedraws[i].halfheight, 0));
-        pixels += std::min(side, width) * std::min(side, height);
-    }
-    return pixels;
-}
-
+// A band of the view: its walls painted (unless they were already), then the recorded sprites over
+// them, each in the band's rows.
 void PaintBand(int band, int thread, const void *context)
 {
     // The band's own drawing: the whole one's, with its thread's column buffer.
     ViewDrawing d = *static_cast<const ViewDrawing *>(context);
     d.columnbuffer = threadcolumns[thread].data();
-    PaintViewRows(d, BandStart(band), BandStart(band + 1));
-}
-
-void DrawSpriteBand(int band, int, const void *context)
-{
-    const ViewDrawing &d = *static_cast<const ViewDrawing *>(context);
-    DrawRecordedSprites(d, 0, d.projection.viewwidth, BandStart(band), BandStart(band + 1));
+    const int y0 = BandStart(band), y1 = BandStart(band + 1);
+    if (d.wallspending)
+        PaintViewRows(d, y0, y1);
+    DrawRecordedSprites(d, 0, d.projection.viewwidth, y0, y1);
 }
 
 }  // namespace
@@ -716,8 +699,28 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass)
     // A frame cast again in one pass marks the same tiles in the seen grid the parts marked.
     if (!CastInParts(d, threads))
         CastViewWalls(d);
-    // The walls painted in bands of rows (before the sprites are recorded: a frame with more sprites
-    // than the records hold draws the first ones while it records).
+
+    // The sprites are recorded in order on this thread, then each band of rows is painted and gets
+    // the sprites' rows in it. Recording stops however the passes end (a Quit inside one leaves the
+    // next frame drawing as usual).
+    struct Recording {
+        ViewDrawing &d;
+        explicit Recording(ViewDrawing &drawing) : d(drawing)
+        {
+            d.recordsprites = true;
+            d.wallspending = true;
+            d.numspritedraws = 0;
+        }
+        ~Recording()
+        {
+            d.recordsprites = false;
+            d.wallspending = false;
+            d.numspritedraws = 0;
+        }
+    } recording(d);
+    DrawViewScaleds(d, ticpass);
+    DrawViewWeapon(d);
+
     SetBands(d.projection.viewheight, threads);
     bands.vbuf = d.vbuf;
     bands.pitch = d.vbufPitch;
@@ -726,26 +729,4 @@ void DrawViewOnThreads(ViewDrawing &d, bool ticpass)
         if (threadcolumns[t].size() < scratch)
             threadcolumns[t].resize(scratch);
     RunBands(threads, PaintBand, &d, rp_more_follow);
-
-    // The sprites are recorded in order on this thread, then drawn in the bands, each in its rows.
-    // Recording stops however the passes end (a Quit inside one leaves the next frame drawing as usual).
-    struct Recording {
-        ViewDrawing &d;
-        explicit Recording(ViewDrawing &drawing) : d(drawing)
-        {
-            d.recordsprites = true;
-            d.numspritedraws = 0;
-        }
-        ~Recording()
-        {
-            d.recordsprites = false;
-            d.numspritedraws = 0;
-        }
-    } recording(d);
-    DrawViewScaleds(d, ticpass);
-    DrawViewWeapon(d);
-    if (SpritePixels(d) < kSpritePixelsForARound)
-        DrawRecordedSprites(d, 0, d.projection.viewwidth);
-    else
-        RunBands(threads, DrawSpriteBand, &d, rp_more_follow);
 }

@@ -193,6 +193,9 @@ static void DrawSpritePage(const ViewDrawing &d, const uint8_t *page, uint32_t p
     const int64_t pixheight = 2 * static_cast<int64_t>(halfheight);
     const int64_t left = static_cast<int64_t>(xcenter) - halfheight;
     const int64_t top = static_cast<int64_t>(viewheight / 2) - halfheight;
+    // A sprite whose rows all lie outside the window has nothing to draw.
+    if (top >= yend || top + pixheight <= yfirst)
+        return;
     uint32_t firstcol = SpriteWord(page, 0);
     uint32_t lastcol = SpriteWord(page, 2);
     // GUARD: the picture is 64 columns wide and its offset table must lie inside the page.
@@ -264,7 +267,12 @@ static void DrawSpriteColumns(ViewDrawing &d, int xcenter, int sprite, int32_t h
         return;
     }
     if (d.numspritedraws == kViewSpriteDraws) {
-        // More than a frame draws: the recorded ones are drawn now, in order, before this one.
+        // More than a frame draws: the recorded ones are drawn now, in order, before this one (over
+        // the walls, painted first if they wait to be).
+        if (d.wallspending) {
+            PaintViewColumns(d, 0, d.projection.viewwidth);
+            d.wallspending = false;
+        }
         DrawRecordedSprites(d, 0, d.projection.viewwidth);
         d.numspritedraws = 0;
     }

@@ -108,4 +108,5 @@ void ViewStorage::Attach(ViewDrawing &d)
     d.spritedraws = spritedraws_;
     d.numspritedraws = 0;
     d.recordsprites = false;
+    d.wallspending = false;
 }

@@ -75,6 +75,7 @@ struct ViewDrawing {
     SpriteDraw *spritedraws;           // kViewSpriteDraws records
     int numspritedraws;
     bool recordsprites;                // sprites are recorded, not drawn, until DrawRecordedSprites
+    bool wallspending;                 // the walls are cast but not painted yet: recorded sprites wait for them
 };
 
 // The eye at a pose (16.16 x, y, angle in degrees), as CalcViewVariables derives it from the player.

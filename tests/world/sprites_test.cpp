@@ -14,6 +14,7 @@
 #include <string>
 
 #include "actors/state_table.h"
+#include "data/map_file.h"
 #include "frame/clock.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
@@ -309,6 +310,34 @@ TEST_F(SpritePass, RecordedSpritesDrawnInPiecesAreThePictureDrawnWhole)
         drawn += p != 0;
     EXPECT_GT(drawn, 333u * 211u / 4) << "the sprites cover much of the view";
     d.recordsprites = false;
+    d.numspritedraws = 0;
+}
+
+// Recording more sprites than the records hold draws the first ones at once; while the walls wait to
+// be painted (the render threads record before they paint), they are painted first, so the sprites
+// still land over them.
+TEST_F(SpritePass, AFullRecordDrawsOverTheWallsStillToBePainted)
+{
+    Harness h({SolidSprite(77)});
+    h.SetView(320, 200);  // no posts: the walls are the ceiling and the floor
+    gamestate.episode = 0;
+    mapon = 0;
+    ViewDrawing &d = TicView();
+    d.recordsprites = true;
+    d.wallspending = true;
+    d.numspritedraws = 0;
+    for (int i = 0; i < kViewSpriteDraws; i++)
+        ScaleShape(40, 0, 8 * 10, 0);  // columns 30 … 49, rows 89 … 108
+    EXPECT_EQ(h.Pixel(40, 100), 0) << "recorded, not drawn";
+    ScaleShape(160, 0, 8 * 10, 0);
+    EXPECT_FALSE(d.wallspending);
+    EXPECT_EQ(d.numspritedraws, 1);
+    EXPECT_EQ(h.Pixel(40, 100), 77) << "the first sprites, over the walls";
+    EXPECT_NE(h.Pixel(5, 5), 0) << "the ceiling painted";
+    EXPECT_NE(h.Pixel(5, 195), 0) << "the floor painted";
+    EXPECT_NE(h.Pixel(5, 5), h.Pixel(5, 195));
+    d.recordsprites = false;
+    d.wallspending = false;
     d.numspritedraws = 0;
 }
 
