@@ -498,25 +498,9 @@ struct BandConversion {
     int top;  // the view's first row in the buffer
 };
 
-void ConvertBand(int band, int, const void *context)
+// Converts rows y0 … y1 − 1.
+void ConvertRowRange(const Conversion &c, int y0, int y1)
 {
-    const BandConversion &b = *static_cast<const BandConversion *>(context);
-    const Conversion &c = *b.c;
-    const int y0 = ConvertBandStart(band, b.top, c.height), y1 = ConvertBandStart(band + 1, b.top, c.height);
-    for (int y = y0; y < y1; y++)
-        ConvertRow(c.src + static_cast<ptrdiff_t>(y) * c.srcpitch,
-                   reinterpret_cast<Uint32 *>(c.dst + static_cast<ptrdiff_t>(y) * c.dstpitch), c.width, c.table,
-                   c.pairs);
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
-
-void ConvertRows(int part, int parts, int, void *context)
-{
-    const Conversion &c = *static_cast<const Conversion *>(context);
-    const int y0 = RenderPartStart(part, parts, c.height, 1);
-    const int y1 = RenderPartStart(part + 1, parts, c.height, 1);
     for (int y = y0; y < y1; y++)
         ConvertRow(c.src + static_cast<ptrdiff_t>(y) * c.srcpitch,
                    reinterpret_cast<Uint32 *>(c.dst + static_cast<ptrdiff_t>(y) * c.dstpitch), c.width, c.table,
@@ -525,6 +509,18 @@ void ConvertRows(int part, int parts, int, void *context)
     // The streamed stores are seen by the other threads once the part is reported done.
     _mm_sfence();
 #endif
+}
+
+void ConvertBand(int band, int, const void *context)
+{
+    const BandConversion &b = *static_cast<const BandConversion *>(context);
+    ConvertRowRange(*b.c, ConvertBandStart(band, b.top, b.c->height), ConvertBandStart(band + 1, b.top, b.c->height));
+}
+
+void ConvertRows(int part, int parts, int, void *context)
+{
+    const Conversion &c = *static_cast<const Conversion *>(context);
+    ConvertRowRange(c, RenderPartStart(part, parts, c.height, 1), RenderPartStart(part + 1, parts, c.height, 1));
 }
 
 }  // namespace

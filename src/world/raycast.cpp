@@ -248,6 +248,53 @@ static bool DirectView(const ViewDrawing &d)
     return static_cast<size_t>(d.projection.viewheight) * static_cast<size_t>(d.vbufPitch) <= kDirectViewBytes;
 }
 
+// Paints columns first … end − 1, rows y0 … y1 − 1 of a large view (first and y0 multiples of 16)
+// through the column buffer, kPaintChunkColumns columns at a time: each chunk's columns (their rows
+// y0 … y1 − 1 consecutive bytes) into the start of the buffer, so the chunk is still in the cache when
+// it is turned into the screen's rows in 16 × 16 blocks and the buffer costs no memory traffic of its
+// own; the pixels past the last whole block (the columns of a chunk not a multiple of 16 wide, the
+// last rows of an area not a multiple of 16 high) one by one.
+static void PaintArea(const ViewDrawing &d, int first, int end, int y0, int y1)
+{
+    if (y0 >= y1)
+        return;
+    const uint8_t ceiling = CeilingColour();
+    const int height = d.projection.viewheight, half = height / 2;
+    const int rows = y1 - y0;
+    const int pitch = (rows + 15) & ~15;
+    uint8_t *const columns = d.columnbuffer;
+    const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
+    uint8_t *const area = d.vbuf + static_cast<size_t>(y0) * screenpitch;
+    const int wholerows = rows & ~15;
+    for (int chunk = first; chunk < end; chunk += kPaintChunkColumns) {
+        const int chunkend = std::min(chunk + kPaintChunkColumns, end);
+        // A chunk whose posts all miss the area's rows (a band far above or below the middle) is all
+        // ceiling or all floor there: filled in the screen straight away.
+        int tallest = 0;
+        for (int x = chunk; x < chunkend; x++)
+            tallest = std::max(tallest, Sar(d.wallheight[x], 3));
+        if (y1 <= half - tallest || y0 >= half + tallest) {
+            const uint8_t colour = y1 <= half - tallest ? ceiling : FLOORCOLOR;
+            for (int r = 0; r < rows; r++)
+                std::memset(area + static_cast<size_t>(r) * screenpitch + chunk, colour, static_cast<size_t>(chunkend - chunk));
+            continue;
+        }
+        for (int x = chunk; x < chunkend; x++)
+            DrawColumnRows<true>(columns + static_cast<size_t>(x - chunk) * pitch, 1, height, y0, y1, d.wallheight[x],
+                                 d.postsources[x], true, ceiling, y0);
+        const int wholecolumns = chunk + ((chunkend - chunk) & ~15);
+        for (int r = 0; r < wholerows; r += 16)
+            for (int x0 = chunk; x0 < wholecolumns; x0 += 16)
+                TransposeBlock16(columns + static_cast<size_t>(x0 - chunk) * pitch + r, static_cast<size_t>(pitch),
+                                 area + static_cast<size_t>(r) * screenpitch + x0, screenpitch);
+        for (int r = 0; r < rows; r++) {
+            uint8_t *row = area + static_cast<size_t>(r) * screenpitch;
+            for (int x = r < wholerows ? wholecolumns : chunk; x < chunkend; x++)
+                row[x] = columns[static_cast<size_t>(x - chunk) * pitch + r];
+        }
+    }
+}
+
 void PaintViewColumns(const ViewDrawing &d, int first, int end)
 {
     // GUARD: without pixels there is nothing to paint.
@@ -268,32 +315,7 @@ void PaintViewColumns(const ViewDrawing &d, int first, int end)
             DrawColumnRows<false>(vbuf + x, d.vbufPitch, height, 0, height, wallheight[x], framepostsources[x], false, 0);
         return;
     }
-    // The columns are painted and turned into rows kPaintChunkColumns at a time, each chunk into the
-    // start of the column buffer, so the chunk is still in the cache when it is turned and the buffer
-    // costs no memory traffic of its own.
-    const int pitch = d.columnpitch;
-    uint8_t *const columns = d.columnbuffer;
-    const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
-    const int wholerows = height & ~15;
-    for (int chunk = first; chunk < end; chunk += kPaintChunkColumns) {
-        const int chunkend = std::min(chunk + kPaintChunkColumns, end);
-        for (int x = chunk; x < chunkend; x++)
-            DrawColumnRows<true>(columns + static_cast<size_t>(x - chunk) * pitch, 1, height, 0, height, wallheight[x],
-                                 framepostsources[x], true, ceiling);
-        // The chunk goes to the screen in 16 × 16 blocks; the pixels past the last whole block (the
-        // columns of a chunk not a multiple of 16 wide, the last rows of a height not a multiple of
-        // 16) one by one.
-        const int wholecolumns = chunk + ((chunkend - chunk) & ~15);
-        for (int y0 = 0; y0 < wholerows; y0 += 16)
-            for (int x0 = chunk; x0 < wholecolumns; x0 += 16)
-                TransposeBlock16(columns + static_cast<size_t>(x0 - chunk) * pitch + y0, static_cast<size_t>(pitch),
-                                 vbuf + static_cast<size_t>(y0) * screenpitch + x0, screenpitch);
-        for (int y = 0; y < height; y++) {
-            uint8_t *row = vbuf + static_cast<size_t>(y) * screenpitch;
-            for (int x = y < wholerows ? wholecolumns : chunk; x < chunkend; x++)
-                row[x] = columns[static_cast<size_t>(x - chunk) * pitch + y];
-        }
-    }
+    PaintArea(d, first, end, 0, height);
 }
 
 void PaintViewRows(const ViewDrawing &d, int y0, int y1)
@@ -301,47 +323,7 @@ void PaintViewRows(const ViewDrawing &d, int y0, int y1)
     // GUARD: without pixels there is nothing to paint.
     if (!d.vbuf)
         return;
-    const uint8_t ceiling = CeilingColour();
-    const int height = d.projection.viewheight, width = d.projection.viewwidth;
-    y1 = std::min(y1, height);
-    if (y0 >= y1)
-        return;
-    // A chunk of the band's columns at a time into the column buffer, whose columns are the band's
-    // rows here; then into the screen as PaintViewColumns does.
-    const int rows = y1 - y0;
-    const int pitch = (rows + 15) & ~15;
-    uint8_t *const columns = d.columnbuffer;
-    const size_t screenpitch = static_cast<size_t>(d.vbufPitch);
-    uint8_t *const band = d.vbuf + static_cast<size_t>(y0) * screenpitch;
-    const int wholerows = rows & ~15;
-    const int half = height / 2;
-    for (int chunk = 0; chunk < width; chunk += kPaintChunkColumns) {
-        const int chunkend = std::min(chunk + kPaintChunkColumns, width);
-        // A chunk whose posts all miss the band (its rows far above or below the middle) is all
-        // ceiling or all floor there: filled in the screen straight away.
-        int tallest = 0;
-        for (int x = chunk; x < chunkend; x++)
-            tallest = std::max(tallest, Sar(d.wallheight[x], 3));
-        if (y1 <= half - tallest || y0 >= half + tallest) {
-            const uint8_t colour = y1 <= half - tallest ? ceiling : FLOORCOLOR;
-            for (int r = 0; r < rows; r++)
-                std::memset(band + static_cast<size_t>(r) * screenpitch + chunk, colour, static_cast<size_t>(chunkend - chunk));
-            continue;
-        }
-        for (int x = chunk; x < chunkend; x++)
-            DrawColumnRows<true>(columns + static_cast<size_t>(x - chunk) * pitch, 1, height, y0, y1, d.wallheight[x],
-                                 d.postsources[x], true, ceiling, y0);
-        const int wholecolumns = chunk + ((chunkend - chunk) & ~15);
-        for (int r = 0; r < wholerows; r += 16)
-            for (int x0 = chunk; x0 < wholecolumns; x0 += 16)
-                TransposeBlock16(columns + static_cast<size_t>(x0 - chunk) * pitch + r, static_cast<size_t>(pitch),
-                                 band + static_cast<size_t>(r) * screenpitch + x0, screenpitch);
-        for (int r = 0; r < rows; r++) {
-            uint8_t *row = band + static_cast<size_t>(r) * screenpitch;
-            for (int x = r < wholerows ? wholecolumns : chunk; x < chunkend; x++)
-                row[x] = columns[static_cast<size_t>(x - chunk) * pitch + r];
-        }
-    }
+    PaintArea(d, 0, d.projection.viewwidth, y0, std::min(y1, d.projection.viewheight));
 }
 
 int RayCaster::CalcHeight()
