@@ -11,7 +11,7 @@
 //   convert_us    microseconds of the conversion to the display's colours alone (part of frame_us)
 //   floor_us      the row floor: every row of an 8-bit frame of the screen's size stored, then converted
 //                 to the 32-bit display through a 256-entry colour table, the rows split in bands over
-//                 the same threads as the frame, already woken (mean of the runs). A frame must at least
+//                 the same threads as the frame, all already running (mean of the runs). A frame must at least
 //                 write its 8-bit picture and convert it, so no frame of this pipeline is cheaper.
 //   ratio         frame_us / floor_us
 //   threads       render threads drawing (the setting's value; 0 = chosen from the screen's size)
@@ -24,6 +24,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -99,8 +100,15 @@ double TimedRowFloor()
         f.table[i] = 0x010101u * static_cast<uint32_t>(i);
     const int threads = RenderThreadCount();
     // The workers woken first (a frame's last piece leaves them asleep), so the floor is timed on
-    // threads that are already running: the lowest it goes.
-    RunRenderParts(threads, threads, [](int, int, int, void *) {}, nullptr);
+    // threads that are already running: the lowest it goes. A part a thread, each waiting for all
+    // of them to have started: a thread in one part takes no other, so every thread runs one.
+    static std::atomic<int> started;
+    started.store(0);
+    RunRenderParts(threads, threads, [](int, int parts, int, void *) {
+        started.fetch_add(1);
+        while (started.load() < parts) {
+        }
+    }, nullptr);
     const auto t0 = std::chrono::steady_clock::now();
     RunRenderParts(threads > 1 ? std::min(threads * 4, f.height) : 1, threads, FloorRows, &f);
     const auto t1 = std::chrono::steady_clock::now();

@@ -117,8 +117,9 @@ private:
             return;
         }
         // Spinning workers see the word change by themselves. The sleepers are woken in a tree: this
-        // thread wakes the first two, and each worker that takes part wakes two more (WakeChildren),
-        // so no thread makes more than two of the system calls and the wakes run side by side.
+        // thread wakes the first two, and each worker, on taking its first part, two more
+        // (WakeChildren), so no thread makes more than two of the system calls and the wakes run side
+        // by side. A worker that finds every part taken wakes nobody: none is needed.
         for (int i = 0; i < 2 && i < PieceThreads(fields) - 1 && i < workers; i++)
             Wake(i);
     }
@@ -159,9 +160,11 @@ private:
     }
 
     // Takes and runs parts of the current piece as thread `thread` while it has any left (see
-    // TakesPart). A part taken keeps its piece (its task and context) in force until the part is
-    // reported done.
-    void TakeParts(int thread, bool caller)
+    // TakesPart), going on into a piece handed out meanwhile. A part taken keeps its piece (its task
+    // and context) in force until the part is reported done. A worker that takes the first part of
+    // a piece it takes part in wakes its share of the sleepers first (see Publish); `wokenfor` is the
+    // last piece it did so for.
+    void TakeParts(int thread, bool caller, uint64_t *wokenfor = nullptr)
     {
         uint64_t w = work_.load(std::memory_order_acquire);
         for (;;) {
@@ -171,6 +174,10 @@ private:
             const int parts = PieceParts(w);
             if (!work_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
+            if (wokenfor && (w >> kPieceShift) != *wokenfor) {
+                *wokenfor = w >> kPieceShift;
+                WakeChildren(w, thread);
+            }
             RunPart(part, parts, thread);
             if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
                 // The last part: the caller may be asleep waiting for it.
@@ -197,16 +204,11 @@ private:
     // Worker `index` is thread `index` of every piece run on more than index + 1 threads.
     void Work(int index)
     {
-        uint64_t wokenfor = 0;  // the last piece this worker did its share of the waking for
+        uint64_t wokenfor = 0;
         for (;;) {
             if (stop_.load(std::memory_order_relaxed))
                 return;
-            const uint64_t w = work_.load(std::memory_order_acquire);
-            if (TakesPart(w, index, false) && (w >> kPieceShift) != wokenfor) {
-                wokenfor = w >> kPieceShift;
-                WakeChildren(w, index);
-            }
-            TakeParts(index, false);
+            TakeParts(index, false, &wokenfor);
             // Nothing left to take: wait for a new piece with parts for this worker, or the stop. A piece
             // on fewer threads leaves it waiting (a pool started for more threads than a frame uses
             // does not spin its spare workers on every piece).

@@ -80,6 +80,43 @@ TEST(RenderPool, EveryPartRunsOnceOnAThreadOfItsPiece)
     StopRenderThreads();
 }
 
+// A piece needs all of its threads when each part waits for the others: every sleeping worker it
+// needs must be woken, also when the workers that wake the others came to the piece straight from
+// the last one's parts, and after a frame's last piece, which sends the workers to sleep at once.
+TEST(RenderPool, EveryThreadAPieceNeedsIsWoken)
+{
+    struct Barrier {
+        std::atomic<int> started{0};
+        std::atomic<bool> timedout{false};
+    };
+    const auto waitforall = [](int, int parts, int, void *p) {
+        Barrier &b = *static_cast<Barrier *>(p);
+        b.started.fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (b.started.load() < parts)
+            if (std::chrono::steady_clock::now() > until) {
+                b.timedout = true;  // a worker slept through the piece
+                return;
+            }
+    };
+    const auto busy = [](int, int, int, void *) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    for (int threads : {2, 3, 5, 8, 15, 16}) {
+        for (int round = 0; round < 30; round++) {
+            // Workers busy with a long piece roll straight into the next one inside their parts.
+            RunRenderParts(threads * 3, threads, busy, nullptr, round % 2 ? rp_frame_done : rp_more_follow);
+            Barrier barrier;
+            RunRenderParts(threads, threads, waitforall, &barrier, rp_frame_done);
+            ASSERT_FALSE(barrier.timedout) << threads << " threads, round " << round;
+            ASSERT_EQ(barrier.started.load(), threads);
+        }
+    }
+    StopRenderThreads();
+}
+
 TEST(RenderPool, AThrowingPartIsCountedTheRestRunAndTheCallerGetsTheException)
 {
     // Each round some parts throw (on whichever thread takes them): every part is still taken exactly
