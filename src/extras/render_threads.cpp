@@ -276,7 +276,8 @@ int RenderThreadCount()
 {
     int n = settings::render_threads.Value();
     if (n == 0) {
-        const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        // Read once: asking costs a system call or a file read.
+        static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
         const int bysize = static_cast<int>(static_cast<uint64_t>(screenWidth) * screenHeight / kPixelsPerAutoThread);
         n = std::min({cores, kAutoThreadCap, std::max(1, bysize)});
     }
