@@ -1,9 +1,9 @@
 // The renderer's whole frame (ThreeDRefresh: ceiling and floor, walls, sprites, the weapon, and the
 // conversion of the 8-bit screen buffer to a 32-bit display) at 1920 x 1200, 2560 x 1600 and
 // 3840 x 2400, whole-screen view, in the hall of tests/extras/render_scene.h (pillars, guards and
-// pick-ups near and far, doors half open, the push wall sliding), drawn with 1 render thread and with
-// several. The dummy display's flip copies
-// nothing, so the time is the frame's own without the copy to the screen.
+// pick-ups near and far, doors half open, the push wall sliding), drawn with 1, 2, 4, 8 and 12 render
+// threads and with the count chosen (0). The dummy display's flip copies nothing, so the time is the
+// frame's own without the copy to the screen.
 //
 // Each case turns the player a full circle at the start (24 poses, then again) and prints, measured in
 // the same run:
@@ -11,8 +11,10 @@
 //   convert_us    microseconds of the conversion to the display's colours alone (part of frame_us)
 //   floor_us      the row floor: every row of an 8-bit frame of the screen's size stored, then converted
 //                 to the 32-bit display through a 256-entry colour table, the rows split in bands over
-//                 the same threads as the frame, all already running (mean of the runs). A frame must at least
-//                 write its 8-bit picture and convert it, so no frame of this pipeline is cheaper.
+//                 the same threads as the frame, all already running (mean of the runs): the passes
+//                 over memory a frame cannot do without, done plainly (a look-up a pixel, plain
+//                 stores). The frame's own conversion (two pixels a look-up, stores past the cache)
+//                 can come in under it on one thread.
 //   ratio         frame_us / floor_us
 //   threads       render threads drawing (the setting's value; 0 = chosen from the screen's size)
 //   recasts       the share of frames whose wall pass in parts was cast again in one pass
