@@ -3,7 +3,6 @@
 #include "extras/widescreen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -27,8 +26,6 @@ static SDL_Surface *canvas;            // the wide frame
 static ViewStorage widestorage;        // the wide drawing's own records
 static std::vector<int16_t> wideangles; // its pixel angles
 static int wideanglecolumns, wideanglegame;  // the columns they were made for
-// Radians to fine angles, in single precision as the game's own projection has it.
-static const float kRadToInt = 572.9578247070312f;
 
 void WidescreenChooseGameSize()
 {
@@ -319,29 +316,13 @@ int WidescreenSideColumns(int x, int *left, int *right)
     return last >= first ? last - first + 1 : 0;
 }
 
-void WidescreenPixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles)
-{
-    // As CalcProjection, the tangent measured in the game's columns: column i from the middle is at
-    // the game's angle for i, and the columns past the game's edge go on at the same scale.
-    const int half = columns / 2;
-    for (int i = 0; i < half; i++)
-    {
-        const int64_t num = static_cast<int64_t>(i) * 65536 / gamecolumns;
-        const double tang = static_cast<double>(num) / facedist;
-        const float angle = static_cast<float>(std::atan(tang)) * kRadToInt;
-        const int16_t a = static_cast<int16_t>(static_cast<int32_t>(angle));
-        angles[half - 1 - i] = a;
-        angles[half + i] = static_cast<int16_t>(-a);
-    }
-}
-
 ViewDrawing WidescreenViewRecord(const ViewDrawing &drawing, const widewindow_t &window)
 {
     if (wideanglecolumns != window.width || wideanglegame != drawing.projection.viewwidth)
     {
         wideangles.resize(static_cast<size_t>(std::max(window.width, 0)));
-        WidescreenPixelAngles(window.width, drawing.projection.viewwidth, static_cast<double>(focallength) + MINDIST,
-                              wideangles.data());
+        PixelAngles(window.width, drawing.projection.viewwidth, static_cast<double>(focallength) + MINDIST,
+                    wideangles.data());
         wideanglecolumns = window.width;
         wideanglegame = drawing.projection.viewwidth;
     }

@@ -61,11 +61,6 @@ const ViewDrawing &WidescreenLastDrawing();
 // Tests: the wide drawings made in this run.
 uint64_t WidescreenDrawings();
 
-// The wide view record's fine-angle offset of each of `columns` columns, for a game view of
-// `gamecolumns` columns (the middle `gamecolumns` entries are the game's pixelangle) and projection
-// distance `facedist`. Written into `angles`.
-void WidescreenPixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles);
-
 // The view seam: a wide view was drawn into WidescreenViewPixels for the frame the next whole
 // present shows.
 void WidescreenViewDrawn();

@@ -100,13 +100,21 @@ void CalcProjection(int32_t focal)
 
     if (!pixelangle)
         return;
+    PixelAngles(viewwidth, viewwidth, facedist, pixelangle);
+}
+
+void PixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles)
+{
+    // The tangent is measured in the game's columns: column i from the middle is at the game's angle
+    // for i, and columns past the game's edge go on at the same scale.
+    const int half = columns / 2;
     for (int i = 0; i < half; i++) {
-        const int64_t num = static_cast<int64_t>(i) * 65536 / viewwidth;
+        const int64_t num = static_cast<int64_t>(i) * 65536 / gamecolumns;
         const double tang = static_cast<double>(num) / facedist;
         const float angle = static_cast<float>(std::atan(tang)) * kRadToInt;
         const int16_t a = static_cast<int16_t>(static_cast<int32_t>(angle));
-        pixelangle[half - 1 - i] = a;
-        pixelangle[half + i] = static_cast<int16_t>(-a);
+        angles[half - 1 - i] = a;
+        angles[half + i] = static_cast<int16_t>(-a);
     }
 }
 

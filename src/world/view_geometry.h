@@ -60,6 +60,10 @@ int16_t AngleBetween(int32_t fromx, int32_t fromy, int32_t tox, int32_t toy);
 void SetupWalls();
 // Sets focallength, scale, heightnumerator and pixelangle for the current viewwidth.
 void CalcProjection(int32_t focal);
+// The fine-angle offset of each of `columns` view columns, for a game view of `gamecolumns` columns
+// and projection distance `facedist` (with columns = gamecolumns: pixelangle), written into `angles`.
+// A wider view keeps the game's angles in its middle `gamecolumns` entries.
+void PixelAngles(int columns, int gamecolumns, double facedist, int16_t *angles);
 // Sets the view window to width (rounded down to a multiple of 16) × height (rounded down to even),
 // centred above the status bar (or the whole screen), and calls CalcProjection(FOCALLENGTH). Returns true.
 bool SetViewSize(uint32_t width, uint32_t height);
