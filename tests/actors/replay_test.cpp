@@ -148,10 +148,7 @@ class Replay : public ::testing::Test {
     static void TearDownTestSuite() { playengine::StopEngine(); }
     void SetUp() override
     {
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
+        playengine::ClearInput();
         extravbls = 2;  // a virtual sleep (and a hook call) after every frame
         buffer_.assign(DEMOBUFFERSIZE, 0);
     }

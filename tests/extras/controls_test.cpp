@@ -36,10 +36,7 @@ class MouseLook : public ::testing::Test {
     {
         SettingsReset();
         MouseLookReset();
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
+        playengine::ClearInput();
         SetVirtualClock(true, 30000);
         playengine::StartLevel(0);
         player->angle = 0;

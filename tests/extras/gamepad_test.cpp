@@ -56,10 +56,7 @@ class Gamepad : public ::testing::Test {
     {
         SettingsReset();
         GamepadReset();
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
+        playengine::ClearInput();
         SetDefaultBindings();
         SetVirtualClock(true, 30000);
         playengine::StartLevel(0);

@@ -83,10 +83,7 @@ class SettingsScreenInPlay : public ::testing::Test {
     {
         SettingsReset();
         SettingsScreenReset();
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
+        playengine::ClearInput();
     }
     void TearDown() override
     {

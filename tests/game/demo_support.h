@@ -180,10 +180,7 @@ inline void DemoTraceHook(uint32_t)
 }
 inline std::vector<uint64_t> PlayDemoTrace(int n, void (*eachFrame)(size_t frames) = nullptr)
 {
-  SDL_Event drain;
-  while (SDL_PollEvent(&drain)) {
-  }
-  IN_ClearKeysDown();
+  playengine::ClearInput();
   SetVirtualClock(true, 100000);
   gamestate.leveltics = 0;
   DemoTraceRun run;

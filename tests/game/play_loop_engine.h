@@ -18,6 +18,7 @@
 #include "game/game_state.h"
 #include "game/level_setup.h"
 #include "game/play_loop.h"
+#include "input/input_manager.h"
 #include "mkdata/fixtures.h"
 #include "player/player_movement.h"
 #include "player/status_bar.h"
@@ -144,6 +145,15 @@ inline void BeginPlayback(ptrdiff_t length)
     demoplayback = true;
     demoptr = demobuffer + 4;
     lastdemoptr = demobuffer + length;
+}
+
+// Empties SDL's event queue and forgets every key held, so a test starts from rest.
+inline void ClearInput()
+{
+  SDL_Event drain;
+  while (SDL_PollEvent(&drain)) {
+  }
+  IN_ClearKeysDown();
 }
 
 inline void StartLevel(int mapnum)

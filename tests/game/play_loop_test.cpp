@@ -173,10 +173,7 @@ class DemoRecording : public ::testing::Test {
         playtest::ResetPlayGlobals();
         SetVirtualClock(true, 5000);
         lasttimecount = static_cast<int32_t>(GetTimeCount());
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
+        playengine::ClearInput();
         buffer_.assign(DEMOBUFFERSIZE, 0xEE);
         demobuffer = buffer_.data();
         demoptr = demobuffer + 4;
@@ -375,10 +372,7 @@ class PlayLoopRun : public ::testing::Test {
     static void TearDownTestSuite() { playengine::StopEngine(); }
     void SetUp() override
     {
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
-        IN_ClearKeysDown();
+        playengine::ClearInput();
         extravbls = 2;  // 16 ms after every frame: a sleep (and hook call) per frame, frames of 1 or 2 tics
     }
     void TearDown() override

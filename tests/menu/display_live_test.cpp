@@ -41,11 +41,7 @@ class DisplayLiveTest : public testing::Test {
     SettingsScreenReset();
     IN_ClearKeysDown();
     DesktopDisplaySetScreenSize(1280, 960);
-    const uint32_t deadline = GetMilliseconds() + 300000;
-    SleepWatcher() = [deadline](uint32_t now) {
-      if (now > deadline)
-        throw std::runtime_error("the screen or the question was still open when the script ended");
-    };
+    EndScriptAfter(300000, "the screen or the question was still open when the script ended");
   }
   void TearDown() override
   {

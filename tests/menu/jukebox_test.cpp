@@ -18,11 +18,7 @@ class Jukebox : public testing::Test {
   {
     StartEngine(mkdata::DataSet::bk6);
     memcpy(saved, MusicItems, sizeof saved);
-    const uint32_t deadline = GetMilliseconds() + 60000;
-    SleepWatcher() = [deadline](uint32_t now) {
-      if (now > deadline)
-        throw std::runtime_error("the music player was still waiting when the script ended");
-    };
+    EndScriptAfter(60000, "the music player was still waiting when the script ended");
   }
   void TearDown() override
   {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ inline std::function<void(uint32_t)> &SleepWatcher()
 {
   static std::function<void(uint32_t)> watcher;
   return watcher;
+}
+// Ends a script that hangs: once `milliseconds` of virtual time have passed, the next sleep throws
+// `what` (the screen the script was still in) out of the waiting loop.
+inline void EndScriptAfter(uint32_t milliseconds, const std::string &what)
+{
+  const uint32_t deadline = GetMilliseconds() + milliseconds;
+  SleepWatcher() = [deadline, what](uint32_t now) {
+    if (now > deadline)
+      throw std::runtime_error(what);
+  };
 }
 inline void RunTimeline(uint32_t now)
 {

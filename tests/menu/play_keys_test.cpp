@@ -33,11 +33,7 @@ class PlayKeys : public testing::Test {
     DrawPlayScreen();
     VL_FadeIn(0, 255, gamepal, 1);  // the keys are not looked at while the screen is faded out
     playstate = ps_playing;
-    const uint32_t deadline = GetMilliseconds() + 120000;
-    SleepWatcher() = [deadline](uint32_t now) {
-      if (now > deadline)
-        throw std::runtime_error("the control panel was still waiting when the script ended");
-    };
+    EndScriptAfter(120000, "the control panel was still waiting when the script ended");
   }
   void TearDown() override
   {

@@ -46,11 +46,7 @@ class SettingsScreenTest : public testing::Test {
     SettingsReset();
     SettingsScreenReset();
     IN_ClearKeysDown();
-    const uint32_t deadline = GetMilliseconds() + 300000;
-    SleepWatcher() = [deadline](uint32_t now) {
-      if (now > deadline)
-        throw std::runtime_error("the settings screen was still open when the script ended");
-    };
+    EndScriptAfter(300000, "the settings screen was still open when the script ended");
   }
   void TearDown() override
   {
