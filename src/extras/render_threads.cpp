@@ -590,9 +590,9 @@ struct alignas(64) PartEnds {
 PartEnds partends[kMaxRenderParts * 4];
 // The tiles each thread's parts mark.
 alignas(64) uint8_t threadseen[kMaxRenderParts][MAPSIZE][MAPSIZE];
-// Each thread's column buffer, where its parts paint their columns a chunk at a time (see
-// PaintViewColumns): one a thread rather than the frame's, so it stays in that thread's cache from
-// part to part and frame to frame instead of passing between the cores.
+// Each thread's column buffer, through which it paints its bands a chunk of columns at a time (see
+// PaintViewRows): one a thread rather than the frame's, so it stays in that thread's cache from
+// band to band and frame to frame instead of passing between the cores.
 std::vector<uint8_t> threadcolumns[kMaxRenderParts];
 
 // The columns of a part come in whole units of this many (the last part takes the rest): a multiple of
@@ -642,7 +642,7 @@ void CastPart(int part, int parts, int thread, void *context)
     ends.failed = caster.pagemissing;
 }
 
-// Casts and paints the drawing in parts on `threads` threads; false when one pass must cast it again.
+// Casts the drawing in parts on `threads` threads; false when one pass must cast it again.
 bool CastInParts(ViewDrawing &d, int threads)
 {
     const int parts = ViewParts(d, threads);

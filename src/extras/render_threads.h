@@ -48,12 +48,11 @@ void StopRenderThreads();
 
 // Draws a drawing of the view (walls, sprites, weapon) on the render threads, the pixels and records
 // one thread gives: its columns are cast in parts (each a range of columns starting at a multiple of
-// 64, so of 16, with a seen grid of its thread's own, merged into the drawing's afterwards) and
-// painted in bands of rows, the visible list built on this thread (the game's pass when `ticpass`,
-// see DrawViewScaleds), and the sprites drawn in the bands, each in its own rows (on this thread when
-// they cover few pixels). Each thread takes first the bands it took the frame before, and the
-// conversion that follows takes them the same way. One thread, or no pixels: DrawViewWalls,
-// DrawViewScaleds and DrawViewWeapon here.
+// 64, so of 16, with a seen grid of its thread's own, merged into the drawing's afterwards), the
+// visible list built on this thread (the game's pass when `ticpass`, see DrawViewScaleds), then each
+// band of rows painted and the recorded sprites drawn in its rows. Each thread takes first the bands
+// it took the frame before, and the conversion that follows takes them the same way. One thread, or
+// no pixels: DrawViewWalls, DrawViewScaleds and DrawViewWeapon here.
 void DrawViewOnThreads(ViewDrawing &d, bool ticpass);
 
 // Frames whose wall pass in parts did not join up as one pass and were cast again in one pass.

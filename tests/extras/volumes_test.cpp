@@ -172,7 +172,8 @@ class VolumeKeys : public ::testing::Test {
         IN_ClearKeysDown();
         Mix_Volume(-1, MIX_MAX_VOLUME);
     }
-    static void Press(SDLKey key)
+    // Puts a key press on SDL's queue.
+    static void PushKeyDown(SDLKey key)
     {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
@@ -180,6 +181,10 @@ class VolumeKeys : public ::testing::Test {
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = key;
         SDL_PushEvent(&event);
+    }
+    static void Press(SDLKey key)
+    {
+        PushKeyDown(key);
         IN_ProcessEvents();
     }
     static std::vector<uint8_t> Buffer()
@@ -349,12 +354,7 @@ TEST_F(VolumeKeys, TheKeyPresentsNothingAndAWaitingScreenShowsTheNoteOnTime)
     // A wait for a key (the pause, a message) in which the key is pressed: the wait's own polls show
     // the note once the screen has stood still for the idle time.
     SleepMilliseconds(VolumeNoteIdleTics * 1000 / 70 + 15);
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = EffectsVolumeDownKey;
-    SDL_PushEvent(&event);
+    PushKeyDown(EffectsVolumeDownKey);
     IN_WaitAndProcessEvents();
     EXPECT_EQ(settings::effects_volume.Value(), 90);
     EXPECT_GT(OverlayPixels(0, 0, screenWidth, screenHeight), 50u) << "the wait shows no note";
